@@ -1,0 +1,29 @@
+#pragma once
+// Byte buffers shared by the crypto, io and net layers.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+inline ByteView AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+inline std::string_view AsText(ByteView bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+inline Bytes ToBytes(std::string_view text) {
+  ByteView view = AsBytes(text);
+  return Bytes(view.begin(), view.end());
+}
+
+inline std::string ToText(ByteView bytes) { return std::string(AsText(bytes)); }
+
+}  // namespace engine
