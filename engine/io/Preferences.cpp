@@ -1,7 +1,9 @@
 #include "engine/io/Preferences.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -161,6 +163,11 @@ IoResult<std::unique_ptr<PreferencesStore>> PreferencesStore::Open(const fs::pat
     return result;
   }
   store->db_ = opened.db;
+  // The store holds copies of login files, so it is private like them; SQLite
+  // gives its journal the same permissions.
+  if (::chmod(file.c_str(), 0600) != 0) {
+    Log::Warning("cannot make preferences store " + file.string() + " private: " + std::strerror(errno));
+  }
 
   store->statements_ = std::make_unique<Statements>();
   Statements& s = *store->statements_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -139,12 +138,24 @@ TEST(FormDataEscapeTest, EscapesTheFormSetInLowerCase) {
   EXPECT_EQ(FormDataEscape("CgRuYW1l+/8="), "CgRuYW1l%2b%2f8%3d");
 }
 
+// 8-4-4-4-12 lower-case hex digits, version 4, RFC 4122 variant.
+bool IsVersion4Guid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash != (c == '-')) return false;
+    if (!dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return text[14] == '4' && std::string_view("89ab").find(text[19]) != std::string_view::npos;
+}
+
 TEST(RandomTest, GuidsAreVersion4TextsAndDistinct) {
-  const std::regex shape("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  EXPECT_FALSE(IsVersion4Guid("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));  // upper case
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
     const std::string guid = NewGuid();
-    ASSERT_TRUE(std::regex_match(guid, shape)) << guid;
+    ASSERT_TRUE(IsVersion4Guid(guid)) << guid;
     seen.insert(guid);
   }
   EXPECT_EQ(seen.size(), 1000u);

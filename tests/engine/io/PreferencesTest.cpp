@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -69,6 +70,10 @@ TEST_F(PreferencesStoreTest, ValuesSurviveReopening) {
   auto again = OpenStore();
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->MovedAside().empty());
+  // It holds copies of login files: private to the owner.
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(again->GetString("player.bytes"), "CgRBbm4Q");
   EXPECT_EQ(again->GetInt("level"), 4);
 }
