@@ -1,0 +1,612 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeName.h"
+#include "engine/core/WorldInternal.h"
+
+namespace engine {
+
+WorldState& World() {
+  static WorldState w;
+  return w;
+}
+
+namespace {
+
+template <class F>
+void Guarded(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in ") + what + " of " + c->ToString() + ": " + e.what());
+  } catch (...) {
+    Log::Error(std::string("Exception in ") + what + " of " + c->ToString());
+  }
+}
+
+void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->GetTransform()->Children()) CollectTree(child->GetGameObject(), out);
+}
+
+void EraseOne(std::vector<Transform*>& v, Transform* t) {
+  auto it = std::find(v.begin(), v.end(), t);
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- access
+
+void ComponentAccess::Register(Component* c) {
+  WorldState& w = World();
+  c->registryIndex_ = w.registry.size();
+  w.registry.push_back(c);
+}
+
+void ComponentAccess::Unregister(Component* c) {
+  WorldState& w = World();
+  if (c->registryIndex_ < w.registry.size() && w.registry[c->registryIndex_] == c) {
+    w.registry[c->registryIndex_] = nullptr;
+    w.registryDirty = true;
+  }
+  c->registryIndex_ = static_cast<size_t>(-1);
+}
+
+void ComponentAccess::CompactRegistry() {
+  WorldState& w = World();
+  if (!w.registryDirty) return;
+  std::vector<Component*> kept;
+  kept.reserve(w.registry.size());
+  for (Component* c : w.registry)
+    if (c) {
+      c->registryIndex_ = kept.size();
+      kept.push_back(c);
+    }
+  w.registry.swap(kept);
+  w.registryDirty = false;
+}
+
+void ComponentAccess::FreeGraveyard() {
+  WorldState& w = World();
+  // Freeing may run destructors that destroy further objects; loop until calm.
+  while (!w.deadObjects.empty() || !w.deadComponents.empty()) {
+    auto objects = std::move(w.deadObjects);
+    auto components = std::move(w.deadComponents);
+    w.deadObjects.clear();
+    w.deadComponents.clear();
+    components.clear();
+    objects.clear();
+  }
+}
+
+void ComponentAccess::Sync(Component* c) {
+  if (!c->IsAlive() || c->destroying_) return;
+  GameObject* go = c->gameObject_;
+  if (!go || go->destroying_) return;
+  if (go->ActiveInHierarchy() && !c->awoken_) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    if (!c->IsAlive() || c->destroying_ || go->destroying_) return;
+  }
+  const bool want = c->awoken_ && c->enabled_ && go->ActiveInHierarchy();
+  if (want != c->enableNotified_) {
+    c->enableNotified_ = want;
+    if (want)
+      Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+    else
+      Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+}
+
+void ComponentAccess::SyncTree(GameObject* root) {
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  std::vector<std::pair<ObjectId, Component*>> comps;
+  for (GameObject* g : tree)
+    for (auto& c : g->components_)
+      if (!dynamic_cast<Transform*>(c.get())) comps.emplace_back(c->Id(), c.get());
+  for (auto& [id, c] : comps)
+    if (detail::IsLiveId(id)) Sync(c);
+}
+
+void ComponentAccess::DestroyObjectNow(GameObject* go) {
+  if (!go->IsAlive() || go->destroying_) return;
+  std::vector<GameObject*> tree;
+  CollectTree(go, tree);
+  for (GameObject* g : tree) g->destroying_ = true;
+
+  auto snapshot = [](GameObject* g) {
+    std::vector<std::pair<ObjectId, Component*>> out;
+    for (auto& c : g->components_) out.emplace_back(c->Id(), c.get());
+    return out;
+  };
+  for (GameObject* g : tree)
+    for (auto& [id, c] : snapshot(g))
+      if (detail::IsLiveId(id) && c->enableNotified_) {
+        c->enableNotified_ = false;
+        Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+      }
+  for (GameObject* g : tree)
+    for (auto& [id, c] : snapshot(g))
+      if (detail::IsLiveId(id) && c->awoken_ && !c->destroying_) {
+        c->destroying_ = true;
+        Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+      }
+
+  // The notices may have attached further children; they go too.
+  tree.clear();
+  CollectTree(go, tree);
+  Transform* t = go->GetTransform();
+  if (t->parent_) {
+    EraseOne(t->parent_->children_, t);
+    t->parent_ = nullptr;
+  } else if (go->scene_) {
+    SceneAccess::RemoveRoot(go->scene_, go);
+  }
+  WorldState& w = World();
+  for (GameObject* g : tree) {
+    g->destroying_ = true;
+    for (auto& c : g->components_) {
+      c->destroying_ = true;
+      Unregister(c.get());
+      detail::KillObject(*c);
+    }
+    detail::KillObject(*g);
+    auto it = w.owned.find(g);
+    if (it != w.owned.end()) {
+      w.deadObjects.push_back(std::move(it->second));
+      w.owned.erase(it);
+    }
+  }
+}
+
+void ComponentAccess::DestroyComponentNow(Component* c) {
+  if (!c->IsAlive() || c->destroying_) return;
+  GameObject* go = c->gameObject_;
+  if (go && go->GetTransform() == c) {
+    Log::Error("A transform cannot be destroyed on its own; destroy its object instead (" + c->ToString() + ")");
+    return;
+  }
+  const ObjectId id = c->Id();
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+  if (!detail::IsLiveId(id) || c->destroying_) return;
+  c->destroying_ = true;
+  if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  if (!detail::IsLiveId(id)) return;
+  Unregister(c);
+  detail::KillObject(*c);
+  if (go) {
+    auto it = std::find_if(go->components_.begin(), go->components_.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != go->components_.end()) {
+      World().deadComponents.push_back(std::move(*it));
+      go->components_.erase(it);
+    }
+  }
+}
+
+void ComponentAccess::MarkPending(Object* o) {
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    if (go->pendingDestroy_) return;
+    go->pendingDestroy_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (c->pendingDestroy_) return;
+    c->pendingDestroy_ = true;
+  }
+  World().pendingDestroys.emplace_back(o->Id(), o);
+}
+
+void ComponentAccess::CallStart(Component* c) { Guarded(c, "Start", [&] { c->Start(); }); }
+void ComponentAccess::CallUpdate(Component* c) { Guarded(c, "Update", [&] { c->Update(); }); }
+void ComponentAccess::CallLateUpdate(Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); }
+void ComponentAccess::CallFixedUpdate(Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); }
+void ComponentAccess::CallFocus(Component* c, bool f) {
+  Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(f); });
+}
+void ComponentAccess::CallPause(Component* c, bool p) {
+  Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(p); });
+}
+void ComponentAccess::CallQuit(Component* c) { Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); }
+
+// ---------------------------------------------------------------- Component
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
+
+std::string Component::Name() const { return gameObject_ ? gameObject_->Name() : std::string(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (gameObject_) ComponentAccess::Sync(this);
+}
+
+// ---------------------------------------------------------------- Transform
+
+Transform::Transform(const Transform& other)
+    : Cloneable<Transform>(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::Position() const {
+  return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quaternion world) {
+  localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+}
+
+Vector3 Transform::LossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+  const Vector3 d = worldPoint - Position();
+  if (d.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  GameObject* go = GetGameObject();
+  if (!go || !go->IsAlive()) return;
+  if (parent && !parent->IsAlive()) {
+    Log::Error("SetParent: the new parent of '" + go->Name() + "' has been destroyed");
+    return;
+  }
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("SetParent: '" + go->Name() + "' cannot become a child of itself or of its descendant");
+    return;
+  }
+  const Vector3 wp = Position();
+  const Quaternion wr = Rotation();
+  const Vector3 ws = LossyScale();
+  Scene* scene = go->GetScene();
+  if (parent_) {
+    EraseOne(parent_->children_, this);
+  } else if (scene) {
+    SceneAccess::RemoveRoot(scene, go);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else if (scene) {
+    SceneAccess::AddRoot(scene, go);
+  }
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    if (parent_) {
+      const Vector3 ps = parent_->LossyScale();
+      localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    } else {
+      localScale_ = ws;
+    }
+  }
+  ComponentAccess::SyncTree(go);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) throw std::out_of_range("Transform::GetChild: index out of range");
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+  }
+  GameObject* go = GetGameObject();
+  Scene* scene = go ? go->GetScene() : nullptr;
+  if (!scene) return 0;
+  const auto& roots = scene->RootObjects();
+  auto it = std::find(roots.begin(), roots.end(), go);
+  return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto move = [index](auto& v, auto* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it == v.end()) return;
+    v.erase(it);
+    const int clamped = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + clamped, item);
+  };
+  if (parent_) {
+    move(parent_->children_, this);
+  } else if (GameObject* go = GetGameObject(); go && go->GetScene()) {
+    move(SceneAccess::Roots(go->GetScene()), go);
+  }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_)
+      if (c->GetGameObject()->Name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  WorldState& w = World();
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  w.owned.emplace(go, std::move(owned));
+  go->Attach(std::make_unique<Transform>(), false);
+  if (parent && parent->IsAlive()) {
+    Transform* t = go->GetTransform();
+    t->parent_ = parent;
+    parent->children_.push_back(t);
+  } else {
+    SceneAccess::AddRoot(SceneManager::GetActiveScene(), go);
+  }
+  return go;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const Transform* t = GetTransform(); t; t = t->Parent())
+    if (!t->GetGameObject()->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || !IsAlive()) return;
+  activeSelf_ = active;
+  ComponentAccess::SyncTree(this);
+}
+
+Transform* GameObject::GetTransform() const {
+  return components_.empty() ? nullptr : static_cast<Transform*>(components_.front().get());
+}
+
+Scene* GameObject::GetScene() const {
+  const Transform* t = GetTransform();
+  while (t && t->Parent()) t = t->Parent();
+  return t ? t->GetGameObject()->scene_ : scene_;
+}
+
+bool GameObject::IsKeptAcrossSceneLoads() const {
+  Scene* s = GetScene();
+  return s && s->IsKeepScene();
+}
+
+std::vector<Component*> GameObject::AllComponents() const {
+  std::vector<Component*> out;
+  for (const auto& c : components_) out.push_back(c.get());
+  return out;
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component, bool notify) {
+  if (!IsAlive()) throw MissingObjectError("AddComponent on a destroyed object");
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  ComponentAccess::Register(c);
+  if (notify) ComponentAccess::Sync(c);
+  return c;
+}
+
+Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+  if (!IsAlive()) throw MissingObjectError("AddComponent on a destroyed object");
+  Transform* old = GetTransform();
+  Transform* t = replacement.get();
+  t->localPosition_ = old->localPosition_;
+  t->localRotation_ = old->localRotation_;
+  t->localScale_ = old->localScale_;
+  t->parent_ = old->parent_;
+  t->children_ = std::move(old->children_);
+  old->children_.clear();
+  if (t->parent_) std::replace(t->parent_->children_.begin(), t->parent_->children_.end(), old, t);
+  for (Transform* child : t->children_) child->parent_ = t;
+  old->parent_ = nullptr;
+  t->gameObject_ = this;
+  std::unique_ptr<Component> previous = std::move(components_.front());
+  components_.front() = std::move(replacement);
+  ComponentAccess::Register(t);
+  ComponentAccess::Unregister(previous.get());
+  detail::KillObject(*previous);
+  World().deadComponents.push_back(std::move(previous));
+  return t;
+}
+
+// ---------------------------------------------------------------- cloning
+
+namespace {
+
+GameObject* CloneTree(const GameObject& src, CloneMap& map, std::vector<std::pair<ObjectId, Component*>>& made);
+
+}  // namespace
+
+struct CloneAccess {
+  static GameObject* NewBare(const GameObject& src) {
+    WorldState& w = World();
+    std::unique_ptr<GameObject> owned(new GameObject(src.name_));
+    GameObject* go = owned.get();
+    w.owned.emplace(go, std::move(owned));
+    go->activeSelf_ = src.activeSelf_;
+    go->layer_ = src.layer_;
+    return go;
+  }
+  static Component* AttachQuiet(GameObject* go, std::unique_ptr<Component> c) { return go->Attach(std::move(c), false); }
+  static void Link(Transform* child, Transform* parent) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+  }
+  static void SetName(GameObject* go, std::string n) { go->name_ = std::move(n); }
+  static void SetLocal(Transform* t, Vector3 p, Quaternion r, Vector3 s) {
+    t->localPosition_ = p;
+    t->localRotation_ = r;
+    t->localScale_ = s;
+  }
+};
+
+namespace {
+
+GameObject* CloneTree(const GameObject& src, CloneMap& map, std::vector<std::pair<ObjectId, Component*>>& made) {
+  GameObject* go = CloneAccess::NewBare(src);
+  map.Add(src.Id(), go);
+  bool first = true;
+  for (Component* c : src.AllComponents()) {
+    std::unique_ptr<Component> copy = c->CloneComponent();
+    if (!copy && first) copy = std::make_unique<Transform>(*static_cast<const Transform*>(c));
+    first = false;
+    if (!copy) {
+      Log::Error("Instantiate: " + DottedTypeName(typeid(*c)) + " on '" + src.Name() +
+                 "' cannot be copied and is left out of the clone");
+      continue;
+    }
+    Component* added = CloneAccess::AttachQuiet(go, std::move(copy));
+    map.Add(c->Id(), added);
+    made.emplace_back(added->Id(), added);
+  }
+  for (Transform* child : src.GetTransform()->Children()) {
+    GameObject* copy = CloneTree(*child->GetGameObject(), map, made);
+    CloneAccess::Link(copy->GetTransform(), go->GetTransform());
+  }
+  return go;
+}
+
+GameObject* InstantiateWithMap(const GameObject& original, Transform* parent, bool worldPositionStays,
+                               CloneMap& map) {
+  if (!original.IsAlive()) throw MissingObjectError("Instantiate of a destroyed object");
+  std::vector<std::pair<ObjectId, Component*>> made;
+  GameObject* root = CloneTree(original, map, made);
+  CloneAccess::SetName(root, original.Name() + "(Clone)");
+  Transform* rt = root->GetTransform();
+  const Transform* ot = original.GetTransform();
+  if (parent && parent->IsAlive()) {
+    CloneAccess::Link(rt, parent);
+    if (worldPositionStays) {
+      rt->SetPosition(ot->Position());
+      rt->SetRotation(ot->Rotation());
+      const Vector3 ws = ot->LossyScale(), ps = parent->LossyScale();
+      rt->SetLocalScale(
+          {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
+    }
+  } else {
+    SceneAccess::AddRoot(SceneManager::GetActiveScene(), root);
+    CloneAccess::SetLocal(rt, ot->Position(), ot->Rotation(), ot->LocalScale());
+  }
+  for (auto& [id, c] : made)
+    if (detail::IsLiveId(id)) Guarded(c, "RemapReferences", [&] { c->RemapReferences(map); });
+  ComponentAccess::SyncTree(root);
+  return root;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+  CloneMap map;
+  return InstantiateWithMap(original, parent, worldPositionStays, map);
+}
+
+namespace detail {
+
+Component* CloneSubtreeReturning(const GameObject& original, const Component& wanted, Transform* parent,
+                                 bool worldPositionStays) {
+  CloneMap map;
+  InstantiateWithMap(original, parent, worldPositionStays, map);
+  Object* o = map.Find(wanted.Id());
+  return o && o->IsAlive() ? dynamic_cast<Component*>(o) : nullptr;
+}
+
+const std::vector<Component*>& ComponentRegistry() { return World().registry; }
+
+bool InLoadedScene(const GameObject& object) {
+  Scene* s = object.GetScene();
+  return s && s->IsLoaded();
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- destruction
+
+void Destroy(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  ComponentAccess::MarkPending(object);
+}
+
+void DestroyImmediate(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    ComponentAccess::DestroyObjectNow(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    ComponentAccess::DestroyComponentNow(c);
+  }
+}
+
+void KeepAcrossSceneLoads(GameObject* object) {
+  if (!object || !object->IsAlive()) return;
+  if (object->GetTransform()->Parent()) {
+    Log::Warning("KeepAcrossSceneLoads only works for root objects ('" + object->Name() + "')");
+    return;
+  }
+  Scene* from = object->GetScene();
+  Scene* keep = SceneManager::KeepScene();
+  if (from == keep) return;
+  if (from) SceneAccess::RemoveRoot(from, object);
+  SceneAccess::AddRoot(keep, object);
+}
+
+GameObject* FindGameObject(std::string_view name) {
+  for (Component* c : World().registry) {
+    if (!c || !dynamic_cast<Transform*>(c)) continue;
+    GameObject* go = c->GetGameObject();
+    if (go->Name() == name && go->ActiveInHierarchy() && detail::InLoadedScene(*go)) return go;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

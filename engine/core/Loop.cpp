@@ -1,0 +1,194 @@
+#include "engine/core/Loop.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/WorldInternal.h"
+
+namespace engine {
+
+namespace detail {
+void BroadcastQuit();
+}
+
+namespace {
+
+struct Hook {
+  Loop::HookId id;
+  LoopPhase phase;
+  int order;
+  std::function<void()> fn;
+};
+
+struct LoopState {
+  std::vector<Hook> hooks;
+  std::vector<std::pair<Loop::HookId, std::function<void()>>> resetHooks;
+  Loop::HookId nextId = 1;
+  double accumulator = 0;
+  bool inFrame = false;
+};
+LoopState& L() {
+  static LoopState s;
+  return s;
+}
+
+void RunHooks(LoopPhase phase) {
+  // Copy: a hook may add or remove hooks.
+  std::vector<Hook> hooks;
+  for (const Hook& h : L().hooks)
+    if (h.phase == phase) hooks.push_back(h);
+  for (const Hook& h : hooks) {
+    const bool stillThere = std::any_of(L().hooks.begin(), L().hooks.end(), [&](const Hook& x) { return x.id == h.id; });
+    if (stillThere) h.fn();
+  }
+}
+
+template <class F>
+void ForStarted(size_t count, F&& f) {
+  auto& reg = World().registry;
+  for (size_t i = 0; i < count && i < reg.size(); ++i) {
+    Component* c = reg[i];
+    if (c && ComponentAccess::Notified(c) && ComponentAccess::Started(c)) f(c);
+  }
+}
+
+void DestroyEverything() {
+  for (int pass = 0; pass < 8; ++pass) {
+    std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+    scenes.push_back(SceneManager::KeepScene());
+    bool any = false;
+    for (Scene* s : scenes) {
+      std::vector<GameObject*> roots = s->RootObjects();
+      for (GameObject* go : roots) {
+        DestroyImmediate(go);
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  World().pendingDestroys.clear();
+}
+
+struct FrameGuard {
+  FrameGuard() { L().inFrame = true; }
+  ~FrameGuard() { L().inFrame = false; }
+};
+
+}  // namespace
+
+bool Loop::InFrame() { return L().inFrame; }
+
+void Loop::Frame(float dt) {
+  if (L().inFrame) throw std::logic_error("Loop::Frame called from inside a frame");
+  FrameGuard guard;
+  Time::BeginFrame(dt);
+  auto& reg = World().registry;
+
+  // Update pass: first the starts (new components created by a Start are
+  // started in the same pass), then the updates.
+  for (size_t i = 0; i < reg.size(); ++i) {
+    Component* c = reg[i];
+    if (c && ComponentAccess::Notified(c) && !ComponentAccess::Started(c)) {
+      ComponentAccess::SetStarted(c);
+      ComponentAccess::CallStart(c);
+    }
+  }
+  ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallUpdate(c); });
+  RunHooks(LoopPhase::AfterUpdate);
+
+  // Fixed steps.
+  LoopState& s = L();
+  s.accumulator += Time::DeltaTime();
+  int steps = 0;
+  // Exact 1/60 in double, with a microsecond of slack so frames of a float
+  // 1/60 s give one step each without drifting.
+  constexpr double step = 1.0 / 60.0;
+  while (s.accumulator + 1e-6 >= step && steps < MaxFixedStepsPerFrame) {
+    s.accumulator -= step;
+    ++steps;
+    Time::SetInFixedStep(true);
+    ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallFixedUpdate(c); });
+    RunHooks(LoopPhase::FixedStep);
+    Time::SetInFixedStep(false);
+  }
+  // A long stall: drop what the step limit left over.
+  if (steps == MaxFixedStepsPerFrame && s.accumulator >= step) s.accumulator = 0;
+
+  ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallLateUpdate(c); });
+  RunHooks(LoopPhase::AfterLateUpdate);
+
+  FlushDestroys();
+  RunHooks(LoopPhase::EndOfFrame);
+  ComponentAccess::FreeGraveyard();
+  ComponentAccess::CompactRegistry();
+}
+
+Loop::HookId Loop::AddHook(LoopPhase phase, std::function<void()> hook, int order) {
+  LoopState& s = L();
+  const HookId id = s.nextId++;
+  Hook h{id, phase, order, std::move(hook)};
+  auto it = std::upper_bound(s.hooks.begin(), s.hooks.end(), h,
+                             [](const Hook& a, const Hook& b) { return a.order < b.order; });
+  s.hooks.insert(it, std::move(h));
+  return id;
+}
+
+void Loop::RemoveHook(HookId id) {
+  auto& hooks = L().hooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }), hooks.end());
+}
+
+Loop::HookId Loop::AddResetHook(std::function<void()> hook) {
+  const HookId id = L().nextId++;
+  L().resetHooks.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void Loop::RemoveResetHook(HookId id) {
+  auto& hooks = L().resetHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const auto& h) { return h.first == id; }),
+              hooks.end());
+}
+
+void Loop::FlushDestroys() {
+  WorldState& w = World();
+  while (!w.pendingDestroys.empty()) {
+    auto pending = std::move(w.pendingDestroys);
+    w.pendingDestroys.clear();
+    for (auto& [id, object] : pending)
+      if (detail::IsLiveId(id)) DestroyImmediate(object);
+  }
+}
+
+void Loop::Shutdown() {
+  Application::SetQuitting(true);
+  detail::BroadcastQuit();
+  DestroyEverything();
+  if (!L().inFrame) {
+    ComponentAccess::FreeGraveyard();
+    ComponentAccess::CompactRegistry();
+  }
+}
+
+void Loop::Reset() {
+  if (L().inFrame) throw std::logic_error("Loop::Reset called from inside a frame");
+  DestroyEverything();
+  ComponentAccess::FreeGraveyard();
+  ComponentAccess::CompactRegistry();
+  SceneManager::ResetAll();
+  Time::Reset();
+  Random::InitState(0);
+  Application::Reset();
+  Clock::UseSystemClock();
+  L().accumulator = 0;
+  auto hooks = L().resetHooks;
+  for (auto& [id, fn] : hooks) fn();
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Internals shared by the object model's source files. Not part of the API.
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+struct WorldState {
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
+  std::vector<Component*> registry;
+  bool registryDirty = false;
+  std::vector<std::unique_ptr<GameObject>> deadObjects;
+  std::vector<std::unique_ptr<Component>> deadComponents;
+  std::vector<std::pair<ObjectId, Object*>> pendingDestroys;
+};
+WorldState& World();
+
+struct ComponentAccess {
+  static void Sync(Component* c);
+  static void SyncTree(GameObject* root);
+  static void Register(Component* c);
+  static void Unregister(Component* c);
+  static void CompactRegistry();
+  static void FreeGraveyard();
+  static void DestroyObjectNow(GameObject* go);
+  static void DestroyComponentNow(Component* c);
+  static void MarkPending(Object* o);
+
+  // Calls with the exception guard: an error is logged and the caller goes on.
+  static void CallStart(Component* c);
+  static void CallUpdate(Component* c);
+  static void CallLateUpdate(Component* c);
+  static void CallFixedUpdate(Component* c);
+  static void CallFocus(Component* c, bool focus);
+  static void CallPause(Component* c, bool paused);
+  static void CallQuit(Component* c);
+
+  static bool Started(const Component* c) { return c->started_; }
+  static void SetStarted(Component* c) { c->started_ = true; }
+  static bool Notified(const Component* c) { return c->enableNotified_; }
+
+  static void SetRootScene(GameObject* go, Scene* scene) { go->scene_ = scene; }
+  static Scene* RootScene(const GameObject* go) { return go->scene_; }
+};
+
+struct SceneAccess {
+  static void AddRoot(Scene* s, GameObject* go);
+  static void RemoveRoot(Scene* s, GameObject* go);
+  static std::vector<GameObject*>& Roots(Scene* s) { return s->roots_; }
+};
+
+}  // namespace engine
