@@ -95,6 +95,9 @@ void HttpRequest::Finish(HttpStatus status, std::string error) {
 
 // ---- client ----
 
+namespace {
+
+// One running request and the libcurl state that belongs to it.
 struct Transfer {
   HttpRequestPtr request;
   CURL* easy = nullptr;
@@ -106,6 +109,8 @@ struct Transfer {
     curl_slist_free_all(headers);
   }
 };
+
+}  // namespace
 
 struct HttpClient::Impl {
   CURLM* multi = nullptr;
