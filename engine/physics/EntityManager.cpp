@@ -1,0 +1,113 @@
+#include "engine/physics/EntityManager.h"
+
+#include <atomic>
+
+namespace engine::physics {
+
+namespace detail {
+TypeId NextTypeId() {
+  static std::atomic<TypeId> next{0};
+  return next++;
+}
+}  // namespace detail
+
+Entity EntityManager::CreateEntity() {
+  int32_t index;
+  if (!freeIndices_.empty()) {
+    // Oldest freed index first: reuse is spread out and predictable.
+    index = freeIndices_.front();
+    freeIndices_.erase(freeIndices_.begin());
+  } else {
+    index = int32_t(records_.size());
+    records_.push_back({});
+  }
+  Record& r = records_[size_t(index)];
+  r.alive = true;
+  r.version += 1;
+  ++liveCount_;
+  return {index, r.version};
+}
+
+bool EntityManager::DestroyEntity(Entity e) {
+  if (!Exists(e)) return false;
+  for (auto& pool : pools_)
+    if (pool) pool->Remove(e.index);
+  Record& r = records_[size_t(e.index)];
+  r.alive = false;
+  freeIndices_.push_back(e.index);
+  --liveCount_;
+  return true;
+}
+
+bool EntityManager::Exists(Entity e) const {
+  if (e.version == 0 || e.index < 0 || size_t(e.index) >= records_.size()) return false;
+  const Record& r = records_[size_t(e.index)];
+  return r.alive && r.version == e.version;
+}
+
+Entity EntityManager::EntityAtIndex(int32_t index) const {
+  if (index < 0 || size_t(index) >= records_.size() || !records_[size_t(index)].alive)
+    return Entity::Null();
+  return {index, records_[size_t(index)].version};
+}
+
+std::vector<Entity> EntityManager::GetAllEntities() const {
+  std::vector<Entity> out;
+  out.reserve(liveCount_);
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].alive) out.push_back({int32_t(i), records_[i].version});
+  return out;
+}
+
+void EntityManager::SetEnabled(Entity e, bool enabled) {
+  if (enabled)
+    RemoveComponent<Disabled>(e);
+  else
+    AddComponent<Disabled>(e);
+}
+
+std::string EntityManager::Describe(Entity e) {
+  return "(" + std::to_string(e.index) + ":" + std::to_string(e.version) + ")";
+}
+
+bool EntityQuery::MatchesIndex(int32_t index) const {
+  const auto& records = manager_->records_;
+  if (index < 0 || size_t(index) >= records.size() || !records[size_t(index)].alive) return false;
+  for (auto id : with_)
+    if (!manager_->HasType(index, id)) return false;
+  for (auto id : without_)
+    if (manager_->HasType(index, id)) return false;
+  if (!includeDisabled_ && manager_->HasType(index, detail::TypeIdOf<Disabled>())) {
+    for (auto id : with_)
+      if (id == detail::TypeIdOf<Disabled>()) return true;
+    return false;
+  }
+  return true;
+}
+
+bool EntityQuery::Matches(Entity e) const {
+  return manager_->Exists(e) && MatchesIndex(e.index);
+}
+
+void EntityQuery::ToEntityArray(std::vector<Entity>& out) const {
+  out.clear();
+  const int32_t count = manager_->IndexCapacity();
+  for (int32_t i = 0; i < count; ++i)
+    if (MatchesIndex(i)) out.push_back(manager_->EntityAtIndex(i));
+}
+
+std::vector<Entity> EntityQuery::ToEntityArray() const {
+  std::vector<Entity> out;
+  ToEntityArray(out);
+  return out;
+}
+
+size_t EntityQuery::CalculateEntityCount() const {
+  size_t n = 0;
+  const int32_t count = manager_->IndexCapacity();
+  for (int32_t i = 0; i < count; ++i)
+    if (MatchesIndex(i)) ++n;
+  return n;
+}
+
+}  // namespace engine::physics

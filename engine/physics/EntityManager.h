@@ -1,0 +1,306 @@
+#pragma once
+// The entity-component layer the physics world and the game's physics
+// systems share: entities as (index, version) handles, typed components,
+// per-entity dynamic buffers, queries, and the Disabled tag.
+//
+// Iteration is always in ascending entity index, so every pass over
+// entities is deterministic. References to a component or a buffer stay
+// valid until the next structural change of that type (adding or removing a
+// component of the type, destroying an entity that has one).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::physics {
+
+struct Entity {
+  int32_t index = 0;
+  int32_t version = 0;  // 0 never names a live entity
+
+  static constexpr Entity Null() { return {}; }
+  constexpr bool IsNull() const { return version == 0; }
+  friend constexpr bool operator==(Entity a, Entity b) {
+    return a.index == b.index && a.version == b.version;
+  }
+};
+
+struct EntityHash {
+  size_t operator()(Entity e) const {
+    return std::hash<uint64_t>{}((uint64_t(uint32_t(e.index)) << 32) | uint32_t(e.version));
+  }
+};
+
+// Tag: an entity carrying it is out of the physics world and out of every
+// query that does not ask for it explicitly.
+struct Disabled {};
+
+namespace detail {
+using TypeId = int;
+TypeId NextTypeId();
+template <class T>
+TypeId TypeIdOf() {
+  static const TypeId id = NextTypeId();
+  return id;
+}
+
+struct PoolBase {
+  virtual ~PoolBase() = default;
+  virtual bool Has(int32_t index) const = 0;
+  virtual void Remove(int32_t index) = 0;
+};
+
+template <class T>
+struct Pool final : PoolBase {
+  std::vector<int32_t> sparse;  // entity index -> dense slot, -1 when absent
+  std::vector<T> dense;
+  std::vector<int32_t> owners;  // dense slot -> entity index
+
+  bool Has(int32_t index) const override {
+    return index >= 0 && size_t(index) < sparse.size() && sparse[size_t(index)] >= 0;
+  }
+  T* Find(int32_t index) {
+    return Has(index) ? &dense[size_t(sparse[size_t(index)])] : nullptr;
+  }
+  T& Put(int32_t index, T value) {
+    if (size_t(index) >= sparse.size()) sparse.resize(size_t(index) + 1, -1);
+    if (sparse[size_t(index)] >= 0) {
+      T& slot = dense[size_t(sparse[size_t(index)])];
+      slot = std::move(value);
+      return slot;
+    }
+    sparse[size_t(index)] = int32_t(dense.size());
+    dense.push_back(std::move(value));
+    owners.push_back(index);
+    return dense.back();
+  }
+  void Remove(int32_t index) override {
+    if (!Has(index)) return;
+    const size_t slot = size_t(sparse[size_t(index)]);
+    const size_t last = dense.size() - 1;
+    if (slot != last) {
+      dense[slot] = std::move(dense[last]);
+      owners[slot] = owners[last];
+      sparse[size_t(owners[slot])] = int32_t(slot);
+    }
+    dense.pop_back();
+    owners.pop_back();
+    sparse[size_t(index)] = -1;
+  }
+};
+
+template <class T>
+struct BufferElements {
+  std::vector<T> items;
+};
+}  // namespace detail
+
+// A per-entity growable list of T, owned by the entity manager.
+template <class T>
+class DynamicBuffer {
+ public:
+  explicit DynamicBuffer(std::vector<T>* items) : items_(items) {}
+  size_t Length() const { return items_->size(); }
+  bool IsEmpty() const { return items_->empty(); }
+  void Add(const T& item) { items_->push_back(item); }
+  void Clear() { items_->clear(); }
+  void RemoveAt(size_t i) { items_->erase(items_->begin() + std::ptrdiff_t(i)); }
+  T& operator[](size_t i) { return (*items_)[i]; }
+  const T& operator[](size_t i) const { return (*items_)[i]; }
+  auto begin() { return items_->begin(); }
+  auto end() { return items_->end(); }
+  auto begin() const { return items_->cbegin(); }
+  auto end() const { return items_->cend(); }
+  std::vector<T>& AsVector() { return *items_; }
+
+ private:
+  std::vector<T>* items_;
+};
+
+class EntityManager;
+
+// Entities having every `With` type and none of the `Without` types, in
+// ascending index order. Disabled entities are left out unless the query
+// includes them or asks for Disabled itself.
+class EntityQuery {
+ public:
+  explicit EntityQuery(EntityManager& manager) : manager_(&manager) {}
+
+  template <class... T>
+  EntityQuery& With() {
+    (with_.push_back(detail::TypeIdOf<T>()), ...);
+    return *this;
+  }
+  template <class... T>
+  EntityQuery& Without() {
+    (without_.push_back(detail::TypeIdOf<T>()), ...);
+    return *this;
+  }
+  template <class... T>
+  EntityQuery& WithBuffer() {
+    (with_.push_back(detail::TypeIdOf<detail::BufferElements<T>>()), ...);
+    return *this;
+  }
+  EntityQuery& IncludeDisabled() {
+    includeDisabled_ = true;
+    return *this;
+  }
+
+  bool Matches(Entity e) const;
+  std::vector<Entity> ToEntityArray() const;
+  void ToEntityArray(std::vector<Entity>& out) const;
+  size_t CalculateEntityCount() const;
+
+  // Calls fn(entity, components...) for every match; the components are
+  // fetched fresh per entity, so fn may change structure (better: record the
+  // change in a command buffer).
+  template <class... T, class F>
+  void ForEach(F&& fn);
+
+ private:
+  bool MatchesIndex(int32_t index) const;
+
+  EntityManager* manager_;
+  std::vector<detail::TypeId> with_;
+  std::vector<detail::TypeId> without_;
+  bool includeDisabled_ = false;
+};
+
+class EntityManager {
+ public:
+  EntityManager() = default;
+  EntityManager(const EntityManager&) = delete;
+  EntityManager& operator=(const EntityManager&) = delete;
+
+  Entity CreateEntity();
+  // Removes every component and buffer and retires the handle: the index is
+  // reused later with a higher version. False when the entity does not exist.
+  bool DestroyEntity(Entity e);
+  bool Exists(Entity e) const;
+  // Every live entity, disabled ones included, in index order.
+  std::vector<Entity> GetAllEntities() const;
+  size_t EntityCount() const { return liveCount_; }
+  // The live entity at an index, or Null.
+  Entity EntityAtIndex(int32_t index) const;
+  // One past the highest index ever used (for index-addressed side tables).
+  int32_t IndexCapacity() const { return int32_t(records_.size()); }
+
+  // Adds the component, or overwrites it when present. False (and nothing
+  // stored) when the entity does not exist.
+  template <class T>
+  bool AddComponent(Entity e, T value = T{}) {
+    if (!Exists(e)) return false;
+    PoolFor<T>().Put(e.index, std::move(value));
+    return true;
+  }
+  // Overwrites a present component; false when it is absent.
+  template <class T>
+  bool SetComponent(Entity e, T value) {
+    T* slot = TryGetComponent<T>(e);
+    if (!slot) return false;
+    *slot = std::move(value);
+    return true;
+  }
+  template <class T>
+  bool RemoveComponent(Entity e) {
+    if (!HasComponent<T>(e)) return false;
+    PoolFor<T>().Remove(e.index);
+    return true;
+  }
+  template <class T>
+  bool HasComponent(Entity e) const {
+    const auto* pool = FindPool<T>();
+    return pool && Exists(e) && pool->Has(e.index);
+  }
+  template <class T>
+  T* TryGetComponent(Entity e) {
+    auto* pool = FindPool<T>();
+    return pool && Exists(e) ? pool->Find(e.index) : nullptr;
+  }
+  template <class T>
+  const T* TryGetComponent(Entity e) const {
+    return const_cast<EntityManager*>(this)->TryGetComponent<T>(e);
+  }
+  // Throws std::logic_error when the entity lacks the component.
+  template <class T>
+  T& GetComponent(Entity e) {
+    T* c = TryGetComponent<T>(e);
+    if (!c) throw std::logic_error("entity " + Describe(e) + " has no such component");
+    return *c;
+  }
+
+  // Adds an empty buffer (or empties a present one).
+  template <class T>
+  DynamicBuffer<T> AddBuffer(Entity e) {
+    if (!Exists(e)) throw std::logic_error("no entity " + Describe(e) + " to add a buffer to");
+    auto& slot = PoolFor<detail::BufferElements<T>>().Put(e.index, {});
+    return DynamicBuffer<T>(&slot.items);
+  }
+  template <class T>
+  bool HasBuffer(Entity e) const {
+    return HasComponent<detail::BufferElements<T>>(e);
+  }
+  // Throws std::logic_error when the entity has no such buffer.
+  template <class T>
+  DynamicBuffer<T> GetBuffer(Entity e) {
+    auto* slot = TryGetComponent<detail::BufferElements<T>>(e);
+    if (!slot) throw std::logic_error("entity " + Describe(e) + " has no such buffer");
+    return DynamicBuffer<T>(&slot->items);
+  }
+  template <class T>
+  bool RemoveBuffer(Entity e) {
+    return RemoveComponent<detail::BufferElements<T>>(e);
+  }
+
+  bool IsDisabled(Entity e) const { return HasComponent<Disabled>(e); }
+  void SetEnabled(Entity e, bool enabled);
+
+  EntityQuery CreateQuery() { return EntityQuery(*this); }
+
+  // "(index:version)", for messages.
+  static std::string Describe(Entity e);
+
+ private:
+  friend class EntityQuery;
+  struct Record {
+    int32_t version = 0;
+    bool alive = false;
+  };
+
+  template <class T>
+  detail::Pool<T>& PoolFor() {
+    const auto id = size_t(detail::TypeIdOf<T>());
+    if (id >= pools_.size()) pools_.resize(id + 1);
+    if (!pools_[id]) pools_[id] = std::make_unique<detail::Pool<T>>();
+    return static_cast<detail::Pool<T>&>(*pools_[id]);
+  }
+  template <class T>
+  detail::Pool<T>* FindPool() const {
+    const auto id = size_t(detail::TypeIdOf<T>());
+    return id < pools_.size() ? static_cast<detail::Pool<T>*>(pools_[id].get()) : nullptr;
+  }
+  bool HasType(int32_t index, detail::TypeId id) const {
+    return size_t(id) < pools_.size() && pools_[size_t(id)] && pools_[size_t(id)]->Has(index);
+  }
+
+  std::vector<Record> records_;
+  std::vector<int32_t> freeIndices_;
+  std::vector<std::unique_ptr<detail::PoolBase>> pools_;
+  size_t liveCount_ = 0;
+};
+
+template <class... T, class F>
+void EntityQuery::ForEach(F&& fn) {
+  const int32_t count = manager_->IndexCapacity();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!MatchesIndex(i)) continue;
+    const Entity e = manager_->EntityAtIndex(i);
+    fn(e, manager_->GetComponent<T>(e)...);
+  }
+}
+
+}  // namespace engine::physics

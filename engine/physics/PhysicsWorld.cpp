@@ -1,0 +1,525 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine::physics {
+
+namespace {
+
+// Marks library objects that belong to this layer (user index 3).
+constexpr int kOwnedTag = 0x50485953;
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Changes are detected bit for bit, so writing back the very value the
+// world exported never disturbs the simulation.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+struct BodyRecord {
+  PhysicsWorld::Stats* stats = nullptr;  // of the owning world
+  Entity entity;
+  std::shared_ptr<const Collider> collider;
+  std::unique_ptr<btRigidBody> body;
+  bool dynamic = false;
+  // The values last exchanged with the entity's components.
+  Translation translation;
+  Rotation rotation;
+  PhysicsVelocity velocity;
+  PhysicsMass mass;
+  PhysicsDamping damping;
+};
+
+namespace {
+
+BodyRecord* RecordOf(const btCollisionObject* o) {
+  if (!o || o->getUserIndex3() != kOwnedTag) return nullptr;
+  return static_cast<BodyRecord*>(o->getUserPointer());
+}
+
+void GiveCombinedMaterial(btManifoldPoint& cp, const BodyRecord& a, const BodyRecord& b) {
+  const Material& ma = a.collider->GetMaterial();
+  const Material& mb = b.collider->GetMaterial();
+  cp.m_combinedFriction = CombinedFriction(ma, mb);
+  cp.m_combinedRestitution = CombinedRestitution(ma, mb);
+  cp.m_combinedRollingFriction = 0;
+  cp.m_combinedSpinningFriction = 0;
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int);
+
+btTransform BodyTransform(Vec3 position, Quat rotation, const Collider& c) {
+  btTransform t(ToBt(rotation), ToBt(position));
+  if (c.HasShapeTransform()) t = t * btTransform(ToBt(c.ShapeRotation()), ToBt(c.ShapeOffset()));
+  return t;
+}
+
+// True when a point took part in the step: touching, or pushed by the solver
+// (a contact made ahead of a fast body's impact is still apart).
+bool Counts(const btManifoldPoint& p) { return p.getDistance() <= 0 || p.getAppliedImpulse() > 0; }
+
+}  // namespace
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, PhysicsWorld::Stats& stats)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stats_(stats) {}
+
+ protected:
+  // Contacts made ahead of a fast body's impact skip the material callback;
+  // they get the pair's combined friction here, before the solver runs.
+  // Their restitution stays 0 during the solve: bouncing before the bodies
+  // touch would send the body back early and slow. See integrateTransforms.
+  void createPredictiveContacts(btScalar timeStep) override {
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      btPersistentManifold* m = m_predictiveManifolds[i];
+      const BodyRecord* a = RecordOf(m->getBody0());
+      const BodyRecord* b = RecordOf(m->getBody1());
+      if (!a || !b) continue;
+      for (int c = 0; c < m->getNumContacts(); ++c) {
+        btManifoldPoint& p = m->getContactPoint(c);
+        const float restitution = p.m_combinedRestitution;
+        GiveCombinedMaterial(p, *a, *b);
+        p.m_combinedRestitution = restitution;
+        ++stats_.predictivePoints;
+      }
+    }
+  }
+
+  // A contact made ahead of impact only carries the fast body up to the
+  // surface, at the speed that closes the gap. When nothing else touched the
+  // pair, the body gets its approach speed back, so the real contact in the
+  // next step bounces it with the combined restitution of the full speed
+  // instead of the gap-dependent remainder.
+  void integrateTransforms(btScalar timeStep) override {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      btPersistentManifold* m = m_predictiveManifolds[i];
+      const BodyRecord* a = RecordOf(m->getBody0());
+      const BodyRecord* b = RecordOf(m->getBody1());
+      if (!a || !b) continue;
+      btRigidBody* bodyA = a->body.get();
+      btRigidBody* bodyB = b->body.get();
+      bool pairTouched = false;
+      for (int c = 0; c < m->getNumContacts(); ++c) {
+        btManifoldPoint& p = m->getContactPoint(c);
+        if (p.getAppliedImpulse() <= 0) continue;
+        if (!pairTouched && TouchesOutsidePredictions(m->getBody0(), m->getBody1())) pairTouched = true;
+        if (pairTouched) break;
+        const btVector3 n = p.m_normalWorldOnB;  // from B towards A
+        const btVector3 relA = p.getPositionWorldOnA() - bodyA->getCenterOfMassPosition();
+        const btVector3 relB = p.getPositionWorldOnB() - bodyB->getCenterOfMassPosition();
+        const btVector3 velocityA = bodyA->getVelocityInLocalPoint(relA);
+        const btVector3 velocityB = bodyB->getVelocityInLocalPoint(relB);
+        if ((velocityA - velocityB).dot(n) > 0) continue;  // already moving apart
+        const btVector3 impulse = n * p.getAppliedImpulse();
+        if (bodyA->getInvMass() > 0) bodyA->applyImpulse(-impulse, relA);
+        if (bodyB->getInvMass() > 0) bodyB->applyImpulse(impulse, relB);
+        ++stats_.approachRestores;
+      }
+      // Readers of the step's contacts see the pair's material on every point.
+      for (int c = 0; c < m->getNumContacts(); ++c) GiveCombinedMaterial(m->getContactPoint(c), *a, *b);
+    }
+  }
+
+ private:
+  bool IsPrediction(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      if (m_predictiveManifolds[i] == m) return true;
+    return false;
+  }
+  bool TouchesOutsidePredictions(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    const btDispatcher* d = getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = const_cast<btDispatcher*>(d)->getManifoldByIndexInternal(i);
+      const bool samePair = (m->getBody0() == o0 && m->getBody1() == o1) || (m->getBody0() == o1 && m->getBody1() == o0);
+      if (!samePair || IsPrediction(m)) continue;
+      for (int c = 0; c < m->getNumContacts(); ++c)
+        if (Counts(m->getContactPoint(c))) return true;
+    }
+    return false;
+  }
+
+  PhysicsWorld::Stats& stats_;
+};
+
+namespace {
+
+class FilterCallback final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const BodyRecord* a = RecordOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const BodyRecord* b = RecordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b)
+      return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!a->dynamic && !b->dynamic) return false;
+    return CollisionFilter::IsCollisionEnabled(a->collider->Filter(), b->collider->Filter());
+  }
+};
+
+void CountTick(btDynamicsWorld* world, btScalar) {
+  ++static_cast<PhysicsWorld::Stats*>(world->getWorldUserInfo())->internalTicks;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld::Stats& stats)
+      : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, stats) {}
+  ~Impl() {
+    for (auto& r : records)
+      if (r) Destroy(r);
+  }
+
+  void Destroy(std::unique_ptr<BodyRecord>& r) {
+    world.removeRigidBody(r->body.get());
+    r.reset();
+  }
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  FilterCallback filter;
+  DynamicsWorld world;
+  std::vector<std::unique_ptr<BodyRecord>> records;  // by entity index
+  // Scratch of the event pass, reused every step.
+  std::vector<int32_t> manifoldEvent;
+  std::vector<int32_t> eventCursor;
+};
+
+namespace {
+
+// The one process-wide material callback; it finds everything it needs
+// through the two bodies, so any number of worlds share it.
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
+  const BodyRecord* a = RecordOf(w0->getCollisionObject());
+  const BodyRecord* b = RecordOf(w1->getCollisionObject());
+  if (!a || !b) return false;
+  GiveCombinedMaterial(cp, *a, *b);
+  ++a->stats->materialCallbacks;
+  return true;
+}
+
+// The entity's pose, identity when it has none.
+Vec3 PositionOf(const EntityManager& em, Entity e) {
+  const auto* t = em.TryGetComponent<Translation>(e);
+  return t ? t->value : Vec3{};
+}
+Quat RotationOf(const EntityManager& em, Entity e) {
+  const auto* r = em.TryGetComponent<Rotation>(e);
+  return r ? r->value : Quat::Identity();
+}
+
+bool ValidMass(const PhysicsMass& m) {
+  return std::isfinite(m.mass) && m.mass > 0 && std::isfinite(m.inertia.x) && std::isfinite(m.inertia.y) &&
+         std::isfinite(m.inertia.z) && m.inertia.x >= 0 && m.inertia.y >= 0 && m.inertia.z >= 0;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(EntityManager& entities, WorldSettings settings)
+    : entities_(entities), settings_(settings), impl_(std::make_unique<Impl>(stats_)) {
+  gContactAddedCallback = &ContactAdded;
+  auto& w = impl_->world;
+  w.setGravity(ToBt(settings_.gravity));
+  w.getPairCache()->setOverlapFilterCallback(&impl_->filter);
+  w.getSolverInfo().m_numIterations = settings_.solverIterations;
+  w.setInternalTickCallback(&CountTick, &stats_);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::BuildFromEntities() {
+  auto& records = impl_->records;
+  auto& world = impl_->world;
+  const int32_t capacity = entities_.IndexCapacity();
+  if (records.size() < size_t(capacity)) records.resize(size_t(capacity));
+  for (int32_t i = 0; i < int32_t(records.size()); ++i) {
+    auto& rec = records[size_t(i)];
+    const Entity e = entities_.EntityAtIndex(i);
+    if (rec && !(rec->entity == e)) impl_->Destroy(rec);
+    if (e.IsNull()) continue;
+
+    const auto* pc = entities_.TryGetComponent<PhysicsCollider>(e);
+    if (!pc || !pc->value || pc->value->GetMaterial().collisionResponse == CollisionResponse::None ||
+        entities_.IsDisabled(e)) {
+      if (rec) impl_->Destroy(rec);
+      continue;
+    }
+    const Collider& collider = *pc->value;
+    const auto* velocity = entities_.TryGetComponent<PhysicsVelocity>(e);
+    const auto* mass = entities_.TryGetComponent<PhysicsMass>(e);
+    const auto* dampingComponent = entities_.TryGetComponent<PhysicsDamping>(e);
+    const PhysicsDamping damping = dampingComponent ? *dampingComponent : PhysicsDamping{};
+    const bool wantsDynamic = velocity && mass;
+    const bool dynamic = wantsDynamic && collider.CanBeDynamic() && ValidMass(*mass);
+    const Vec3 position = PositionOf(entities_, e);
+    const Quat rotation = RotationOf(entities_, e);
+
+    if (rec && (rec->collider != pc->value || rec->dynamic != dynamic)) impl_->Destroy(rec);
+    if (!rec) {
+      if (wantsDynamic && !dynamic)
+        Log::Error("Physics body " + EntityManager::Describe(e) +
+                   (collider.CanBeDynamic() ? " has a mass that is not positive and finite"
+                                            : " cannot move: meshes and terrains are static") +
+                   "; it is made static");
+      rec = std::make_unique<BodyRecord>();
+      rec->stats = &stats_;
+      rec->entity = e;
+      rec->collider = pc->value;
+      rec->dynamic = dynamic;
+      rec->translation = {position};
+      rec->rotation = {rotation};
+      rec->damping = damping;
+      const Material& material = collider.GetMaterial();
+      btVector3 inertia(0, 0, 0);
+      float bodyMass = 0;
+      if (dynamic) {
+        rec->mass = *mass;
+        rec->velocity = *velocity;
+        bodyMass = mass->mass;
+        inertia = ToBt(mass->inertia);
+      }
+      btRigidBody::btRigidBodyConstructionInfo info(bodyMass, nullptr, collider.Shape(), inertia);
+      info.m_startWorldTransform = BodyTransform(position, rotation, collider);
+      info.m_friction = material.friction;
+      info.m_restitution = material.restitution;
+      info.m_rollingFriction = 0;
+      info.m_spinningFriction = 0;
+      info.m_linearDamping = damping.linear;
+      info.m_angularDamping = damping.angular;
+      rec->body = std::make_unique<btRigidBody>(info);
+      btRigidBody& body = *rec->body;
+      body.setUserPointer(rec.get());
+      body.setUserIndex(e.index);
+      body.setUserIndex2(e.version);
+      body.setUserIndex3(kOwnedTag);
+      int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+      if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      body.setCollisionFlags(flags);
+      if (dynamic) {
+        body.setLinearVelocity(ToBt(velocity->linear));
+        body.setAngularVelocity(ToBt(velocity->angular));
+        // A ball can cover several diameters in a step: sweep it.
+        body.setCcdMotionThreshold(collider.InnerRadius() * 0.5f);
+        body.setCcdSweptSphereRadius(collider.InnerRadius() * 0.9f);
+        if (settings_.allowSleeping)
+          body.setSleepingThresholds(settings_.sleepLinearThreshold, settings_.sleepAngularThreshold);
+        else
+          body.setActivationState(DISABLE_DEACTIVATION);
+      }
+      const CollisionFilter& f = collider.Filter();
+      world.addRigidBody(&body, int(f.belongsTo), int(f.collidesWith));
+      continue;
+    }
+
+    btRigidBody& body = *rec->body;
+    bool wake = false;
+    if (!SameBits(rec->translation.value, position) || !SameBits(rec->rotation.value, rotation)) {
+      const btTransform t = BodyTransform(position, rotation, collider);
+      body.setWorldTransform(t);
+      body.setInterpolationWorldTransform(t);
+      rec->translation = {position};
+      rec->rotation = {rotation};
+      wake = true;
+    }
+    if (dynamic) {
+      if (!SameBits(rec->velocity, *velocity)) {
+        body.setLinearVelocity(ToBt(velocity->linear));
+        body.setAngularVelocity(ToBt(velocity->angular));
+        body.setInterpolationLinearVelocity(ToBt(velocity->linear));
+        body.setInterpolationAngularVelocity(ToBt(velocity->angular));
+        rec->velocity = *velocity;
+        wake = true;
+      }
+      if (!SameBits(rec->mass, *mass)) {
+        body.setMassProps(mass->mass, ToBt(mass->inertia));
+        body.updateInertiaTensor();
+        rec->mass = *mass;
+        wake = true;
+      }
+      if (!SameBits(rec->damping, damping)) {
+        body.setDamping(damping.linear, damping.angular);
+        rec->damping = damping;
+      }
+      if (wake) body.activate(true);
+    }
+  }
+}
+
+void PhysicsWorld::StepSimulation() {
+  impl_->world.stepSimulation(kFixedDeltaTime, 1, kFixedDeltaTime);
+  ++stats_.steps;
+  CollectEvents();
+}
+
+void PhysicsWorld::ExportToEntities() {
+  for (auto& rec : impl_->records) {
+    if (!rec || !rec->dynamic) continue;
+    const btRigidBody& body = *rec->body;
+    btTransform t = body.getWorldTransform();
+    const Collider& c = *rec->collider;
+    if (c.HasShapeTransform()) t = t * btTransform(ToBt(c.ShapeRotation()), ToBt(c.ShapeOffset())).inverse();
+    rec->translation = {FromBt(t.getOrigin())};
+    rec->rotation = {FromBt(t.getRotation())};
+    rec->velocity = {FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity())};
+    entities_.AddComponent(rec->entity, rec->translation);
+    entities_.AddComponent(rec->entity, rec->rotation);
+    entities_.AddComponent(rec->entity, rec->velocity);
+  }
+}
+
+void PhysicsWorld::CollectEvents() {
+  collisionEvents_.clear();
+  triggerEvents_.clear();
+  contactPoints_.clear();
+  btDispatcher* d = impl_->world.getDispatcher();
+  const int manifolds = d->getNumManifolds();
+  auto& manifoldEvent = impl_->manifoldEvent;
+  manifoldEvent.assign(size_t(manifolds), -1);
+
+  // Pass 1: one event per touching pair, in the order pairs first appear.
+  struct Orientation {
+    bool swapped;  // A is the library's second body
+  };
+  auto orient = [](const BodyRecord& r0, const BodyRecord& r1) {
+    if (r0.dynamic != r1.dynamic) return Orientation{r0.dynamic};
+    return Orientation{r1.entity.index < r0.entity.index};
+  };
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    const BodyRecord* r0 = RecordOf(m->getBody0());
+    const BodyRecord* r1 = RecordOf(m->getBody1());
+    if (!r0 || !r1) continue;
+    int deepest = -1;
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
+      const bool counts = (r0->collider->IsTrigger() || r1->collider->IsTrigger()) ? p.getDistance() <= 0 : Counts(p);
+      if (counts && (deepest < 0 || p.getDistance() < m->getContactPoint(deepest).getDistance())) deepest = c;
+    }
+    if (deepest < 0) continue;
+    const Orientation o = orient(*r0, *r1);
+    const BodyRecord& a = o.swapped ? *r1 : *r0;
+    const BodyRecord& b = o.swapped ? *r0 : *r1;
+    const btManifoldPoint& p = m->getContactPoint(deepest);
+    auto keyOf = [&](const BodyRecord& r) {
+      const ColliderType type = r.collider->Type();
+      if (type != ColliderType::Mesh && type != ColliderType::Terrain) return kEmptyColliderKey;
+      return uint32_t(&r == r0 ? p.m_index0 : p.m_index1);
+    };
+    if (r0->collider->IsTrigger() || r1->collider->IsTrigger()) {
+      bool seen = false;
+      for (const auto& t : triggerEvents_)
+        if (t.entityA == a.entity && t.entityB == b.entity) seen = true;
+      if (!seen)
+        triggerEvents_.push_back({a.entity, b.entity, a.body->getWorldArrayIndex(), b.body->getWorldArrayIndex(),
+                                  keyOf(a), keyOf(b)});
+      continue;
+    }
+    int32_t event = -1;
+    for (size_t e = 0; e < collisionEvents_.size(); ++e)
+      if (collisionEvents_[e].entityA == a.entity && collisionEvents_[e].entityB == b.entity) event = int32_t(e);
+    if (event < 0) {
+      event = int32_t(collisionEvents_.size());
+      CollisionEvent ev;
+      ev.entityA = a.entity;
+      ev.entityB = b.entity;
+      ev.bodyIndexA = a.body->getWorldArrayIndex();
+      ev.bodyIndexB = b.body->getWorldArrayIndex();
+      ev.colliderKeyA = keyOf(a);
+      ev.colliderKeyB = keyOf(b);
+      // The library's normal points from its second body to its first.
+      const Vec3 n = FromBt(p.m_normalWorldOnB);
+      ev.normal = o.swapped ? n : -n;
+      ev.numberOfContactPoints = 0;
+      collisionEvents_.push_back(ev);
+    }
+    manifoldEvent[size_t(i)] = event;
+    for (int c = 0; c < m->getNumContacts(); ++c)
+      if (Counts(m->getContactPoint(c))) ++collisionEvents_[size_t(event)].numberOfContactPoints;
+  }
+
+  // Pass 2: lay the points of each event side by side.
+  auto& cursor = impl_->eventCursor;
+  cursor.resize(collisionEvents_.size());
+  int32_t total = 0;
+  for (size_t e = 0; e < collisionEvents_.size(); ++e) {
+    collisionEvents_[e].firstContactPoint = total;
+    cursor[e] = total;
+    total += collisionEvents_[e].numberOfContactPoints;
+  }
+  contactPoints_.resize(size_t(total));
+  for (int i = 0; i < manifolds; ++i) {
+    const int32_t event = manifoldEvent[size_t(i)];
+    if (event < 0) continue;
+    const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
+      if (!Counts(p)) continue;
+      contactPoints_[size_t(cursor[size_t(event)]++)] = {FromBt(p.getPositionWorldOnB()), p.getDistance(),
+                                                          p.getAppliedImpulse(), p.m_combinedFriction,
+                                                          p.m_combinedRestitution};
+    }
+  }
+  for (auto& ev : collisionEvents_) {
+    Vec3 sum;
+    float impulse = 0;
+    for (const ContactPoint& p : ContactPoints(ev)) {
+      sum += p.position;
+      impulse += p.impulse;
+    }
+    ev.estimatedImpulse = impulse;
+    ev.averageContactPointPosition = sum / float(ev.numberOfContactPoints);
+  }
+}
+
+std::span<const ContactPoint> PhysicsWorld::ContactPoints(const CollisionEvent& event) const {
+  if (event.firstContactPoint < 0 || size_t(event.firstContactPoint + event.numberOfContactPoints) > contactPoints_.size())
+    return {};
+  return {contactPoints_.data() + event.firstContactPoint, size_t(event.numberOfContactPoints)};
+}
+
+std::optional<RaycastHit> PhysicsWorld::CastRay(Vec3 from, Vec3 to, CollisionFilter filter) const {
+  struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+    Callback(const btVector3& a, const btVector3& b, CollisionFilter f) : ClosestRayResultCallback(a, b), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const BodyRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return r && !r->collider->IsTrigger() && CollisionFilter::IsCollisionEnabled(filter, r->collider->Filter());
+    }
+    CollisionFilter filter;
+  };
+  Callback cb(ToBt(from), ToBt(to), filter);
+  impl_->world.rayTest(ToBt(from), ToBt(to), cb);
+  if (!cb.hasHit()) return std::nullopt;
+  const BodyRecord* r = RecordOf(cb.m_collisionObject);
+  return RaycastHit{r ? r->entity : Entity::Null(), FromBt(cb.m_hitPointWorld), FromBt(cb.m_hitNormalWorld),
+                    cb.m_closestHitFraction};
+}
+
+bool PhysicsWorld::HasBody(Entity e) const {
+  return e.index >= 0 && size_t(e.index) < impl_->records.size() && impl_->records[size_t(e.index)] &&
+         impl_->records[size_t(e.index)]->entity == e;
+}
+
+int32_t PhysicsWorld::BodyCount() const { return impl_->world.getNumCollisionObjects(); }
+
+}  // namespace engine::physics
