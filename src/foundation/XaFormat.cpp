@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 // Decimal digits of v, zero-padded to at least `width` digits, with the minus
@@ -294,4 +296,13 @@ int64_t XaFormat::UnixTimestamp(engine::DateTime time) {
 
 engine::DateTime XaFormat::FromUnixTimestamp(int64_t timestamp) {
   return engine::DateTime::FromUnixSeconds(timestamp, engine::DateTimeKind::Unspecified);
+}
+
+std::string XaFormat::LeaderboardsPositionText(bool ranked, std::string_view prizeName, int32_t leaderboardIndex) {
+  std::string text;
+  if (!ranked) text = "Not Ranked ";
+  else if (!prizeName.empty()) text = prizeName;
+  else text = std::to_string(static_cast<int64_t>(leaderboardIndex) + 1) + " place";
+  engine::Log::Info("MESSAGE IS " + text);
+  return text;
 }

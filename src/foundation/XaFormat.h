@@ -3,6 +3,7 @@
 // the same way, and the escaping of text for JavaScript string literals.
 // Texts are UTF-8; an absent text is the empty one.
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,26 @@ struct XaFormat {
   // Undoes the escapes; a malformed "\u" escape is kept as it stands.
   static std::string JavaScriptStringDecode(std::string_view value);
 
+  // A player's leaderboard standing as text: the first position's prize name,
+  // else its place ("1 place" for index 0), else "Not Ranked " for an absent
+  // record or no positions; the text is also logged as "MESSAGE IS {0}".
+  // Written against the shape of the backend record PlayerPositions.
+  // PlayerPosition (leadPositions, each with a pointer-like prize holding a
+  // name, and a leaderboardIndex), so this layer does not depend on the
+  // backend records.
+  template <class PlayerPosition>
+  static std::string FormatLeaderboardsPosition(const PlayerPosition* playerPosition) {
+    if (playerPosition == nullptr || std::empty(playerPosition->leadPositions)) return LeaderboardsPositionText(false, "", 0);
+    const auto& first = *std::begin(playerPosition->leadPositions);
+    const auto& position = [&]() -> const auto& {
+      if constexpr (requires { first.leaderboardIndex; }) return first;
+      else return *first;  // a list of pointers to positions
+    }();
+    std::string_view prizeName;
+    if (position.prize) prizeName = position.prize->name;
+    return LeaderboardsPositionText(true, prizeName, position.leaderboardIndex);
+  }
+
   // Two digits at least: 5 gives "05".
   static std::string FormatTime(int32_t time);
   // "mm:ss", "hh:mm:ss" from an hour, "dd:hh:mm:ss" from a day.
@@ -76,4 +97,8 @@ struct XaFormat {
   static int64_t UnixTimestamp(engine::DateTime time);
   static engine::DateTime FromUnixTimestamp(int64_t timestamp);
   static double UnixTimestampDiffToSeconds(int64_t difference) { return static_cast<double>(difference); }
+
+ private:
+  // The text of FormatLeaderboardsPosition.
+  static std::string LeaderboardsPositionText(bool ranked, std::string_view prizeName, int32_t leaderboardIndex);
 };

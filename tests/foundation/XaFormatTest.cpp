@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 using engine::DateTime;
@@ -264,6 +266,52 @@ TEST(XaFormatTimes, UnixTimestampsUseSixtyFourBits) {
   EXPECT_EQ(back.ticks, after2038.ticks);
   EXPECT_EQ(back.kind, DateTimeKind::Unspecified);
   EXPECT_EQ(XaFormat::UnixTimestampDiffToSeconds(-42), -42.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shape of the backend's leaderboard-position record.
+struct PrizeView {
+  std::string name;
+};
+struct LeadPositionView {
+  std::unique_ptr<PrizeView> prize;
+  int32_t leaderboardIndex = 0;
+};
+struct PlayerPositionView {
+  std::vector<LeadPositionView> leadPositions;
+};
+
+LeadPositionView Position(const char* prizeName, int32_t index) {
+  LeadPositionView p;
+  if (prizeName != nullptr) p.prize = std::make_unique<PrizeView>(PrizeView{prizeName});
+  p.leaderboardIndex = index;
+  return p;
+}
+
+TEST(XaFormatTexts, FormatLeaderboardsPositionAndItsLogLine) {
+  engine::LogCapture log;
+  EXPECT_EQ(XaFormat::FormatLeaderboardsPosition<PlayerPositionView>(nullptr), "Not Ranked ");
+  PlayerPositionView record;
+  EXPECT_EQ(XaFormat::FormatLeaderboardsPosition(&record), "Not Ranked ");
+  record.leadPositions.push_back(Position(nullptr, 0));
+  record.leadPositions.push_back(Position("Second list prize", 7));
+  EXPECT_EQ(XaFormat::FormatLeaderboardsPosition(&record), "1 place");  // only the first position counts
+  record.leadPositions[0] = Position("", 4);
+  EXPECT_EQ(XaFormat::FormatLeaderboardsPosition(&record), "5 place");  // an empty prize name
+  record.leadPositions[0] = Position("Golden ball", 4);
+  EXPECT_EQ(XaFormat::FormatLeaderboardsPosition(&record), "Golden ball");
+
+  const std::vector<engine::LogEntry> entries = log.Entries();
+  const std::vector<std::string> lines = {"MESSAGE IS Not Ranked ", "MESSAGE IS Not Ranked ", "MESSAGE IS 1 place",
+                                          "MESSAGE IS 5 place", "MESSAGE IS Golden ball"};
+  ASSERT_EQ(entries.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(entries[i].text, lines[i]);
+    EXPECT_EQ(entries[i].level, engine::LogLevel::Info);
+  }
 }
 
 }  // namespace
