@@ -1,0 +1,143 @@
+#pragma once
+// The protocol-buffers writer: a growing buffer with length-prefixed
+// sub-messages. A sub-message reserves one length byte and is patched when it
+// ends; the rare value of 128 bytes or more is moved up to make room for a
+// longer length. This keeps encoding to one pass over the record.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "engine/wire/Bytes.h"
+
+namespace engine::wire {
+
+class Writer {
+ public:
+  Writer() = default;
+  // Writes into `buffer`, whose capacity is reused; its contents are dropped.
+  explicit Writer(Bytes buffer) : buf_(std::move(buffer)) {
+    buf_.resize(buf_.capacity());
+    ptr_ = buf_.data();
+    end_ = ptr_ + buf_.size();
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // --- field headers
+  void WriteFieldHeader(std::uint32_t field, WireType type) { WriteVarint32(MakeTag(field, type)); }
+  // A header known at compile time: its bytes are folded into the code.
+  template <std::uint32_t Tag>
+  void WriteTag() {
+    static_assert(Tag < (1u << 21), "field numbers above 262143 are not used");
+    Need(3);
+    if constexpr (Tag < 0x80) {
+      *ptr_++ = static_cast<std::uint8_t>(Tag);
+    } else if constexpr (Tag < 0x4000) {
+      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      ptr_[1] = static_cast<std::uint8_t>(Tag >> 7);
+      ptr_ += 2;
+    } else {
+      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      ptr_[1] = static_cast<std::uint8_t>((Tag >> 7) | 0x80);
+      ptr_[2] = static_cast<std::uint8_t>(Tag >> 14);
+      ptr_ += 3;
+    }
+  }
+
+  // --- values
+  void WriteVarint32(std::uint32_t value) {
+    Need(5);
+    ptr_ = PutVarint(ptr_, value);
+  }
+  void WriteVarint64(std::uint64_t value) {
+    Need(10);
+    ptr_ = PutVarint(ptr_, value);
+  }
+  // Negative numbers are sign-extended to 64 bits: ten bytes on the wire.
+  void WriteInt32(std::int32_t value) {
+    WriteVarint64(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+  }
+  void WriteInt64(std::int64_t value) { WriteVarint64(static_cast<std::uint64_t>(value)); }
+  void WriteBool(bool value) {
+    Need(1);
+    *ptr_++ = value ? 1 : 0;
+  }
+  void WriteFixed32(std::uint32_t value) {
+    Need(4);
+    std::memcpy(ptr_, &value, 4);  // little-endian host (checked below)
+    ptr_ += 4;
+  }
+  void WriteFixed64(std::uint64_t value) {
+    Need(8);
+    std::memcpy(ptr_, &value, 8);
+    ptr_ += 8;
+  }
+  void WriteFloat(float value) { WriteFixed32(std::bit_cast<std::uint32_t>(value)); }
+  void WriteDouble(double value) { WriteFixed64(std::bit_cast<std::uint64_t>(value)); }
+  // A text or byte block: its length, then its bytes.
+  void WriteString(std::string_view text) { WriteLengthDelimited(text.data(), text.size()); }
+  void WriteBytes(ByteView bytes) { WriteLengthDelimited(bytes.data(), bytes.size()); }
+  // Bytes copied unchanged (stored unknown fields).
+  void AppendRaw(ByteView bytes) {
+    if (bytes.empty()) return;
+    Need(bytes.size());
+    std::memcpy(ptr_, bytes.data(), bytes.size());
+    ptr_ += bytes.size();
+  }
+
+  // --- sub-messages: Begin, write the nested value, End with the token.
+  struct SubMessage {
+    std::size_t start;
+  };
+  SubMessage BeginSubMessage() {
+    Need(1);
+    SubMessage token{Position()};
+    ++ptr_;
+    return token;
+  }
+  void EndSubMessage(SubMessage token) {
+    const std::size_t length = Position() - token.start - 1;
+    if (length < 0x80) [[likely]] {
+      buf_[token.start] = static_cast<std::uint8_t>(length);
+      return;
+    }
+    PatchLongLength(token.start, length);
+  }
+
+  // --- output
+  std::size_t Position() const { return static_cast<std::size_t>(ptr_ - buf_.data()); }
+  ByteView View() const { return {buf_.data(), Position()}; }
+  // The buffer holding exactly what was written; the writer is empty after.
+  Bytes Release();
+
+ private:
+  static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian host");
+
+  template <class U>
+  static std::uint8_t* PutVarint(std::uint8_t* p, U value) {
+    while (value >= 0x80) {
+      *p++ = static_cast<std::uint8_t>(value | 0x80);
+      value >>= 7;
+    }
+    *p++ = static_cast<std::uint8_t>(value);
+    return p;
+  }
+  void WriteLengthDelimited(const void* data, std::size_t size) {
+    Need(5 + size);
+    ptr_ = PutVarint(ptr_, static_cast<std::uint64_t>(size));
+    if (size != 0) std::memcpy(ptr_, data, size);
+    ptr_ += size;
+  }
+  void Need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - ptr_) < n) [[unlikely]] Grow(n);
+  }
+  void Grow(std::size_t n);
+  void PatchLongLength(std::size_t start, std::size_t length);
+
+  Bytes buf_;
+  std::uint8_t* ptr_ = nullptr;
+  std::uint8_t* end_ = nullptr;
+};
+
+}  // namespace engine::wire

@@ -1,0 +1,320 @@
+#pragma once
+// The writer and reader of every declared record, made by the compiler from
+// its declaration (Declare.h). Each field becomes straight-line code with its
+// header bytes fixed at compile time; nothing walks a field table at run time.
+//
+// Writing: fields in ascending number, each left out at its default (numbers
+// and enumerations at their declared default, texts when "" unless their
+// default is absent, optional values when absent, lists when empty), then the
+// stored unknown fields. Reading: values replace, byte blocks append, nested
+// records merge, list elements append; the in-order fast path tries each
+// field once in declaration order, since writers emit them so, and anything
+// else (repeats out of order, packed lists, unknown fields) falls back to a
+// general loop.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/wire/Error.h"
+#include "engine/wire/Reader.h"
+#include "engine/wire/Writer.h"
+#include "src/records/encoding/Declare.h"
+
+namespace records {
+
+using engine::wire::Reader;
+using engine::wire::WireType;
+using engine::wire::Writer;
+
+template <Record T>
+struct Codec;
+
+namespace detail {
+
+using engine::wire::ErrorKind;
+
+[[noreturn]] void FailEnumWrite(std::string_view enumName, std::int32_t value, std::size_t position);
+[[noreturn]] void FailEnumRead(std::string_view enumName, std::int32_t value, int position);
+[[noreturn]] void FailWireType(std::string_view recordName, std::uint32_t tag, int position);
+
+// How one value goes on the wire after its field header.
+template <class X>
+struct Elem;
+
+template <>
+struct Elem<std::int32_t> {
+  static constexpr WireType kWire = WireType::Varint;
+  static constexpr bool kPackable = true;
+  static void Put(Writer& w, std::int32_t v) { w.WriteInt32(v); }
+  static void Get(Reader& r, std::int32_t& v) { v = r.ReadInt32(); }
+};
+template <>
+struct Elem<std::int64_t> {
+  static constexpr WireType kWire = WireType::Varint;
+  static constexpr bool kPackable = true;
+  static void Put(Writer& w, std::int64_t v) { w.WriteInt64(v); }
+  static void Get(Reader& r, std::int64_t& v) { v = r.ReadInt64(); }
+};
+template <>
+struct Elem<bool> {
+  static constexpr WireType kWire = WireType::Varint;
+  static constexpr bool kPackable = true;
+  static void Put(Writer& w, bool v) { w.WriteBool(v); }
+  static void Get(Reader& r, bool& v) { v = r.ReadBool(); }
+};
+template <>
+struct Elem<float> {
+  static constexpr WireType kWire = WireType::Fixed32;
+  static constexpr bool kPackable = true;
+  static void Put(Writer& w, float v) { w.WriteFloat(v); }
+  static void Get(Reader& r, float& v) { v = r.ReadFloat(); }
+};
+template <>
+struct Elem<double> {
+  static constexpr WireType kWire = WireType::Fixed64;
+  static constexpr bool kPackable = true;
+  static void Put(Writer& w, double v) { w.WriteDouble(v); }
+  static void Get(Reader& r, double& v) { v = r.ReadDouble(); }
+};
+template <DeclaredEnum E>
+struct Elem<E> {
+  static constexpr WireType kWire = WireType::Varint;
+  static constexpr bool kPackable = true;
+  // The header is already out when an undeclared value is refused.
+  static void Put(Writer& w, E v) {
+    const auto raw = static_cast<std::int32_t>(v);
+    if (!EnumInfo<E>::Valid(raw)) [[unlikely]] FailEnumWrite(EnumInfo<E>::name, raw, w.Position());
+    w.WriteInt32(raw);
+  }
+  static void Get(Reader& r, E& v) {
+    const std::int32_t raw = r.ReadInt32();
+    if (!EnumInfo<E>::Valid(raw)) [[unlikely]] FailEnumRead(EnumInfo<E>::name, raw, r.Position());
+    v = static_cast<E>(raw);
+  }
+};
+template <>
+struct Elem<std::string> {
+  static constexpr WireType kWire = WireType::LengthDelimited;
+  static constexpr bool kPackable = false;
+  static void Put(Writer& w, const std::string& v) { w.WriteString(v); }
+  static void Get(Reader& r, std::string& v) { r.ReadString(v); }
+};
+template <>
+struct Elem<Bytes> {
+  static constexpr WireType kWire = WireType::LengthDelimited;
+  static constexpr bool kPackable = false;
+  static void Put(Writer& w, const Bytes& v) { w.WriteBytes(v); }
+  static void Get(Reader& r, Bytes& v) { r.AppendBytes(v); }  // a repeated block joins
+};
+template <Record R>
+struct Elem<R> {
+  static constexpr WireType kWire = WireType::LengthDelimited;
+  static constexpr bool kPackable = false;
+  static void Put(Writer& w, const R& v) {
+    const auto sub = w.BeginSubMessage();
+    Codec<R>::Write(v, w);
+    w.EndSubMessage(sub);
+  }
+  static void Get(Reader& r, R& v) {  // into the current record: the two merge
+    const auto limit = r.BeginSubMessage();
+    Codec<R>::Read(v, r);
+    r.EndSubMessage(limit);
+  }
+};
+
+// --- member categories
+enum class Category { Scalar, Text, Optional, List };
+
+template <class M>
+struct MemberInfo {
+  static constexpr Category category = Category::Scalar;
+  using Element = M;
+  static_assert(std::is_arithmetic_v<M> || std::is_enum_v<M>,
+                "unsupported member type: see Declare.h for the kinds a record can hold");
+  static_assert(!std::is_enum_v<M> || DeclaredEnum<M>, "an enumeration member needs RecordEnum() and int32 values");
+};
+template <>
+struct MemberInfo<std::string> {
+  static constexpr Category category = Category::Text;
+  using Element = std::string;
+};
+template <class X>
+struct MemberInfo<std::optional<X>> {
+  static constexpr Category category = Category::Optional;
+  using Element = X;
+  static_assert(std::is_same_v<X, std::string> || std::is_same_v<X, Bytes> || Record<X>,
+                "optional members are nullable texts, byte blocks or sub-records");
+};
+template <class X, class A>
+struct MemberInfo<std::vector<X, A>> {
+  static constexpr Category category = Category::List;
+  using Element = X;
+  static_assert(!std::is_same_v<X, std::uint8_t>, "a byte block is std::optional<records::Bytes>");
+};
+template <class X>
+struct MemberInfo<StableList<X>> {
+  static constexpr Category category = Category::List;
+  using Element = X;
+};
+
+template <class F>
+struct FieldCodec {
+  using C = typename F::Class;
+  using M = typename F::Type;
+  using Info = MemberInfo<M>;
+  using X = typename Info::Element;
+  using E = Elem<X>;
+  static constexpr Category kCategory = Info::category;
+  static constexpr std::uint32_t kTag = engine::wire::MakeTag(F::kNumber, E::kWire);
+  static constexpr bool kScalarElement = std::is_arithmetic_v<X> || std::is_enum_v<X>;
+  static_assert(!F::kAcceptsPacked || (kCategory == Category::List && E::kPackable),
+                "only lists of numbers or enumeration values accept the packed form");
+  static_assert(!F::kAlwaysWritten || kCategory == Category::Scalar || kCategory == Category::Text,
+                "only numbers, flags, enumerations and texts are always written");
+
+  static void Write(const C& record, Writer& w) {
+    const M& v = record.*F::kMember;
+    if constexpr (kCategory == Category::Scalar) {
+      if (F::kAlwaysWritten || !(v == F::Default())) {  // NaN is written, -0.0 is not
+        w.template WriteTag<kTag>();
+        E::Put(w, v);
+      }
+    } else if constexpr (kCategory == Category::Text) {
+      if (F::kAlwaysWritten || !v.empty()) {
+        w.template WriteTag<kTag>();
+        E::Put(w, v);
+      }
+    } else if constexpr (kCategory == Category::Optional) {
+      if (v.has_value()) {
+        w.template WriteTag<kTag>();
+        E::Put(w, *v);
+      }
+    } else {
+      for (const X& x : v) {  // every element, whatever its value
+        w.template WriteTag<kTag>();
+        E::Put(w, x);
+      }
+    }
+  }
+
+  // The field arrived with its own wire type.
+  static void ReadPrimary(C& record, Reader& r) {
+    M& v = record.*F::kMember;
+    if constexpr (kCategory == Category::Scalar || kCategory == Category::Text) {
+      E::Get(r, v);
+    } else if constexpr (kCategory == Category::Optional) {
+      if (!v.has_value()) v.emplace();
+      E::Get(r, *v);
+    } else if constexpr (kScalarElement) {
+      X x{};
+      E::Get(r, x);
+      v.push_back(x);
+    } else {
+      E::Get(r, v.emplace_back());
+    }
+  }
+
+  // Any other header: true when it was this field's (the packed form).
+  static bool ReadOther(C& record, Reader& r, std::uint32_t tag) {
+    if (engine::wire::TagField(tag) != F::kNumber) return false;
+    if constexpr (F::kAcceptsPacked) {
+      if (engine::wire::TagWireType(tag) == WireType::LengthDelimited) {
+        M& v = record.*F::kMember;
+        const auto limit = r.BeginPacked();
+        while (r.HasPackedValue()) {
+          X x{};
+          E::Get(r, x);
+          v.push_back(x);
+        }
+        r.EndPacked(limit);
+        return true;
+      }
+    }
+    FailWireType(C::Declaration::kName, tag, r.Position());
+  }
+};
+
+template <class T, class F>
+struct FieldOf : std::is_same<typename F::Class, T> {};
+
+}  // namespace detail
+
+template <Record T>
+struct Codec {
+  using D = typename T::Declaration;
+  static_assert(std::is_final_v<T>, "records are final: no type derives from another");
+
+  static void Write(const T& record, Writer& w) {
+    WriteAll(record, w, typename D::Fields{});
+    if constexpr (D::kKeepsUnknown) w.AppendRaw((record.*D::ExtensionMember()).View());
+  }
+
+  static void Read(T& record, Reader& r) { ReadAll(record, r, typename D::Fields{}); }
+
+ private:
+  template <class... F>
+  static void WriteAll(const T& record, Writer& w, TypeList<F...>) {
+    static_assert((detail::FieldOf<T, F>::value && ...), "a field names a member of another record");
+    (detail::FieldCodec<F>::Write(record, w), ...);
+  }
+
+  template <class... F>
+  static void ReadAll(T& record, Reader& r, TypeList<F...>) {
+    std::uint32_t tag = r.ReadTag();
+    ((tag = ReadRun<F>(record, r, tag)), ...);
+    while (tag != 0) {
+      ReadAny<F...>(record, r, tag);
+      tag = r.ReadTag();
+    }
+  }
+
+  template <class F>
+  static std::uint32_t ReadRun(T& record, Reader& r, std::uint32_t tag) {
+    while (tag == detail::FieldCodec<F>::kTag) {
+      detail::FieldCodec<F>::ReadPrimary(record, r);
+      tag = r.ReadTag();
+    }
+    return tag;
+  }
+
+  template <class... F>
+  [[gnu::noinline]] static void ReadAny(T& record, Reader& r, std::uint32_t tag) {
+    const bool known = ((tag == detail::FieldCodec<F>::kTag && (detail::FieldCodec<F>::ReadPrimary(record, r), true)) ||
+                        ...) ||
+                       (detail::FieldCodec<F>::ReadOther(record, r, tag) || ...);
+    if (known) return;
+    if constexpr (D::kKeepsUnknown) {
+      r.CopyField(tag, *(record.*D::ExtensionMember()).Get(true));
+    } else {
+      r.SkipField(tag);
+    }
+  }
+};
+
+// Member-by-member equality of two records (extension stores included).
+template <class X>
+bool Equal(const X& a, const X& b) {
+  if constexpr (Record<X>) {
+    using D = typename X::Declaration;
+    bool same = [&]<class... F>(TypeList<F...>) {
+      return (Equal(a.*F::kMember, b.*F::kMember) && ...);
+    }(typename D::Fields{});
+    if constexpr (D::kKeepsUnknown) same = same && (a.*D::ExtensionMember()) == (b.*D::ExtensionMember());
+    return same;
+  } else if constexpr (requires { a.has_value(); *a; }) {
+    return a.has_value() == b.has_value() && (!a.has_value() || Equal(*a, *b));
+  } else if constexpr (requires { a.size(); a.begin(); } && !std::is_same_v<X, std::string> && !std::is_same_v<X, Bytes>) {
+    if (a.size() != b.size()) return false;
+    auto i = a.begin();
+    for (auto j = b.begin(); j != b.end(); ++i, ++j) {
+      if (!Equal(*i, *j)) return false;
+    }
+    return true;
+  } else {
+    return a == b;
+  }
+}
+
+}  // namespace records
