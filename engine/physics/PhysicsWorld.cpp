@@ -200,6 +200,31 @@ struct PhysicsWorld::Impl {
   FilterCallback filter;
   DynamicsWorld world;
   std::vector<std::unique_ptr<BodyRecord>> records;  // by entity index
+  struct OverlapResult {
+    bool overlapping = false;
+    int indexA = -1, indexB = -1;  // triangle of a mesh or terrain side
+  };
+  OverlapResult Overlap(btCollisionObject& a, btCollisionObject& b) {
+    struct Callback final : btCollisionWorld::ContactResultCallback {
+      bool needsCollision(btBroadphaseProxy*) const override { return true; }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                               const btCollisionObjectWrapper*, int, int index1) override {
+        if (cp.getDistance() <= 0 && !result.overlapping) {
+          result.overlapping = true;
+          const bool aFirst = w0->getCollisionObject() == first;
+          result.indexA = aFirst ? index0 : index1;
+          result.indexB = aFirst ? index1 : index0;
+        }
+        return 0;
+      }
+      const btCollisionObject* first = nullptr;
+      OverlapResult result;
+    };
+    Callback cb;
+    cb.first = &a;
+    world.contactPairTest(&a, &b, cb);
+    return cb.result;
+  }
   // Scratch of the event pass, reused every step.
   std::vector<int32_t> manifoldEvent;
   std::vector<int32_t> eventCursor;
@@ -410,31 +435,35 @@ void PhysicsWorld::CollectEvents() {
     const BodyRecord* r0 = RecordOf(m->getBody0());
     const BodyRecord* r1 = RecordOf(m->getBody1());
     if (!r0 || !r1) continue;
-    int deepest = -1;
-    for (int c = 0; c < m->getNumContacts(); ++c) {
-      const btManifoldPoint& p = m->getContactPoint(c);
-      const bool counts = (r0->collider->IsTrigger() || r1->collider->IsTrigger()) ? p.getDistance() <= 0 : Counts(p);
-      if (counts && (deepest < 0 || p.getDistance() < m->getContactPoint(deepest).getDistance())) deepest = c;
-    }
-    if (deepest < 0) continue;
     const Orientation o = orient(*r0, *r1);
     const BodyRecord& a = o.swapped ? *r1 : *r0;
     const BodyRecord& b = o.swapped ? *r0 : *r1;
-    const btManifoldPoint& p = m->getContactPoint(deepest);
-    auto keyOf = [&](const BodyRecord& r) {
+    auto keyOf = [](const BodyRecord& r, int triangle) {
       const ColliderType type = r.collider->Type();
-      if (type != ColliderType::Mesh && type != ColliderType::Terrain) return kEmptyColliderKey;
-      return uint32_t(&r == r0 ? p.m_index0 : p.m_index1);
+      return type == ColliderType::Mesh || type == ColliderType::Terrain ? uint32_t(triangle) : kEmptyColliderKey;
     };
     if (r0->collider->IsTrigger() || r1->collider->IsTrigger()) {
       bool seen = false;
       for (const auto& t : triggerEvents_)
         if (t.entityA == a.entity && t.entityB == b.entity) seen = true;
-      if (!seen)
+      if (seen) continue;
+      // A body that passes through keeps stale points in its manifold; ask
+      // afresh whether the two overlap at the stepped poses.
+      const auto overlap = impl_->Overlap(*a.body, *b.body);
+      if (overlap.overlapping)
         triggerEvents_.push_back({a.entity, b.entity, a.body->getWorldArrayIndex(), b.body->getWorldArrayIndex(),
-                                  keyOf(a), keyOf(b)});
+                                  keyOf(a, overlap.indexA), keyOf(b, overlap.indexB)});
       continue;
     }
+    int deepest = -1;
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
+      if (Counts(p) && (deepest < 0 || p.getDistance() < m->getContactPoint(deepest).getDistance())) deepest = c;
+    }
+    if (deepest < 0) continue;
+    const btManifoldPoint& p = m->getContactPoint(deepest);
+    const int triangleA = o.swapped ? p.m_index1 : p.m_index0;
+    const int triangleB = o.swapped ? p.m_index0 : p.m_index1;
     int32_t event = -1;
     for (size_t e = 0; e < collisionEvents_.size(); ++e)
       if (collisionEvents_[e].entityA == a.entity && collisionEvents_[e].entityB == b.entity) event = int32_t(e);
@@ -445,8 +474,8 @@ void PhysicsWorld::CollectEvents() {
       ev.entityB = b.entity;
       ev.bodyIndexA = a.body->getWorldArrayIndex();
       ev.bodyIndexB = b.body->getWorldArrayIndex();
-      ev.colliderKeyA = keyOf(a);
-      ev.colliderKeyB = keyOf(b);
+      ev.colliderKeyA = keyOf(a, triangleA);
+      ev.colliderKeyB = keyOf(b, triangleB);
       // The library's normal points from its second body to its first.
       const Vec3 n = FromBt(p.m_normalWorldOnB);
       ev.normal = o.swapped ? n : -n;
