@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/WorldInternal.h"
@@ -584,6 +585,8 @@ void DestroyImmediate(Object* object) {
     ComponentAccess::DestroyObjectNow(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     ComponentAccess::DestroyComponentNow(c);
+  } else if (auto* a = dynamic_cast<SettingsAsset*>(object)) {
+    Resources::DestroyAsset(a);
   }
 }
 

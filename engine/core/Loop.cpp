@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldInternal.h"
@@ -182,6 +183,8 @@ void Loop::Reset() {
   ComponentAccess::FreeGraveyard();
   ComponentAccess::CompactRegistry();
   SceneManager::ResetAll();
+  Resources::UnloadAll();
+  Resources::SetRoot(Resources::DefaultRoot());
   Time::Reset();
   Random::InitState(0);
   Application::Reset();
