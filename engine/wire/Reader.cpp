@@ -25,7 +25,8 @@ void PutVarint(Bytes& out, std::uint64_t value) {
 
 }  // namespace
 
-Reader::Reader(ByteView input) : in_(CheckedData(input), static_cast<int>(input.size())) {}
+Reader::Reader(ByteView input)
+    : base_(CheckedData(input)), in_(base_, static_cast<int>(input.size())) {}
 
 void Reader::Fail(ErrorKind kind, const char* what) const {
   Raise(kind, std::string(ToString(kind)) + " (" + what + ") at byte " + std::to_string(in_.CurrentPosition()));
@@ -48,8 +49,11 @@ void Reader::CheckEnd() {
   // A clean end leaves nothing in the current message and is the one the
   // stream recognised as such; a zero byte or a broken header is neither.
   if (in_.BytesUntilLimit() == 0 && in_.ConsumedEntireMessage()) return;
-  if (in_.BytesUntilLimit() == 0) Fail(ErrorKind::Truncated, "field header");
-  Fail(ErrorKind::BadFieldHeader, "field number 0");
+  // A header of value 0 ends in a zero byte; one cut short ends in a byte
+  // that promises more.
+  const int position = in_.CurrentPosition();
+  if (position > 0 && base_[position - 1] == 0) Fail(ErrorKind::BadFieldHeader, "field number 0");
+  Fail(ErrorKind::Truncated, "field header");
 }
 
 void Reader::AppendBytes(Bytes& bytes) {

@@ -124,6 +124,7 @@ class Reader {
   [[noreturn]] void FailLengthVarint() const;
   void CheckEnd();
 
+  const std::uint8_t* base_;
   google::protobuf::io::CodedInputStream in_;
   std::uint32_t last_tag_ = 0;
   int depth_ = 0;

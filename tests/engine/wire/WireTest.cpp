@@ -112,6 +112,8 @@ TEST(WireReader, DamagedInputFailsWithItsKind) {
       {"varint cut short", B({0x08, 0x96}), [](Reader& r) { r.ReadTag(), r.ReadInt32(); }, ErrorKind::Truncated},
       {"header cut short", B({0x08, 0x01, 0x80}), [](Reader& r) { r.ReadTag(), r.ReadInt32(), r.ReadTag(); },
        ErrorKind::Truncated},
+      {"header cut short after a zero", B({0x08, 0x00, 0x80}),
+       [](Reader& r) { r.ReadTag(), r.ReadInt32(), r.ReadTag(); }, ErrorKind::Truncated},
       {"fixed32 cut short", B({0x0d, 0x00, 0x00}), [](Reader& r) { r.ReadTag(), r.ReadFloat(); },
        ErrorKind::Truncated},
       {"length past the end", B({0x0a, 0x05, 'a', 'b'}),

@@ -152,3 +152,70 @@ TEST(MatchRecords, EnumerationsOutOfRangeFailBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatchRecords, MalformedInputFailsCleanly) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"truncated varint", B({0x30, 0x96}), ErrorKind::Truncated},
+      {"truncated header", B({0x30, 0x01, 0xd0}), ErrorKind::Truncated},
+      {"length past the end", B({0x42, 0x05, 'a', 'b'}), ErrorKind::LengthPastEnd},
+      {"sub-record past the end", B({0x0a, 0x7f, 0x0a, 0x00}), ErrorKind::LengthPastEnd},
+      {"nested length past its parent", B({0x0a, 0x02, 0x0a, 0x03, 0x08, 0x01, 0x00}), ErrorKind::LengthPastEnd},
+      {"wrong wire type", B({0x12, 0x01, 0x00}), ErrorKind::WrongWireType},
+      {"wrong wire type deep down", B({0x0a, 0x06, 0x0a, 0x04, 0x1a, 0x02, 0x08, 0x00}), ErrorKind::WrongWireType},
+      {"zero header", B({0x30, 0x01, 0x00}), ErrorKind::BadFieldHeader},
+      {"group", B({0x5b, 0x5c}), ErrorKind::BadFieldHeader},
+      {"fixed32 cut inside a sub-record", B({0x0a, 0x07, 0x0a, 0x05, 0x1a, 0x03, 0x0d, 0x00, 0x00}),
+       ErrorKind::Truncated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XaBocce::BocceState state;
+    state.WinnerId = "kept";
+    const auto status = records::DecodeInto(state, c.bytes);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().kind, c.kind) << status.error().message;
+    EXPECT_EQ(state.WinnerId, "kept");
+  }
+}
+
+TEST(MatchRecords, DeepNestingInsideAnUnknownFieldIsKeptNotFollowed) {
+  // 100,000 nested length-delimited layers under an unknown field number: a
+  // record that keeps unknown fields stores them without descending.
+  Bytes nested;
+  for (int i = 0; i < 100000; ++i) {
+    Bytes outer = B({0x0a});
+    std::size_t n = nested.size();
+    do {
+      outer.push_back(static_cast<std::uint8_t>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+      n >>= 7;
+    } while (n != 0);
+    outer.insert(outer.end(), nested.begin(), nested.end());
+    nested.swap(outer);
+    if (nested.size() > 200000) break;
+  }
+  Bytes input = B({0xda, 0x06});  // field 107, length-delimited
+  std::size_t n = nested.size();
+  do {
+    input.push_back(static_cast<std::uint8_t>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+    n >>= 7;
+  } while (n != 0);
+  input.insert(input.end(), nested.begin(), nested.end());
+  const auto state = Dec<XaBocce::BocceState>(input);
+  EXPECT_EQ(Enc(state), input);
+  // The same bytes where a sub-record is expected fail at the reader's depth cap
+  // or on the first field that does not fit, never by running out of stack.
+  Bytes asWorld = input;
+  asWorld[0] = 0x0a;
+  asWorld.erase(asWorld.begin() + 1);
+  const auto r = records::Decode<XaBocce::BocceState>(asWorld);
+  ASSERT_FALSE(r.ok());
+}
+
+}  // namespace
