@@ -77,9 +77,10 @@ TEST_F(Conversion, AuthoredObjectBecomesABodyWithItsHooksAndIsDestroyed) {
   EXPECT_FLOAT_EQ(collider.GetMaterial().restitution, 0.7f);
   EXPECT_NEAR(em.GetComponent<PhysicsMass>(e).inertia.x, 0.4f * 2 * 0.1f * 0.1f, 1e-6f);
 
-  EXPECT_TRUE(go->IsAlive());
+  const Ref<GameObject> handle(go);
+  EXPECT_TRUE(handle.IsLive());
   Loop::Frame(0.0f);
-  EXPECT_FALSE(go->IsAlive());  // the object went at the end of the frame
+  EXPECT_TRUE(handle.IsDestroyed());  // the object went at the end of the frame
   world.Step();
   EXPECT_TRUE(world.Physics().HasBody(e));
 }

@@ -243,6 +243,7 @@ TEST(CollisionEvents, StaticSideIsAAndTheNormalPointsFromAToB) {
   EXPECT_NEAR(ground->averageContactPointPosition.x, PositionOf(w, left).x, 2e-2f);
   // Resting: the floor carries the ball's weight for the step.
   EXPECT_NEAR(ground->estimatedImpulse, kBallMass * 9.81f / 60.0f, 0.02f);
+  const int32_t leftBodyIndex = ground->bodyIndexB;  // events last until the next step
 
   const CollisionEvent* between = nullptr;
   for (int i = 0; i < 30 && !between; ++i) {
@@ -254,7 +255,7 @@ TEST(CollisionEvents, StaticSideIsAAndTheNormalPointsFromAToB) {
   EXPECT_EQ(between->entityB, right);
   EXPECT_GT(between->normal.x, 0.99f);
   EXPECT_GT(between->estimatedImpulse, 0.0f);
-  EXPECT_EQ(between->bodyIndexA, ground->bodyIndexB);
+  EXPECT_EQ(between->bodyIndexA, leftBodyIndex);
 }
 
 TEST(GameWrites, VelocityPoseMassAndImpulsesReachTheSimulation) {
