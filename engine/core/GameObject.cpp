@@ -242,16 +242,16 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  const Matrix4x4 local = Matrix4x4::TRS(LocalPosition(), localRotation_, localScale_);
   return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(LocalPosition()) : LocalPosition();
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
@@ -443,7 +443,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) 
   if (!IsAlive()) throw MissingObjectError("AddComponent on a destroyed object");
   Transform* old = GetTransform();
   Transform* t = replacement.get();
-  t->localPosition_ = old->localPosition_;
+  const Vector3 oldLocal = old->LocalPosition();
   t->localRotation_ = old->localRotation_;
   t->localScale_ = old->localScale_;
   t->parent_ = old->parent_;
@@ -453,6 +453,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) 
   for (Transform* child : t->children_) child->parent_ = t;
   old->parent_ = nullptr;
   t->gameObject_ = this;
+  t->SetLocalPosition(oldLocal);
   std::unique_ptr<Component> previous = std::move(components_.front());
   components_.front() = std::move(replacement);
   ComponentAccess::Register(t);
@@ -487,7 +488,7 @@ struct CloneAccess {
   }
   static void SetName(GameObject* go, std::string n) { go->name_ = std::move(n); }
   static void SetLocal(Transform* t, Vector3 p, Quaternion r, Vector3 s) {
-    t->localPosition_ = p;
+    t->SetLocalPosition(p);
     t->localRotation_ = r;
     t->localScale_ = s;
   }

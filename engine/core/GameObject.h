@@ -146,8 +146,9 @@ class Transform : public Cloneable<Transform> {
   // Copies the local placement only; the copy has no parent or children.
   Transform(const Transform& other);
 
-  Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  // Virtual: a rect transform derives its local position from its anchors.
+  virtual Vector3 LocalPosition() const { return localPosition_; }
+  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
   Quaternion LocalRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) { localRotation_ = q; }
   Vector3 LocalScale() const { return localScale_; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Camera.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -189,6 +190,7 @@ void Loop::Reset() {
   Random::InitState(0);
   Application::Reset();
   Clock::UseSystemClock();
+  Screen::Reset();
   L().accumulator = 0;
   auto hooks = L().resetHooks;
   for (auto& [id, fn] : hooks) fn();

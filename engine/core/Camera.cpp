@@ -1,0 +1,59 @@
+#include "engine/core/Camera.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+struct ScreenSize {
+  int width = 1280;
+  int height = 720;
+};
+ScreenSize& SS() {
+  static ScreenSize s;
+  return s;
+}
+}  // namespace
+
+int Screen::Width() { return SS().width; }
+int Screen::Height() { return SS().height; }
+void Screen::SetSize(int width, int height) {
+  SS().width = width > 0 ? width : 1;
+  SS().height = height > 0 ? height : 1;
+}
+void Screen::Reset() { SS() = ScreenSize{}; }
+
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+
+Vector3 Camera::WorldToCameraSpace(Vector3 world) const {
+  const Transform* t = GetTransform();
+  return Quaternion::Inverse(t->Rotation()) * (world - t->Position());
+}
+
+Vector3 Camera::CameraSpaceToWorld(Vector3 local) const {
+  const Transform* t = GetTransform();
+  return t->Position() + t->Rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 c = WorldToCameraSpace(world);
+  float halfH, halfW;
+  if (orthographic) {
+    halfH = orthographicSize;
+  } else {
+    halfH = c.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  }
+  halfW = halfH * Aspect();
+  const float nx = halfW != 0 ? c.x / halfW : 0.0f;
+  const float ny = halfH != 0 ? c.y / halfH : 0.0f;
+  return {(nx + 1.0f) * 0.5f * PixelWidth(), (ny + 1.0f) * 0.5f * PixelHeight(), c.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  const float nx = screen.x / PixelWidth() * 2.0f - 1.0f;
+  const float ny = screen.y / PixelHeight() * 2.0f - 1.0f;
+  const float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  const float halfW = halfH * Aspect();
+  return CameraSpaceToWorld({nx * halfW, ny * halfH, screen.z});
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// A camera component: it looks along its transform's forward (+z) with its
+// up (+y). Screen coordinates are pixels from the bottom-left corner of the
+// screen; the z of a screen point is the depth in front of the camera in
+// world units.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// The size of the screen in pixels (set by the shell; tests set their own).
+class Screen {
+ public:
+  static int Width();
+  static int Height();
+  static void SetSize(int width, int height);
+  static void Reset();  // 1280 x 720
+};
+
+class Camera : public Cloneable<Camera> {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;  // half the view's height in world units
+
+  float Aspect() const;
+  int PixelWidth() const { return Screen::Width(); }
+  int PixelHeight() const { return Screen::Height(); }
+
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // World into the camera's own axes (x right, y up, z forward).
+  Vector3 WorldToCameraSpace(Vector3 world) const;
+  Vector3 CameraSpaceToWorld(Vector3 local) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace engine;
+
+class Tuning : public SettingsAsset {
+ public:
+  int speed = 1;
+  std::string label;
+  static inline int destroyed = 0;
+  void FromJson(const nlohmann::json& j) override {
+    speed = j.at("speed").get<int>();
+    label = j.value("label", "");
+  }
+
+ protected:
+  void OnDestroy() override { ++destroyed; }
+};
+
+class FastTuning : public Tuning {};
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Loop::Reset();
+    dir_ = std::filesystem::temp_directory_path() / ("bocce-res-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(dir_ / "Sub");
+    Resources::SetRoot(dir_);
+    Tuning::destroyed = 0;
+  }
+  void TearDown() override {
+    Loop::Reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ResourcesTest, TextAndJsonByNameWithoutExtension) {
+  Write("Sub/Notes.txt", "hello");
+  Write("Data.json", R"({"a": 1})");
+  Write("Bad.json", "{nope");
+  EXPECT_EQ(Resources::LoadText("Sub/Notes"), "hello");
+  EXPECT_EQ(Resources::LoadJson("Data")->at("a"), 1);
+  EXPECT_FALSE(Resources::LoadText("Missing").has_value());
+  LogCapture log;
+  EXPECT_FALSE(Resources::LoadJson("Bad").has_value());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad"));
+}
+
+TEST_F(ResourcesTest, SettingsAssetsAreBuiltOnceAndDestroyable) {
+  Write("Sub/Tuning.json", R"({"speed": 5, "label": "x"})");
+  Tuning* t = Resources::Load<Tuning>("Sub/Tuning");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->speed, 5);
+  EXPECT_EQ(t->Name(), "Tuning");
+  EXPECT_EQ(Resources::Load<Tuning>("Sub/Tuning"), t);
+  Ref<Tuning> handle(t);
+  DestroyImmediate(t);
+  EXPECT_TRUE(handle.IsDestroyed());
+  EXPECT_EQ(Tuning::destroyed, 1);
+  Tuning* again = Resources::Load<Tuning>("Sub/Tuning");  // loaded anew
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(Ref<Tuning>(again), handle);
+
+  // A registered factory decides the concrete type.
+  Resources::RegisterAssetType(FullTypeName<Tuning>(), [] { return std::make_unique<FastTuning>(); });
+  Write("Other.json", R"({"speed": 9})");
+  EXPECT_NE(dynamic_cast<FastTuning*>(Resources::Load<Tuning>("Other")), nullptr);
+  Resources::RegisterAssetType(FullTypeName<Tuning>(), nullptr);
+
+  // Content that does not fit the type is an error, not an asset.
+  Write("Wrong.json", R"({"speed": "fast"})");
+  LogCapture log;
+  EXPECT_EQ(Resources::Load<Tuning>("Wrong"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Wrong"));
+}
+
+TEST(CameraTest, ProjectsAndUnprojects) {
+  Loop::Reset();
+  Screen::SetSize(800, 600);
+  Camera* cam = GameObject::Create("cam")->AddComponent<Camera>();
+  cam->GetTransform()->SetPosition({0, 0, -10});
+  const Vector3 center = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_TRUE(Vector3::Approximately(center, {400, 300, 10}));
+  // The top edge of the view at distance d is at height d * tan(fov / 2).
+  const float top = 10 * std::tan(30 * Mathf::Deg2Rad);
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, top, 0}).y, 600.0f, 1e-2f);
+  const Vector3 p{1.5f, -2.0f, 3.0f};
+  EXPECT_TRUE(Vector3::Approximately(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f));
+  cam->orthographic = true;
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 5, 0}).y, 600.0f, 1e-3f);
+  Loop::Reset();
+}
+
+}  // namespace
