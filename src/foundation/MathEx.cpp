@@ -189,6 +189,10 @@ float Vector3Ex::PointToLineDistance(Vector3 point, Vector3 lineStart, Vector3 l
   return std::sqrt(s > 0.0f ? s : 0.0f) * fromStart.Magnitude();
 }
 
+Vector3 Vector3Ex::WorldToScreenPoint(const engine::Camera& camera, Vector3 pos) {
+  return camera.WorldToScreenPoint(pos);
+}
+
 engine::Matrix4x4 Matrix4x4Ex::GetNewMatrix4x4(Vector4 row0, Vector4 row1, Vector4 row2, Vector4 row3) {
   engine::Matrix4x4 m;
   const Vector4 rows[dimension] = {row0, row1, row2, row3};

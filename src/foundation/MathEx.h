@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Math.h"
 
 struct MathEx {
@@ -109,6 +110,9 @@ struct Vector3Ex {
   static bool IsRight(engine::Vector3 s, engine::Vector3 e, engine::Vector3 p, engine::Vector3 perpendicularAxis);
   // Distance from the point to the segment lineStart..lineEnd.
   static float PointToLineDistance(engine::Vector3 point, engine::Vector3 lineStart, engine::Vector3 lineEnd);
+  // The camera's projection of the world point: pixels from the screen's
+  // bottom-left corner, z the depth in front of the camera.
+  static engine::Vector3 WorldToScreenPoint(const engine::Camera& camera, engine::Vector3 pos);
 };
 
 struct Matrix4x4Ex {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 
 using engine::Vector3;
@@ -210,6 +213,24 @@ TEST(MathExVector3Ex, PointToLineDistanceMeasuresToTheSegment) {
   EXPECT_FLOAT_EQ(Vector3Ex::PointToLineDistance({-3, 4, 0}, s, e), 5.0f);  // before the start
   EXPECT_NEAR(Vector3Ex::PointToLineDistance({2, 3, 0}, s, e), 3.0f, 1e-5);
   EXPECT_EQ(Vector3Ex::PointToLineDistance({1.3f, 0, 0}, s, e), 0.0f);  // on the segment, no NaN
+}
+
+TEST(MathExVector3Ex, WorldToScreenPointUsesTheCamerasProjection) {
+  engine::Loop::Reset();
+  engine::Screen::SetSize(800, 600);
+  engine::GameObject* object = engine::GameObject::Create("Camera");
+  engine::Camera* camera = object->AddComponent<engine::Camera>();
+  // Straight ahead lands in the middle of the screen, at its depth.
+  const Vector3 centre = Vector3Ex::WorldToScreenPoint(*camera, {0, 0, 10});
+  EXPECT_NEAR(centre.x, 400.0f, 1e-3);
+  EXPECT_NEAR(centre.y, 300.0f, 1e-3);
+  EXPECT_NEAR(centre.z, 10.0f, 1e-4);
+  // Up and to the right of the view's axis: above and right of the middle.
+  const Vector3 off = Vector3Ex::WorldToScreenPoint(*camera, {1, 1, 10});
+  EXPECT_EQ(off, camera->WorldToScreenPoint({1, 1, 10}));
+  EXPECT_GT(off.x, 400.0f);
+  EXPECT_GT(off.y, 300.0f);
+  engine::Loop::Reset();
 }
 
 TEST(MathExMatrix, RowsInAndRowVectorTimesMatrix) {
