@@ -11,9 +11,11 @@
 
 namespace engine {
 
+// Lives for the whole process: objects left at exit are not torn down after
+// the statics their destructors might use.
 WorldState& World() {
-  static WorldState w;
-  return w;
+  static WorldState* w = new WorldState;
+  return *w;
 }
 
 namespace {

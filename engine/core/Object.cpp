@@ -43,9 +43,10 @@ struct SlotTable {
   }
 };
 
+// Lives for the whole process: objects still alive at exit must not outlive it.
 SlotTable& Table() {
-  static SlotTable table;
-  return table;
+  static SlotTable* table = new SlotTable;
+  return *table;
 }
 
 }  // namespace

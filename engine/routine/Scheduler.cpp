@@ -23,9 +23,10 @@ struct SchedulerState {
   bool hooked = false;
 };
 
+// Lives for the whole process, like the objects its routines refer to.
 SchedulerState& S() {
-  static SchedulerState s;
-  return s;
+  static SchedulerState* s = new SchedulerState;
+  return *s;
 }
 
 void EnsureHooked() {
