@@ -15,7 +15,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineField.h"
+#include "src/content/ConfigBase.h"
 #include "src/foundation/Routines.h"
+#include "src/foundation/XaFormat.h"
+#include "src/foundation/XaNotificationCenter.h"
 
 namespace {
 
@@ -51,6 +54,23 @@ class DemoDirector : public engine::Component {
 
  private:
   engine::Routine Script() {
+    // The app-wide event bus: one named broadcast, seen by a subscriber.
+    XaNotificationCenter* bus = XaNotificationCenter::instance();
+    int heard = 0;
+    const XaNotificationCenter::XaNotificationCenterDelegate onMessage =
+        [&heard](const std::string& message) {
+          ++heard;
+          engine::Log::Info("demo: the bus delivered '" + message + "'");
+        };
+    bus->onMessage += onMessage;
+    bus->Broadcast("DemoStarted");
+    bus->onMessage -= onMessage;
+    bus->Broadcast("NobodyListens");
+    engine::Log::Info("demo: the subscriber heard " + std::to_string(heard) + " broadcast(s)");
+    engine::Log::Info("demo: prices " + XaFormat::FormatPrice(int64_t{1234567}) + ", scores " +
+                      XaFormat::FormatScore(int64_t{5000042}) + ", winnings " +
+                      XaFormat::FormatWinnings(2500000, 1000000, 1000) + ", time " +
+                      XaFormat::FormatTimeSpan(engine::TimeSpan(0, 1, 2, 5)));
     engine::Log::Info("demo: waiting 1 s of game time");
     co_await Xa::Wait(1);
     engine::Log::Info("demo: frame " + std::to_string(engine::Time::FrameCount()) + ", creating a ball");
@@ -102,8 +122,9 @@ int main(int argc, char** argv) {
     std::printf("[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
   });
 
-  if (auto config = engine::Resources::LoadText("Config")) {
-    engine::Log::Info("bocce: loaded the embedded Config resource (" + std::to_string(config->size()) + " bytes)");
+  if (ConfigBase::instance() != nullptr) {
+    engine::Log::Info(std::string("bocce: loaded the embedded Config resource; debug channel ") +
+                      (ConfigBase::debug() ? "on" : "off"));
   } else {
     engine::Log::Info("bocce: the embedded Config resource is missing under " +
                       engine::Resources::Root().string());
