@@ -1,6 +1,7 @@
 #include "src/foundation/Pools.h"
 
 #include "engine/core/Loop.h"
+#include "engine/ui/RectTransform.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -70,6 +71,14 @@ GameObject* ComponentPool::Instantiate(bool activate) {
   if (resetRotation) ct->SetLocalRotation(Quaternion::Identity());
   if (activate) Xa::Show(clone);
   return clone;
+}
+
+engine::Vector2 ComponentPool::templateSizeDelta() {
+  GameObject* t = template_.Get();
+  if (!t) return engine::Vector2::Zero();
+  if (resetScale) t->GetTransform()->SetLocalScale(Vector3::One());
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(t->GetTransform());
+  return rect ? rect->SizeDelta() : engine::Vector2::Zero();
 }
 
 void ComponentPool::RemapReferences(const engine::CloneMap& map) {

@@ -67,6 +67,10 @@ class ComponentPool {
   // One clone under `parent` keeping its world placement, recorded by
   // neither list; nullptr without a template.
   engine::GameObject* Instantiate(bool activate);
+  // Size of the template's UI rectangle (zero without a template or a
+  // rectangle); list layouts take their item size from it. With resetScale
+  // the template's own local scale is set to one first.
+  engine::Vector2 templateSizeDelta();
   const engine::Ref<engine::Transform>& Parent() const { return parent; }
   // The free objects; Next takes from the end.
   const std::vector<engine::Ref<engine::GameObject>>& NotUsedObjects() const { return notUsedObjects; }

@@ -20,8 +20,8 @@
 // SoloShowIndex also do nothing for an absent list, and SoloShowIndex does
 // nothing for an index outside its list, instead of failing.
 //
-// Widget helpers (texts, images, fills, sizes, anchors, scrolling) are in
-// XaUI.h. Stepping routines
+// Widget and camera helpers (texts, images, fills, sizes, anchors, camera
+// geometry, scrolling) are in XaUI.h, included at the end. Stepping routines
 // (UpdateEnumerator, Wait) is in Routines.h.
 //
 // Main thread only.
@@ -376,3 +376,5 @@ bool IsCloseToZero(engine::Vector3 v);
 engine::Vector3 WrldToLocal(engine::Vector3 worldPosition, const engine::Transform& t);
 
 }  // namespace Xa
+
+#include "src/foundation/XaUI.h"

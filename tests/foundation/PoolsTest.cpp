@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -204,6 +205,20 @@ TEST_F(ComponentPoolTest, AClonedOwnerPoolsFromItsOwnTreeAndStartsEmpty) {
   EXPECT_TRUE(copy->pool.parent->IsChildOf(copy->GetTransform()));
   GameObject* made = copy->pool.Next(true);
   EXPECT_EQ(made->GetTransform()->Parent(), copy->pool.parent.Get());
+}
+
+TEST_F(ComponentPoolTest, TemplateSizeDeltaReadsTheTemplatesRectangle) {
+  EXPECT_EQ(pool.templateSizeDelta(), engine::Vector2::Zero());  // no UI rectangle
+  auto* rect = item->AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta({120, 80});
+  item->GetTransform()->SetLocalScale({2, 2, 2});
+  EXPECT_EQ(pool.templateSizeDelta(), engine::Vector2(120, 80));
+  EXPECT_EQ(item->GetTransform()->LocalScale(), Vector3(2, 2, 2));
+  pool.resetScale = true;
+  EXPECT_EQ(pool.templateSizeDelta(), engine::Vector2(120, 80));
+  EXPECT_EQ(item->GetTransform()->LocalScale(), Vector3::One());
+  pool.template_ = nullptr;
+  EXPECT_EQ(pool.templateSizeDelta(), engine::Vector2::Zero());
 }
 
 // ------------------------------------------------------------ TemplatePool

@@ -492,3 +492,252 @@ TEST_F(XaTest, WrldToLocalUndoesTheTransformsPlacement) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ widgets
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::RectTransform;
+using engine::TextLabel;
+using engine::Vector2;
+
+TEST_F(XaTest, ChangeTextWritesCountsInPlainDigitsAndOnlyWhenTheTextDiffers) {
+  TextLabel* label = Make("label")->AddComponent<TextLabel>();
+  struct Case {
+    int64_t count;
+    const char* text;
+  };
+  for (const Case& c : {Case{-5, "-5"}, Case{1234567, "1234567"}, Case{0, "0"}, Case{9'000'000'000, "9000000000"},
+                        Case{-2147483648LL, "-2147483648"}}) {
+    Xa::ChangeText(label, c.count);
+    EXPECT_EQ(label->Text(), c.text);
+  }
+  Xa::ChangeText(label, int32_t{-5});
+  EXPECT_EQ(label->Text(), "-5");
+  const int writes = label->TextWrites();
+  Xa::ChangeText(label, int32_t{-5});
+  Xa::ChangeText(label, "-5");
+  EXPECT_EQ(label->TextWrites(), writes);
+  Xa::ChangeText(label, "");
+  EXPECT_EQ(label->Text(), "");
+  EXPECT_EQ(label->TextWrites(), writes + 1);
+}
+
+TEST_F(XaTest, ChangeTextListFormsSkipMissingLabels) {
+  Ref<TextLabel> a = Make("a")->AddComponent<TextLabel>();
+  Ref<TextLabel> b = Make("b")->AddComponent<TextLabel>();
+  GameObject* doomed = Make("c");
+  Ref<TextLabel> gone = doomed->AddComponent<TextLabel>();
+  engine::DestroyImmediate(doomed);
+  std::vector<Ref<TextLabel>> labels{a, Ref<TextLabel>(), gone, b};
+  Xa::ChangeText(labels, "hi");
+  EXPECT_EQ(a->Text(), "hi");
+  EXPECT_EQ(b->Text(), "hi");
+  Xa::ChangeText(&labels, 42);
+  EXPECT_EQ(b->Text(), "42");
+  EXPECT_NO_THROW(Xa::ChangeText(static_cast<const std::vector<Ref<TextLabel>>*>(nullptr), "x"));
+  EXPECT_NO_THROW(Xa::ChangeText(gone, int64_t{1}));
+}
+
+TEST_F(XaTest, ImageHelpersSetSpriteColourAlphaAndFill) {
+  GameObject* go = Make("img");
+  Image* image = go->AddComponent<Image>();
+  Xa::SetSprite(image, "coin");
+  EXPECT_EQ(image->sprite, "coin");
+  std::vector<Image*> images{image, nullptr};
+  Xa::SetSprite(images, "");
+  EXPECT_EQ(image->sprite, "");
+  Xa::SetColor(image, Color(0.1f, 0.2f, 0.3f, 1.0f));
+  Xa::SetAlpha(image, 0.25f);
+  EXPECT_EQ(image->color, Color(0.1f, 0.2f, 0.3f, 0.25f));
+  auto* group = go->AddComponent<engine::CanvasGroup>();
+  Xa::SetAlpha(group, 0.5f);
+  EXPECT_EQ(group->alpha, 0.5f);
+  EXPECT_EQ(image->color.a, 0.25f);
+  Xa::SetFill(image, 0.3f);
+  EXPECT_FLOAT_EQ(image->FillAmount(), 0.3f);
+  EXPECT_NO_THROW(Xa::SetAlpha(Ref<engine::Graphic>(), 1.0f));
+  EXPECT_NO_THROW(Xa::SetColor(Ref<Image>(), Color::Red()));
+}
+
+TEST_F(XaTest, SetFillOnARectangleFillsEachImageOfItsObject) {
+  GameObject* both = Make("both");
+  auto* rect = both->AddComponent<RectTransform>();
+  Image* plain = both->AddComponent<Image>();
+  auto* sliced = both->AddComponent<engine::SlicedFilledImage>();
+  Xa::SetFill(rect, 0.4f);
+  EXPECT_FLOAT_EQ(plain->FillAmount(), 0.4f);
+  EXPECT_FLOAT_EQ(sliced->FillAmount(), 0.4f);
+
+  GameObject* onlySliced = Make("sliced");
+  auto* rect2 = onlySliced->AddComponent<RectTransform>();
+  auto* sliced2 = onlySliced->AddComponent<engine::SlicedFilledImage>();
+  Xa::SetFill(rect2, 0.7f);
+  EXPECT_FLOAT_EQ(sliced2->FillAmount(), 0.7f);
+  Xa::SetFill(sliced2, 0.1f);
+  EXPECT_FLOAT_EQ(sliced2->FillAmount(), 0.1f);
+}
+
+TEST_F(XaTest, SizeAndAnchorHelpersChangeTheRectangle) {
+  GameObject* go = Make("rect");
+  auto* rect = go->AddComponent<RectTransform>();
+  Image* image = go->AddComponent<Image>();
+  rect->SetSizeDelta({10, 20});
+  Xa::SetSizeDelta(image, 64);
+  EXPECT_EQ(rect->SizeDelta(), Vector2(64, 64));
+  Xa::SetWidth(rect, 30);
+  EXPECT_EQ(rect->SizeDelta(), Vector2(30, 64));
+  Xa::SetSizeDeltaHeight(rect, 5);
+  EXPECT_EQ(rect->SizeDelta(), Vector2(30, 5));
+  Xa::SetSizeDeltaWidth(rect, 7);
+  Xa::SetSizeDelta(rect, 8);
+  EXPECT_EQ(rect->SizeDelta(), Vector2(8, 8));
+  Xa::SetAnchor(go, {0, 0.25f}, {1, 0.75f});
+  EXPECT_EQ(rect->AnchorMin(), Vector2(0, 0.25f));
+  EXPECT_EQ(rect->AnchorMax(), Vector2(1, 0.75f));
+
+  // An object without a UI rectangle, or an image on one, is left alone.
+  GameObject* plain = Make("plain");
+  Image* loose = plain->AddComponent<Image>();
+  EXPECT_NO_THROW(Xa::SetAnchor(plain, {0, 0}, {1, 1}));
+  EXPECT_NO_THROW(Xa::SetSizeDelta(loose, 10));
+}
+
+// ------------------------------------------------------------ camera geometry
+
+TEST_F(XaTest, FrustrumHeightFollowsTheFieldOfViewAndTheDepth) {
+  GameObject* go = Make("camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->fieldOfView = 90;
+  EXPECT_NEAR(Xa::FrustrumHeightAtDistance(*camera, 5), 10.0f, 1e-4f);
+  camera->fieldOfView = 60;
+  EXPECT_NEAR(Xa::FrustrumHeightAtDistance(*camera, 10), 11.547005f, 1e-4f);
+
+  // Looking along +x: only the x offset is depth; behind counts the same.
+  camera->fieldOfView = 90;
+  go->GetTransform()->SetLocalPosition({1, 0, 0});
+  go->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_NEAR(Xa::FrustrumHeightAtPoint(*camera, {5, 7, 3}), 8.0f, 1e-4f);
+  EXPECT_NEAR(Xa::FrustrumHeightAtPoint(*camera, {-3, -2, 0}), 8.0f, 1e-4f);
+}
+
+TEST_F(XaTest, WorldToUILocalMapsThroughTheScreenIntoTheUIParent) {
+  auto* world = Make("world camera")->AddComponent<engine::Camera>();
+  GameObject* uiCam = Make("ui camera");
+  uiCam->GetTransform()->SetLocalPosition({100, 0, 0});
+  auto* ui = uiCam->AddComponent<engine::Camera>();
+  GameObject* parent = Make("ui parent");
+  parent->GetTransform()->SetLocalPosition({100, 0, 0});
+  parent->GetTransform()->SetLocalScale({2, 2, 2});
+
+  // Same lenses: the UI camera sees the point where the world camera does,
+  // shifted with it; the parent's placement comes off and z is dropped.
+  const Vector3 local = Xa::WorldToUILocal(*world, *ui, *parent->GetTransform(), {1, 1, 10});
+  EXPECT_TRUE(Vector3::Approximately(local, {0.5f, 0.5f, 0}, 1e-4f)) << local.x << ", " << local.y << ", " << local.z;
+  const Vector3 centre = Xa::WorldToUILocal(*world, *ui, *parent->GetTransform(), {0, 0, 4});
+  EXPECT_TRUE(Vector3::Approximately(centre, {0, 0, 0}, 1e-4f));
+}
+
+// ------------------------------------------------------------ scrolling
+
+// A 300 x 200 scroll view over 900 x 600 content whose bottom-left corner
+// starts at the view's bottom-left; targets are placed in content space.
+class XaScrollTest : public XaTest {
+ protected:
+  void SetUp() override {
+    XaTest::SetUp();
+    GameObject* view = Make("scroll");
+    viewRect = view->AddComponent<RectTransform>();
+    viewRect->SetSizeDelta({300, 200});
+    scroll = view->AddComponent<engine::ScrollRect>();
+    GameObject* c = Make("content", view);
+    content = c->AddComponent<RectTransform>();
+    content->SetAnchorMin({0, 0});
+    content->SetAnchorMax({0, 0});
+    content->SetPivot({0, 0});
+    content->SetSizeDelta({900, 600});
+    scroll->content = content;
+  }
+  Transform* Target(Vector3 inContent) {
+    Transform* t = Make("target", content->GetGameObject())->GetTransform();
+    t->SetLocalPosition(inContent);
+    return t;
+  }
+  // The target's position in the view's own space.
+  Vector3 InView(Transform* t) const { return viewRect->InverseTransformPoint(t->Position()); }
+
+  RectTransform* viewRect = nullptr;
+  RectTransform* content = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+};
+
+TEST_F(XaScrollTest, ScrollHelpersPutTheTargetAtTheCentreOrTopWithinTheContent) {
+  struct Case {
+    Vector3 target;
+    float horizontal;  // after Center
+    float vertical;    // after CenterVertical
+    float top;         // after TopVertical
+  };
+  const std::vector<Case> cases{
+      {{450, 300, 0}, 0.5f, 0.5f, 0.25f},
+      {{150, 500, 0}, 0.0f, 1.0f, 0.75f},
+      {{750, 100, 0}, 1.0f, 0.0f, 0.0f},
+      {{100, 50, 0}, 0.0f, 0.0f, 0.0f},   // before the ends: clamped
+      {{950, 650, 0}, 1.0f, 1.0f, 1.0f},  // past them: clamped
+  };
+  for (const Case& c : cases) {
+    Transform* t = Target(c.target);
+    scroll->SetNormalizedPosition({0.3f, 0.6f});
+    Xa::Center(scroll, t);
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), c.horizontal, 1e-4f);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.6f, 1e-4f);
+    Xa::CenterVertical(scroll, t);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.vertical, 1e-4f);
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), c.horizontal, 1e-4f);
+    Xa::TopVertical(scroll, t);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.top, 1e-4f);
+  }
+}
+
+TEST_F(XaScrollTest, CenteredTargetsSitOnTheViewsCentreAndTopEdge) {
+  Transform* t = Target({450, 300, 0});
+  Xa::Center(scroll, t);
+  Xa::CenterVertical(scroll, t);
+  EXPECT_TRUE(Vector3::Approximately(InView(t), {0, 0, 0}, 1e-3f));
+  Xa::TopVertical(scroll, t);
+  EXPECT_NEAR(InView(t).y, viewRect->GetRect().YMax(), 1e-3f);
+}
+
+TEST_F(XaScrollTest, CenterStopsTheScrollView) {
+  scroll->SetVelocity({500, 40});
+  Xa::Center(scroll, Target({450, 300, 0}));
+  EXPECT_EQ(scroll->Velocity(), Vector2::Zero());
+}
+
+TEST_F(XaScrollTest, ContentNoWiderThanTheViewGivesTheStart) {
+  content->SetSizeDelta({300, 200});
+  Transform* t = Target({150, 100, 0});
+  scroll->SetNormalizedPosition({0, 0});
+  Xa::Center(scroll, t);
+  EXPECT_EQ(scroll->HorizontalNormalizedPosition(), 0.0f);
+  content->SetSizeDelta({200, 200});
+  Xa::Center(scroll, t);
+  EXPECT_EQ(scroll->HorizontalNormalizedPosition(), 0.0f);
+}
+
+TEST_F(XaScrollTest, OnlyAbsentArgumentsAreSkipped) {
+  scroll->SetVelocity({500, 0});
+  Xa::Center(scroll, Ref<Transform>());
+  Xa::CenterVertical(Ref<engine::ScrollRect>(), Target({450, 300, 0}));
+  EXPECT_EQ(scroll->Velocity(), Vector2(500, 0));  // untouched
+
+  // A destroyed target is a plain reference that exists: not skipped.
+  Transform* doomed = Target({450, 300, 0});
+  Ref<Transform> gone = doomed;
+  engine::DestroyImmediate(doomed->GetGameObject());
+  EXPECT_THROW(Xa::Center(scroll, gone), engine::MissingObjectError);
+}
+
+}  // namespace
