@@ -210,12 +210,12 @@ int Len(const L* list) {
 
 // The element at `index`, or `def` for an absent list or an index outside it.
 template <class E>
-E Get(const std::vector<E>& list, int index, E def) {
+E Get(const std::vector<E>& list, int index, std::type_identity_t<E> def) {
   if (index < 0 || index >= static_cast<int>(list.size())) return def;
   return list[static_cast<size_t>(index)];
 }
 template <class E>
-E Get(const std::vector<E>* list, int index, E def) {
+E Get(const std::vector<E>* list, int index, std::type_identity_t<E> def) {
   return list ? Get(*list, index, std::move(def)) : def;
 }
 

@@ -340,6 +340,10 @@ TEST_F(XaTest, ListReadersAnswerAbsentListsAndBadIndexesWithDefaults) {
   EXPECT_EQ(Xa::Get(list, -1, -1), -1);
   EXPECT_EQ(Xa::Get(list, 3, -1), -1);
   EXPECT_EQ(Xa::Get(absent, 0, -7), -7);
+  GameObject* go = Make("go");
+  const std::vector<Ref<GameObject>> objects{go};
+  EXPECT_EQ(Xa::Get(objects, 1, nullptr), nullptr);
+  EXPECT_EQ(Xa::Get(objects, 0, nullptr), Ref<GameObject>(go));
   EXPECT_EQ(Xa::Last(list), 30);
   EXPECT_EQ(Xa::Last(std::vector<int>{}), 0);
   EXPECT_EQ(Xa::Last(std::vector<Ref<GameObject>>{}), nullptr);
