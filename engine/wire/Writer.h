@@ -105,6 +105,52 @@ class Writer {
     PatchLongLength(token.start, length);
   }
 
+  // --- unchecked writing, for generated writers: Reserve room for a whole
+  // field once, then Put its parts without further checks.
+  [[gnu::always_inline]] void Reserve(std::size_t n) { Need(n); }
+  template <std::uint32_t Tag>
+  [[gnu::always_inline]] void PutTag() {
+    if constexpr (Tag < 0x80) {
+      *ptr_++ = static_cast<std::uint8_t>(Tag);
+    } else if constexpr (Tag < 0x4000) {
+      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      ptr_[1] = static_cast<std::uint8_t>(Tag >> 7);
+      ptr_ += 2;
+    } else {
+      static_assert(Tag < (1u << 21), "field numbers above 262143 are not used");
+      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      ptr_[1] = static_cast<std::uint8_t>((Tag >> 7) | 0x80);
+      ptr_[2] = static_cast<std::uint8_t>(Tag >> 14);
+      ptr_ += 3;
+    }
+  }
+  [[gnu::always_inline]] void PutVarint(std::uint64_t value) {
+    if (value < 0x80) [[likely]] {
+      *ptr_++ = static_cast<std::uint8_t>(value);
+      return;
+    }
+    ptr_ = PutVarint(ptr_, value);
+  }
+  [[gnu::always_inline]] void PutFixed32(std::uint32_t value) {
+    std::memcpy(ptr_, &value, 4);
+    ptr_ += 4;
+  }
+  [[gnu::always_inline]] void PutFixed64(std::uint64_t value) {
+    std::memcpy(ptr_, &value, 8);
+    ptr_ += 8;
+  }
+  [[gnu::always_inline]] void PutByte(std::uint8_t value) { *ptr_++ = value; }
+  [[gnu::always_inline]] void PutRaw(const void* data, std::size_t size) {
+    if (size != 0) std::memcpy(ptr_, data, size);
+    ptr_ += size;
+  }
+  // A sub-message's reserved length byte; Reserve must have made room for it.
+  [[gnu::always_inline]] SubMessage PutSubMessageStart() {
+    SubMessage token{Position()};
+    ++ptr_;
+    return token;
+  }
+
   // --- output
   std::size_t Position() const { return static_cast<std::size_t>(ptr_ - buf_.data()); }
   ByteView View() const { return {buf_.data(), Position()}; }

@@ -11,6 +11,8 @@
 // field once in declaration order, since writers emit them so, and anything
 // else (repeats out of order, packed lists, unknown fields) falls back to a
 // general loop.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,35 +49,40 @@ template <>
 struct Elem<std::int32_t> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
-  static void Put(Writer& w, std::int32_t v) { w.WriteInt32(v); }
+  static constexpr std::size_t kMaxBytes = 10;
+  static void Put(Writer& w, std::int32_t v) { w.PutVarint(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
   static void Get(Reader& r, std::int32_t& v) { v = r.ReadInt32(); }
 };
 template <>
 struct Elem<std::int64_t> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
-  static void Put(Writer& w, std::int64_t v) { w.WriteInt64(v); }
+  static constexpr std::size_t kMaxBytes = 10;
+  static void Put(Writer& w, std::int64_t v) { w.PutVarint(static_cast<std::uint64_t>(v)); }
   static void Get(Reader& r, std::int64_t& v) { v = r.ReadInt64(); }
 };
 template <>
 struct Elem<bool> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
-  static void Put(Writer& w, bool v) { w.WriteBool(v); }
+  static constexpr std::size_t kMaxBytes = 1;
+  static void Put(Writer& w, bool v) { w.PutByte(v ? 1 : 0); }
   static void Get(Reader& r, bool& v) { v = r.ReadBool(); }
 };
 template <>
 struct Elem<float> {
   static constexpr WireType kWire = WireType::Fixed32;
   static constexpr bool kPackable = true;
-  static void Put(Writer& w, float v) { w.WriteFloat(v); }
+  static constexpr std::size_t kMaxBytes = 4;
+  static void Put(Writer& w, float v) { w.PutFixed32(std::bit_cast<std::uint32_t>(v)); }
   static void Get(Reader& r, float& v) { v = r.ReadFloat(); }
 };
 template <>
 struct Elem<double> {
   static constexpr WireType kWire = WireType::Fixed64;
   static constexpr bool kPackable = true;
-  static void Put(Writer& w, double v) { w.WriteDouble(v); }
+  static constexpr std::size_t kMaxBytes = 8;
+  static void Put(Writer& w, double v) { w.PutFixed64(std::bit_cast<std::uint64_t>(v)); }
   static void Get(Reader& r, double& v) { v = r.ReadDouble(); }
 };
 template <DeclaredEnum E>
@@ -83,10 +90,11 @@ struct Elem<E> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
   // The header is already out when an undeclared value is refused.
+  static constexpr std::size_t kMaxBytes = 10;
   static void Put(Writer& w, E v) {
     const auto raw = static_cast<std::int32_t>(v);
     if (!EnumInfo<E>::Valid(raw)) [[unlikely]] FailEnumWrite(EnumInfo<E>::name, raw, w.Position());
-    w.WriteInt32(raw);
+    w.PutVarint(static_cast<std::uint32_t>(raw));
   }
   static void Get(Reader& r, E& v) {
     const std::int32_t raw = r.ReadInt32();
@@ -98,22 +106,31 @@ template <>
 struct Elem<std::string> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
-  static void Put(Writer& w, const std::string& v) { w.WriteString(v); }
+  static std::size_t MaxBytes(const std::string& v) { return 5 + v.size(); }
+  static void Put(Writer& w, const std::string& v) {
+    w.PutVarint(v.size());
+    w.PutRaw(v.data(), v.size());
+  }
   static void Get(Reader& r, std::string& v) { r.ReadString(v); }
 };
 template <>
 struct Elem<Bytes> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
-  static void Put(Writer& w, const Bytes& v) { w.WriteBytes(v); }
+  static std::size_t MaxBytes(const Bytes& v) { return 5 + v.size(); }
+  static void Put(Writer& w, const Bytes& v) {
+    w.PutVarint(v.size());
+    w.PutRaw(v.data(), v.size());
+  }
   static void Get(Reader& r, Bytes& v) { r.AppendBytes(v); }  // a repeated block joins
 };
 template <Record R>
 struct Elem<R> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
+  static constexpr std::size_t kMaxBytes = 1;  // the length byte; the body reserves its own room
   static void Put(Writer& w, const R& v) {
-    const auto sub = w.BeginSubMessage();
+    const auto sub = w.PutSubMessageStart();
     Codec<R>::Write(v, w);
     w.EndSubMessage(sub);
   }
@@ -174,28 +191,29 @@ struct FieldCodec {
   static_assert(!F::kAlwaysWritten || kCategory == Category::Scalar || kCategory == Category::Text,
                 "only numbers, flags, enumerations and texts are always written");
 
-  static void Write(const C& record, Writer& w) {
+  static constexpr std::size_t kTagBytes = engine::wire::VarintSize(kTag);
+
+  // One Reserve per field, then the header and the value unchecked.
+  [[gnu::always_inline]] static void Put(Writer& w, const X& x) {
+    if constexpr (requires { E::kMaxBytes; }) {
+      w.Reserve(kTagBytes + E::kMaxBytes);
+    } else {
+      w.Reserve(kTagBytes + E::MaxBytes(x));
+    }
+    w.template PutTag<kTag>();
+    E::Put(w, x);
+  }
+
+  [[gnu::always_inline]] static void Write(const C& record, Writer& w) {
     const M& v = record.*F::kMember;
     if constexpr (kCategory == Category::Scalar) {
-      if (F::kAlwaysWritten || !(v == F::Default())) {  // NaN is written, -0.0 is not
-        w.template WriteTag<kTag>();
-        E::Put(w, v);
-      }
+      if (F::kAlwaysWritten || !(v == F::Default())) Put(w, v);  // NaN is written, -0.0 is not
     } else if constexpr (kCategory == Category::Text) {
-      if (F::kAlwaysWritten || !v.empty()) {
-        w.template WriteTag<kTag>();
-        E::Put(w, v);
-      }
+      if (F::kAlwaysWritten || !v.empty()) Put(w, v);
     } else if constexpr (kCategory == Category::Optional) {
-      if (v.has_value()) {
-        w.template WriteTag<kTag>();
-        E::Put(w, *v);
-      }
+      if (v.has_value()) Put(w, *v);
     } else {
-      for (const X& x : v) {  // every element, whatever its value
-        w.template WriteTag<kTag>();
-        E::Put(w, x);
-      }
+      for (const X& x : v) Put(w, x);  // every element, whatever its value
     }
   }
 
@@ -205,7 +223,10 @@ struct FieldCodec {
     if constexpr (kCategory == Category::Scalar || kCategory == Category::Text) {
       E::Get(r, v);
     } else if constexpr (kCategory == Category::Optional) {
-      if (!v.has_value()) v.emplace();
+      // emplace(X{}), not emplace(): clang takes a record nested in the one
+      // that holds it as not default-constructible while the outer one is
+      // being defined, and std::optional keeps that answer.
+      if (!v.has_value()) v.emplace(X{});
       E::Get(r, *v);
     } else if constexpr (kScalarElement) {
       X x{};

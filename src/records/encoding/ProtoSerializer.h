@@ -76,7 +76,8 @@ class ProtoSerializer final : public engine::wire::TypeModel {
   // undeclared value fails after the header.
   template <DeclaredEnum E>
   static void Write(E value, Writer& writer) {
-    writer.WriteTag<engine::wire::MakeTag(1, WireType::Varint)>();
+    writer.Reserve(1 + detail::Elem<E>::kMaxBytes);
+    writer.PutTag<engine::wire::MakeTag(1, WireType::Varint)>();
     detail::Elem<E>::Put(writer, value);
   }
   // One enumeration value, after its header; the value passed in is ignored.

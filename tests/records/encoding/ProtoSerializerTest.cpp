@@ -163,15 +163,24 @@ TEST(TypeModel, EnumerationRootForm) {
   EXPECT_EQ(*records::Decode<CommandState>(B({0x08, 0x03})), CommandState::CancelMatchError);
 }
 
-TEST(TypeModel, RecordsOfLaterFamiliesKeepOrDropUnknownFieldsAlready) {
-  const Bytes input = B({0x08, 0x05, 0x12, 0x01, 'x'});
-  // A backend record keeps them; a save record drops them.
-  auto kept = records::Decode<ProtoModels::StatusMessage>(input);
-  ASSERT_TRUE(kept.ok());
-  EXPECT_EQ(*records::Encode(*kept), input);
-  auto dropped = records::Decode<ProtoModels::SnapshotSyncInfo>(input);
-  ASSERT_TRUE(dropped.ok());
-  EXPECT_TRUE(records::Encode(*dropped)->empty());
+TEST(TypeModel, RecordsOfEveryFamilyKeepOrDropUnknownFieldsAsListed) {
+  // Fields 1000 and 1001, which no record defines.
+  const Bytes unknown = B({0xc0, 0x3e, 0x05, 0xca, 0x3e, 0x01, 'x'});
+  auto check = [&]<class T>(T*) {
+    SCOPED_TRACE(std::string(T::Declaration::kName));
+    auto decoded = records::Decode<T>(unknown);
+    ASSERT_TRUE(decoded.ok());
+    Bytes expected = *records::Encode(T{});
+    if (records::kTypeList[T::Declaration::kKey].keepsUnknown) expected.insert(expected.end(), unknown.begin(), unknown.end());
+    EXPECT_EQ(*records::Encode(*decoded), expected);
+  };
+  check(static_cast<ProtoModels::StatusMessage*>(nullptr));         // backend: keeps
+  check(static_cast<ProtoModels::CloudSyncData*>(nullptr));         // save: keeps
+  check(static_cast<ProtoModels::SnapshotSyncInfo*>(nullptr));      // save: drops
+  check(static_cast<ProtoModels::Snooker::Vector3*>(nullptr));      // cue-sport: drops
+  check(static_cast<ProtoModels::Snooker::Challenge*>(nullptr));    // cue-sport: keeps
+  check(static_cast<FBModels::Response*>(nullptr));                 // dormant: keeps
+  check(static_cast<ProtoModels::ABTestData*>(nullptr));            // dormant: drops
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ void FillValue(X& value, int seed) {
     value = "text " + std::to_string(seed);
   } else if constexpr (std::is_same_v<X, Bytes>) {
     value = Bytes{static_cast<std::uint8_t>(seed), 0, 0xff};
-  } else if constexpr (requires { value.emplace(); value.reset(); }) {  // std::optional
-    FillValue(value.emplace(), seed);
+  } else if constexpr (requires { value.reset(); value.has_value(); }) {  // std::optional
+    FillValue(value.emplace(typename X::value_type{}), seed);
   } else if constexpr (requires { value.emplace_back(); value.clear(); }) {  // lists
     using E = std::remove_cvref_t<decltype(*value.begin())>;
     for (int i = 0; i < 2; ++i) {
