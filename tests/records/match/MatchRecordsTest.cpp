@@ -188,34 +188,37 @@ TEST(MatchRecords, MalformedInputFailsCleanly) {
 TEST(MatchRecords, DeepNestingInsideAnUnknownFieldIsKeptNotFollowed) {
   // 100,000 nested length-delimited layers under an unknown field number: a
   // record that keeps unknown fields stores them without descending.
-  Bytes nested;
-  for (int i = 0; i < 100000; ++i) {
-    Bytes outer = B({0x0a});
-    std::size_t n = nested.size();
+  auto varint = [](Bytes& out, std::size_t n) {
     do {
-      outer.push_back(static_cast<std::uint8_t>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+      out.push_back(static_cast<std::uint8_t>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
       n >>= 7;
     } while (n != 0);
-    outer.insert(outer.end(), nested.begin(), nested.end());
-    nested.swap(outer);
-    if (nested.size() > 200000) break;
+  };
+  // Headers from the innermost (empty) layer outwards, then laid out reversed.
+  std::vector<Bytes> headers;
+  std::size_t inner = 0;
+  for (int i = 0; i < 100000; ++i) {
+    Bytes h = B({0x0a});
+    varint(h, inner);
+    inner += h.size();
+    headers.push_back(std::move(h));
   }
+  Bytes nested;
+  for (auto it = headers.rbegin(); it != headers.rend(); ++it) nested.insert(nested.end(), it->begin(), it->end());
+  ASSERT_EQ(nested.size(), inner);
   Bytes input = B({0xda, 0x06});  // field 107, length-delimited
-  std::size_t n = nested.size();
-  do {
-    input.push_back(static_cast<std::uint8_t>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
-    n >>= 7;
-  } while (n != 0);
+  varint(input, nested.size());
   input.insert(input.end(), nested.begin(), nested.end());
   const auto state = Dec<XaBocce::BocceState>(input);
   EXPECT_EQ(Enc(state), input);
-  // The same bytes where a sub-record is expected fail at the reader's depth cap
-  // or on the first field that does not fit, never by running out of stack.
+  // The same layers as World: a reader follows only the records' own nesting,
+  // so it stops at World.Balls[0].Index, which is no sub-record.
   Bytes asWorld = input;
   asWorld[0] = 0x0a;
   asWorld.erase(asWorld.begin() + 1);
   const auto r = records::Decode<XaBocce::BocceState>(asWorld);
   ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, ErrorKind::WrongWireType) << r.error().message;
 }
 
 }  // namespace
