@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "src/frontend/Dialog.h"
+#include "src/frontend/NavigationManager.h"
+#include "src/frontend/UILayer.h"
+
+namespace {
+
+struct FocusCounter : engine::Component, INavigationScreen {
+  int focused = 0;
+  void OnGotFocus() override { ++focused; }
+};
+
+struct StartListener : engine::Component, INavigationStart {
+  int started = 0;
+  void OnNavigationStart() override { ++started; }
+};
+
+struct OtherScreen : engine::Component {};
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Loop::Reset();
+    root = engine::GameObject::Create("UI");
+    nav = engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
+  }
+  engine::GameObject* Screen(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Create(name, root->GetTransform());
+    nav->Register(go);
+    return go;
+  }
+  engine::GameObject* root = nullptr;
+  NavigationManager* nav = nullptr;
+};
+
+TEST_F(NavigationTest, StartUpTellsEveryObjectHidesScreensAndPushesTheStartLayer) {
+  engine::GameObject* tabs = Screen("MainTabsHolder");
+  tabs->AddComponent<MainTabsHolder>();
+  engine::GameObject* hub = engine::GameObject::Create("Hub");  // at the root: keeps its state
+  auto* listener = hub->AddComponent<StartListener>();
+  nav->Register(hub, false);
+  engine::GameObject* other = Screen("Other");
+
+  engine::Loop::Frame(1 / 60.0f);
+
+  EXPECT_EQ(listener->started, 1);
+  EXPECT_TRUE(hub->ActiveSelf());
+  EXPECT_FALSE(other->ActiveSelf());
+  ASSERT_EQ(nav->history.size(), 1u);
+  EXPECT_TRUE(tabs->ActiveSelf());
+  EXPECT_EQ(NavigationManager::instance(), nav);
+
+  engine::Loop::Frame(1 / 60.0f);
+  EXPECT_EQ(listener->started, 1) << "the start-up runs once";
+}
+
+TEST_F(NavigationTest, ModalEntriesKeepTheNonModalEntryBelowVisible) {
+  engine::GameObject* a = Screen("A");
+  engine::GameObject* modal1 = Screen("M1");
+  engine::GameObject* modal2 = Screen("M2");
+  engine::GameObject* b = Screen("B");
+  nav->Push(a, false, true);
+  nav->Push(modal1, true, true);
+  EXPECT_TRUE(a->ActiveSelf());
+  nav->Push(modal2, true, true);
+  EXPECT_FALSE(modal1->ActiveSelf()) << "a modal over a modal hides the lower one";
+  EXPECT_TRUE(a->ActiveSelf());
+  nav->Push(b, false, true);
+  EXPECT_FALSE(modal2->ActiveSelf());
+  EXPECT_TRUE(b->ActiveSelf());
+}
+
+TEST_F(NavigationTest, PopActivatesOrDeactivatesTheNewTopAndKeepsTheFirstEntry) {
+  engine::GameObject* a = Screen("A");
+  auto* focus = a->AddComponent<FocusCounter>();
+  engine::GameObject* b = Screen("B");
+  nav->Push(a, false, true);
+  EXPECT_EQ(focus->focused, 1);
+  nav->Push(b, false, true);
+  nav->Pop(false);
+  EXPECT_FALSE(b->ActiveSelf());
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_EQ(focus->focused, 1);
+
+  nav->Push(b, false, true);
+  nav->Pop(true);
+  EXPECT_TRUE(a->ActiveSelf());
+  EXPECT_EQ(focus->focused, 2);
+
+  engine::LogCapture log;
+  nav->Pop(true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cant remove first screen of history"));
+  ASSERT_EQ(nav->history.size(), 1u);
+  EXPECT_TRUE(a->ActiveSelf());
+}
+
+TEST_F(NavigationTest, PopToScreenPopsToTheOldestEntryOfTheTypeOrLogs) {
+  engine::GameObject* tabs = Screen("Tabs");
+  tabs->AddComponent<MainTabsHolder>();
+  engine::GameObject* game = Screen("Game");
+  engine::GameObject* dialog = Screen("Dialog");
+  nav->Push(tabs, false, true);
+  nav->Push(game, false, true);
+  nav->Push(dialog, true, true);
+
+  engine::LogCapture log;
+  nav->PopToScreen<OtherScreen>(true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Can't pop to screen OtherScreen"));
+  EXPECT_EQ(nav->history.size(), 3u);
+
+  nav->PopToScreen<MainTabsHolder>(false);
+  ASSERT_EQ(nav->history.size(), 1u);
+  EXPECT_FALSE(tabs->ActiveSelf());
+  EXPECT_FALSE(dialog->ActiveSelf());
+  EXPECT_FALSE(game->ActiveSelf());
+}
+
+TEST_F(NavigationTest, LookupsFollowTheRegistryOrder) {
+  engine::GameObject* first = Screen("First");
+  engine::GameObject* second = Screen("Second");
+  auto* cam = second->AddComponent<engine::Camera>();
+  auto* o2 = second->AddComponent<OtherScreen>();
+  EXPECT_EQ(nav->GetCamera(), cam);
+  EXPECT_EQ(nav->GetObject<OtherScreen>(), o2);
+  auto* o1 = first->AddComponent<OtherScreen>();
+  EXPECT_EQ(nav->GetObject<OtherScreen>(), o1);
+  EXPECT_EQ(nav->GetObject<OtherScreen>("Second"), o2);
+  EXPECT_EQ(nav->GetObjectByName("Nobody"), nullptr);
+}
+
+TEST_F(NavigationTest, BackKeyDefaultPopsOnlyWhenAllowed) {
+  engine::GameObject* a = Screen("A");
+  engine::GameObject* b = Screen("B");
+  auto* layer = b->AddComponent<UILayer>();
+  nav->Push(a, false, true);
+  nav->Push(b, false, true);
+  layer->OnGoBack(nav);
+  EXPECT_EQ(nav->history.size(), 2u);
+  layer->escToGoBack = true;
+  layer->OnGoBack(nav);
+  EXPECT_EQ(nav->history.size(), 1u);
+  EXPECT_TRUE(a->ActiveSelf());
+}
+
+class DialogTest : public NavigationTest {
+ protected:
+  void SetUp() override {
+    NavigationTest::SetUp();
+    menu = Screen("Menu");
+    nav->Push(menu, false, true);
+    engine::GameObject* go = Screen("Dialog");
+    dialog = go->AddComponent<Dialog>();
+    tap = engine::GameObject::Create("Tap", go->GetTransform())->GetTransform();
+    dialog->tapToClose.push_back(tap);
+    dialog->headerLabel = engine::GameObject::Create("Header", go->GetTransform())->AddComponent<engine::TextLabel>();
+  }
+  engine::GameObject* menu = nullptr;
+  Dialog* dialog = nullptr;
+  engine::Transform* tap = nullptr;
+};
+
+TEST_F(DialogTest, ShowPushesModallyAndWithoutCallbackClosesItself) {
+  Dialog::Show({"Exit Game", "Exit game and lose progress?", "Exit", Dialog::ShowType::OnlyOk, nullptr});
+  ASSERT_EQ(nav->history.size(), 2u);
+  EXPECT_TRUE(nav->history.back().isModal);
+  EXPECT_TRUE(menu->ActiveSelf());
+  EXPECT_EQ(dialog->headerLabel->Text(), "Exit Game");
+  EXPECT_FALSE(tap->GetGameObject()->ActiveSelf());
+  dialog->ButtonCallback_OnOK();
+  EXPECT_EQ(nav->history.size(), 1u);
+  EXPECT_FALSE(dialog->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(DialogTest, CallbackDecidesAndTapToCloseReportsFalse) {
+  std::vector<bool> results;
+  Dialog::Show({"H", "M", "OK", Dialog::ShowType::TapToClose, [&](bool ok) { results.push_back(ok); }});
+  EXPECT_TRUE(tap->GetGameObject()->ActiveSelf());
+  dialog->ButtonCallback_OnTapToClose();
+  dialog->ButtonCallback_OnOK();
+  EXPECT_EQ(results, (std::vector<bool>{false, true}));
+  EXPECT_EQ(nav->history.size(), 2u) << "the callback pops the dialog, not the dialog itself";
+}
+
+TEST(DialogWithoutRegistration, ShowDoesNothing) {
+  engine::Loop::Reset();
+  engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
+  bool called = false;
+  Dialog::Show({"H", "M", "OK", Dialog::ShowType::OnlyOk, [&](bool) { called = true; }});
+  EXPECT_TRUE(NavigationManager::instance()->history.empty());
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
