@@ -1,0 +1,24 @@
+#include "src/match/BPUtil.h"
+
+XaBocce::Vector3 BPUtil::ToVec(engine::Vector3 v) {
+  XaBocce::Vector3 r;
+  r.x = v.x;
+  r.y = v.y;
+  r.z = v.z;
+  return r;
+}
+
+engine::Vector3 BPUtil::ToV3(const XaBocce::Vector3* v) { return v ? engine::Vector3{v->x, v->y, v->z} : engine::Vector3{}; }
+
+XaBocce::Quaternion BPUtil::ToQuat(engine::Quaternion q) {
+  XaBocce::Quaternion r;
+  r.x = q.x;
+  r.y = q.y;
+  r.z = q.z;
+  r.k = q.w;
+  return r;
+}
+
+engine::Quaternion BPUtil::FromQuat(const XaBocce::Quaternion* q) {
+  return q ? engine::Quaternion{q->x, q->y, q->z, q->k} : engine::Quaternion{0, 0, 0, 1};
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Conversions between engine values and the match records. Positions are
+// plain floats here: callers add or subtract the match's world offset.
+//
+// Only the conversions the ball and prop bodies use so far; the rest of the
+// match grows this class.
+#include "engine/core/Math.h"
+#include "engine/physics/Math.h"
+#include "src/records/match/XaBocce.h"
+
+class BPUtil {
+ public:
+  static XaBocce::Vector3 ToVec(engine::Vector3 v);
+  // The zero vector when the record is absent.
+  static engine::Vector3 ToV3(const XaBocce::Vector3* v);
+  static engine::Vector3 ToV3(const std::optional<XaBocce::Vector3>& v) { return ToV3(v ? &*v : nullptr); }
+  // The physics engine's vector; (0, 0, 0) when absent.
+  static engine::physics::Vec3 ToF3(const XaBocce::Vector3* v) { return ToV3(v); }
+  static engine::physics::Vec3 ToF3(const std::optional<XaBocce::Vector3>& v) { return ToV3(v); }
+  // k holds the rotation's w.
+  static XaBocce::Quaternion ToQuat(engine::Quaternion q);
+  // The identity when the record is absent.
+  static engine::Quaternion FromQuat(const XaBocce::Quaternion* q);
+  static engine::Quaternion FromQuat(const std::optional<XaBocce::Quaternion>& q) {
+    return FromQuat(q ? &*q : nullptr);
+  }
+};
