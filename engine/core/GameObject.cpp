@@ -129,14 +129,14 @@ void ComponentAccess::DestroyObjectNow(GameObject* go) {
     return out;
   };
   for (GameObject* g : tree)
-    for (auto& [id, c] : snapshot(g))
-      if (detail::IsLiveId(id) && c->enableNotified_) {
+    for (auto& entry : snapshot(g))
+      if (Component* c = entry.second; detail::IsLiveId(entry.first) && c->enableNotified_) {
         c->enableNotified_ = false;
         Guarded(c, "OnDisable", [&] { c->OnDisable(); });
       }
   for (GameObject* g : tree)
-    for (auto& [id, c] : snapshot(g))
-      if (detail::IsLiveId(id) && c->awoken_ && !c->destroying_) {
+    for (auto& entry : snapshot(g))
+      if (Component* c = entry.second; detail::IsLiveId(entry.first) && c->awoken_ && !c->destroying_) {
         c->destroying_ = true;
         Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
       }
@@ -543,8 +543,9 @@ GameObject* InstantiateWithMap(const GameObject& original, Transform* parent, bo
     SceneAccess::AddRoot(SceneManager::GetActiveScene(), root);
     CloneAccess::SetLocal(rt, ot->Position(), ot->Rotation(), ot->LocalScale());
   }
-  for (auto& [id, c] : made)
-    if (detail::IsLiveId(id)) Guarded(c, "RemapReferences", [&] { c->RemapReferences(map); });
+  for (auto& entry : made)
+    if (Component* c = entry.second; detail::IsLiveId(entry.first))
+      Guarded(c, "RemapReferences", [&] { c->RemapReferences(map); });
   ComponentAccess::SyncTree(root);
   return root;
 }
