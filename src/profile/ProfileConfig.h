@@ -1,0 +1,45 @@
+#pragma once
+// The configuration values the player profile reads: start values, caps,
+// gift settings, the cloud-save mode and the login service's settings.
+//
+// Each value comes from the configuration asset (ConfigBase). While the asset
+// type does not yet carry a member of that name, the value is read from the
+// asset's own JSON resource under the same key (the active configuration
+// when it names one, else "Config"); without a configuration, or when the key
+// is missing or of the wrong kind, the built-in default below holds.
+#include <chrono>
+#include <string>
+
+namespace profile_config {
+
+// The login service's settings (the configuration's "servicesApiConfig"
+// object). Empty by default: with no base address no login can be sent.
+struct ServicesApi {
+  std::string baseURL;
+  std::string publicKey;
+  std::string privateKey;
+  // How long a login request may take to connect and in total.
+  std::chrono::milliseconds connectTimeout{10'000};
+  std::chrono::milliseconds timeout{30'000};
+};
+
+int initialPlayerVersion();        // 3
+int initialVolumeLevel();          // 50
+int initialCoins();                // 100
+int initialCash();                 // 3 (xadollars)
+int initialStars();                // 3 (diamonds)
+int coinsCap();                    // 100,000,000
+int xaDollarsCap();                // 100,000,000
+int tokensCap();                   // 100,000
+bool secureCurrency();             // false
+int freeCoins();                   // 50
+int freeCoinsCurrencyType();       // 2 (diamonds)
+bool overrideTimeForFreeCoins();   // false
+float freeCoinsTimeHours();        // 0
+int coinsForLike();                // 50
+bool isFakePlayerIdOn();           // false ("fakePlayerId")
+bool useProfilePictureInMultiplayer();  // false
+int cloudSyncType();               // 0 (saves stay local)
+ServicesApi servicesApiConfig();
+
+}  // namespace profile_config

@@ -1,0 +1,169 @@
+#include "src/profile/XaFileIO.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/crypto/Base64.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Files.h"
+#include "engine/io/Preferences.h"
+
+using engine::IoCode;
+using engine::IoStatus;
+
+namespace {
+
+std::set<std::string>& PrivateNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
+IoStatus RefuseName(const std::string& path) {
+  return IoStatus::Error(IoCode::Failed, "not a plain file name: \"" + path.substr(0, 64) + "\"");
+}
+
+engine::FileAccess AccessFor(const std::string& path) {
+  return XaFileIOLocal::IsPrivate(path) ? engine::FileAccess::OwnerOnly : engine::FileAccess::Default;
+}
+
+// The preferences entry, or nothing when the key is missing (or the store
+// cannot be opened, in which case the data folder is all there is).
+std::optional<std::string> PreferencesEntry(const std::string& path) {
+  engine::PreferencesStore* store = engine::Preferences::Store();
+  if (store == nullptr) return std::nullopt;
+  return store->FindString(path);
+}
+
+std::optional<engine::Bytes> DecodeEntry(const std::string& path, const std::string& entry) {
+  std::string error;
+  std::optional<engine::Bytes> bytes = engine::Base64Decode(entry, &error);
+  if (!bytes) engine::Log::Info("PROBLEM WITH LOADING " + path + " " + error);
+  return bytes;
+}
+
+IoStatus WriteDataFolderCopy(const std::string& path, engine::ByteView bytes, engine::FileAccess access) {
+  engine::IoResult<std::filesystem::path> folder = engine::DataFolder::Ensure();
+  if (!folder) return folder.status;
+  return engine::Files::WriteAtomic(XaFileIOLocal::FullPath(path), bytes, access);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- XaFileIO
+
+XaFileIO* XaFileIO::instance() {
+  static XaFileIOLocal local;
+  return &local;
+}
+
+IoStatus XaFileIO::Write(const std::string&, std::string_view) { return IoStatus::Ok(); }
+IoStatus XaFileIO::Write(const std::string&, engine::ByteView) { return IoStatus::Ok(); }
+std::optional<std::string> XaFileIO::ReadText(const std::string&) { return std::nullopt; }
+std::optional<engine::Bytes> XaFileIO::Read(const std::string&) { return std::nullopt; }
+bool XaFileIO::FileExists(const std::string&) { return false; }
+
+XaFileIO::ReadStream XaFileIO::FileReadStream(const std::string& path) {
+  std::optional<engine::Bytes> bytes = Read(path);
+  if (!bytes) return nullptr;
+  return std::make_unique<std::istringstream>(engine::ToText(*bytes), std::ios::in | std::ios::binary);
+}
+
+// ---------------------------------------------------------------- XaFileIOLocal
+
+std::filesystem::path XaFileIOLocal::GetInternalPath() { return engine::DataFolder::Path(); }
+
+std::filesystem::path XaFileIOLocal::FullPath(std::string_view name) { return engine::DataFolder::FullPath(name); }
+
+bool XaFileIOLocal::IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
+void XaFileIOLocal::KeepPrivate(const std::string& name) { PrivateNames().insert(name); }
+
+bool XaFileIOLocal::IsPrivate(const std::string& name) { return PrivateNames().count(name) > 0; }
+
+IoStatus XaFileIOLocal::Write(const std::string& path, std::string_view text) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  if (IoStatus set = engine::Preferences::SetString(path, text); !set) return set;
+  return WriteDataFolderCopy(path, engine::AsBytes(text), AccessFor(path));
+}
+
+IoStatus XaFileIOLocal::Write(const std::string& path, engine::ByteView bytes) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  if (IoStatus set = engine::Preferences::SetString(path, engine::Base64Encode(bytes)); !set) return set;
+  return WriteDataFolderCopy(path, bytes, AccessFor(path));
+}
+
+std::optional<std::string> XaFileIOLocal::ReadText(const std::string& path) {
+  if (!IsPlainName(path)) return std::nullopt;
+  if (std::optional<std::string> entry = PreferencesEntry(path)) return entry;
+  engine::IoResult<std::string> file = engine::Files::ReadText(FullPath(path));
+  if (!file) return std::nullopt;
+  return std::move(file.value);
+}
+
+std::optional<engine::Bytes> XaFileIOLocal::Read(const std::string& path) {
+  if (!IsPlainName(path)) return std::nullopt;
+  if (std::optional<std::string> entry = PreferencesEntry(path)) return DecodeEntry(path, *entry);
+  return ReadDataFolderFile(path);
+}
+
+bool XaFileIOLocal::FileExists(const std::string& path) {
+  if (!IsPlainName(path)) return false;
+  if (engine::Preferences::HasKey(path)) return true;
+  return engine::Files::Exists(FullPath(path));
+}
+
+XaFileIO::ReadStream XaFileIOLocal::FileReadStream(const std::string& path) {
+  if (!IsPlainName(path)) return nullptr;
+  if (std::optional<std::string> entry = PreferencesEntry(path)) {
+    std::optional<engine::Bytes> bytes = DecodeEntry(path, *entry);
+    if (!bytes) return nullptr;
+    return std::make_unique<std::istringstream>(engine::ToText(*bytes), std::ios::in | std::ios::binary);
+  }
+  auto file = std::make_unique<std::ifstream>(FullPath(path), std::ios::in | std::ios::binary);
+  if (!file->is_open()) return nullptr;
+  return file;
+}
+
+std::optional<std::string> XaFileIOLocal::ReadPreferencesEntry(const std::string& path) {
+  if (!IsPlainName(path)) return std::nullopt;
+  return PreferencesEntry(path);
+}
+
+std::optional<engine::Bytes> XaFileIOLocal::ReadDataFolderFile(const std::string& path) {
+  if (!IsPlainName(path)) return std::nullopt;
+  engine::IoResult<engine::Bytes> file = engine::Files::ReadBytes(FullPath(path));
+  if (!file) {
+    if (file.status.code != IoCode::NotFound) engine::Log::Warning(file.status.message);
+    return std::nullopt;
+  }
+  return std::move(file.value);
+}
+
+IoStatus XaFileIOLocal::MoveAside(const std::string& path, std::string_view tag) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  IoStatus result = IoStatus::Ok();
+  if (engine::Files::Exists(FullPath(path))) {
+    engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(path), tag);
+    if (!moved) result = moved.status;
+  }
+  if (std::optional<std::string> entry = PreferencesEntry(path)) {
+    // Backups hold player data: owner-only whatever the file was.
+    const std::string copyName = path + ".preferences";
+    IoStatus written = WriteDataFolderCopy(copyName, engine::AsBytes(*entry), engine::FileAccess::OwnerOnly);
+    if (written) {
+      engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(copyName), tag);
+      if (!moved && result) result = moved.status;
+    } else if (result) {
+      result = written;
+    }
+  }
+  return result;
+}

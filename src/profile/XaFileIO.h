@@ -1,0 +1,80 @@
+#pragma once
+// The file interface every file the game keeps on the device goes through,
+// and its local store.
+//
+// XaFileIO itself is a store that holds nothing. XaFileIOLocal keeps each
+// file twice: as an entry of the key-value preferences store (the text
+// itself, or the standard Base64 text of the bytes) and as a file of the same
+// name in the data folder. Every write sets the preferences entry first (each
+// write there is committed before it returns), then replaces the data-folder
+// file crash-safely; every read prefers the preferences entry and falls back
+// to the data-folder file only when the key is missing.
+//
+// A file is addressed by a plain name without folders ("player.bytes"); a
+// name with a folder separator or a relative step is refused, so a name that
+// arrives from outside cannot reach beyond the data folder.
+//
+// Operations never throw: writes return a status, reads return nothing when
+// there is no such file or it cannot be read.
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/crypto/Bytes.h"
+#include "engine/io/IoStatus.h"
+
+class XaFileIO {
+ public:
+  using ReadStream = std::unique_ptr<std::istream>;
+
+  virtual ~XaFileIO() = default;
+
+  // The process-wide local store, made on first read and kept.
+  static XaFileIO* instance();
+
+  virtual engine::IoStatus Write(const std::string& path, std::string_view text);
+  virtual engine::IoStatus Write(const std::string& path, engine::ByteView bytes);
+  virtual std::optional<std::string> ReadText(const std::string& path);
+  virtual std::optional<engine::Bytes> Read(const std::string& path);
+  virtual bool FileExists(const std::string& path);
+  // A stream over the whole file from its start, or nullptr. The base wraps
+  // whatever Read returns in an in-memory stream.
+  virtual ReadStream FileReadStream(const std::string& path);
+};
+
+class XaFileIOLocal : public XaFileIO {
+ public:
+  engine::IoStatus Write(const std::string& path, std::string_view text) override;
+  engine::IoStatus Write(const std::string& path, engine::ByteView bytes) override;
+  std::optional<std::string> ReadText(const std::string& path) override;
+  std::optional<engine::Bytes> Read(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  ReadStream FileReadStream(const std::string& path) override;
+
+  // The persistent data folder, and the folder, "/" and a name.
+  static std::filesystem::path GetInternalPath();
+  static std::filesystem::path FullPath(std::string_view name);
+
+  // True for a plain file name: not empty, no folder separator, not "." or
+  // "..", no control characters.
+  static bool IsPlainName(std::string_view name);
+
+  // Names whose data-folder copy is readable and writable by the owning
+  // user only (login files). The preferences store is owner-only as a whole.
+  static void KeepPrivate(const std::string& name);
+  static bool IsPrivate(const std::string& name);
+
+  // The two copies on their own, for recovering a file whose preferred copy
+  // cannot be read.
+  std::optional<std::string> ReadPreferencesEntry(const std::string& path);
+  std::optional<engine::Bytes> ReadDataFolderFile(const std::string& path);
+
+  // Keeps both copies of an unreadable file for inspection: the data-folder
+  // file is renamed to "<name>.<tag>-<time>" and the preferences entry is
+  // written to "<name>.preferences.<tag>-<time>" in the data folder. Returns
+  // the first failure; nothing is deleted.
+  engine::IoStatus MoveAside(const std::string& path, std::string_view tag);
+};

@@ -1,0 +1,372 @@
+#include "src/profile/XaPlayerSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/io/Preferences.h"
+#include "src/content/ConfigBase.h"
+#include "src/foundation/Xa.h"
+#include "src/profile/CloudSaveSeam.h"
+#include "src/profile/ProfileConfig.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/XaFileIO.h"
+#include "src/profile/XaUser.h"
+
+using ProtoModels::PlayerModel;
+
+namespace {
+
+// Which save the version rule was last applied to (its creation time), so
+// that it runs once per save rather than at every start.
+constexpr const char* kVersionRuleKey = "XaPlayerSettings.versionRuleApplied";
+constexpr int kLastVersionOfTheRule = 7;
+
+// The configuration applies the mixer levels once its asset type can.
+template <class Config>
+void ApplyMixer(Config* config, bool musicOff, bool sfxOff) {
+  if constexpr (requires { config->SetAudioMixerValues(musicOff, sfxOff); }) {
+    if (config != nullptr) config->SetAudioMixerValues(musicOff, sfxOff);
+  } else {
+    (void)config;
+    (void)musicOff;
+    (void)sfxOff;
+  }
+}
+
+}  // namespace
+
+XaPlayerSettings::XaPlayerSettings()
+    : reloadListener_([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) ReloadModel();
+      }) {}
+
+XaPlayerSettings::XaPlayerSettings(PlayerModel model) : isSavingSuspended(true) {
+  model_ = std::make_unique<PlayerModel>(std::move(model));
+  walletManager_ = std::make_unique<WalletManager>(model_.get(), [this] { Save(); });
+  cardsData_ = std::make_unique<CardsData>();
+  cardsData_->Reinit(*model_, [this] { Save(); });
+}
+
+XaPlayerSettings::~XaPlayerSettings() = default;
+
+void XaPlayerSettings::Init() {
+  if (!walletManager_) walletManager_ = std::make_unique<WalletManager>(Model(), [this] { Save(); });
+  if (!cardsData_) cardsData_ = std::make_unique<CardsData>();
+  if (!savedCards_) {
+    savedCards_ = std::make_unique<SavedCard>();
+    savedCards_->Init(cardsPortfolioModel(), [this] { Save(); });
+  }
+  ReloadModel();
+  if (!isSavingSuspended && !subscribed_) {
+    // The ball definitions read the collection of the settings in play.
+    CardsData::SetPlayerCardsSource([]() -> CardsData* {
+      XaPlayerSettings* settings = XaPlayerSettings::instance();
+      return settings != nullptr ? settings->cardsData() : nullptr;
+    });
+    FileIOChanges::instance()->OnChange(reloadListener_);
+    subscribed_ = true;
+  }
+}
+
+std::unique_ptr<PlayerModel> XaPlayerSettings::NewModel() {
+  auto model = std::make_unique<PlayerModel>();
+  model->creationTime = engine::Clock::UtcNowTicks();
+  model->mood = 0.5f;
+  model->lastTimeMoodBoost = engine::Clock::LocalNowTicks();
+  model->version = profile_config::initialPlayerVersion();
+  const float volume = static_cast<float>(profile_config::initialVolumeLevel());
+  model->musicVolume = volume;
+  model->sfxVolume = volume;
+  model->ambientVolume = volume;
+  return model;
+}
+
+void XaPlayerSettings::ReloadModel() {
+  // The owned objects point into the old model until they are rebound.
+  std::unique_ptr<PlayerModel> previous = std::move(model_);
+
+  std::optional<PlayerModel> loaded;
+  if (ProtoIO::LoadFromFileLocal(PlayerFilename, loaded)) {
+    model_ = std::make_unique<PlayerModel>(std::move(*loaded));
+  } else if (XaFileIO::instance()->FileExists(PlayerFilename)) {
+    model_ = RecoverUnreadableSave();
+  }
+  const bool isNew = model_ == nullptr;
+  if (isNew) {
+    model_ = NewModel();
+    SaveLocal();
+  }
+  ApplyVersionRule();
+  Rebind();
+  if (isNew && walletManager_) {
+    walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
+    walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
+  }
+}
+
+std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
+  auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
+  if (local == nullptr) return nullptr;
+  if (std::optional<engine::Bytes> file = local->ReadDataFolderFile(PlayerFilename)) {
+    std::optional<PlayerModel> copy;
+    if (ProtoIO::LoadFromByteStream(engine::ByteView(*file), copy)) {
+      engine::Log::Warning(std::string(PlayerFilename) +
+                           ": the preferred copy could not be read; the data-folder copy is used and written back");
+      auto model = std::make_unique<PlayerModel>(std::move(*copy));
+      if (!ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model.get()))
+        engine::Log::Error(std::string("Cannot write back ") + PlayerFilename);
+      return model;
+    }
+  }
+  const engine::IoStatus kept = local->MoveAside(PlayerFilename, "unreadable");
+  if (kept) {
+    engine::Log::Error(std::string(PlayerFilename) +
+                       " could not be read; its copies were moved aside and a new save is started");
+  } else {
+    engine::Log::Error(std::string(PlayerFilename) + " could not be read nor moved aside (" + kept.message +
+                       "); it is not written over, so nothing is saved in this run");
+    saveBlocked_ = true;
+  }
+  return nullptr;
+}
+
+void XaPlayerSettings::ApplyVersionRule() {
+  if (!model_ || model_->version > kLastVersionOfTheRule) return;
+  const std::string marker = std::to_string(model_->creationTime);
+  if (engine::Preferences::GetString(kVersionRuleKey) == marker) return;
+  model_->version = profile_config::initialPlayerVersion();
+  model_->ambientVolume = model_->sfxVolume;
+  if (SaveLocal()) engine::Preferences::SetString(kVersionRuleKey, marker);
+}
+
+void XaPlayerSettings::Rebind() {
+  if (walletManager_) walletManager_->ReloadModel(model_.get());
+  if (savedCards_) savedCards_->Init(cardsPortfolioModel(), [this] { Save(); });
+  if (cardsData_ && model_) cardsData_->Reinit(*model_, [this] { Save(); });
+  for (const std::unique_ptr<XaPlayerSettingsPart>& part : parts_) part->OnModelReloaded(*this);
+}
+
+bool XaPlayerSettings::SaveLocal() {
+  if (saveBlocked_ || !model_) return false;
+  if (ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model_.get())) return true;
+  engine::Log::Error(std::string("Saving ") + PlayerFilename + " failed");
+  return false;
+}
+
+bool XaPlayerSettings::Save() {
+  if (isSavingSuspended) return false;
+  if (!model_) {
+    engine::Log::Error(std::string("Cannot save ") + PlayerFilename + ": no save is loaded");
+    return false;
+  }
+  if (saveBlocked_) {
+    engine::Log::Error(std::string(PlayerFilename) +
+                       " is not saved: the unreadable save it would replace could not be kept");
+    return false;
+  }
+  if (!ProtoIO::SaveToFileCS(PlayerFilename, model_.get())) {
+    engine::Log::Error(std::string("Saving ") + PlayerFilename +
+                       " failed; the change is kept in memory and written by the next save");
+    return false;
+  }
+  onChange.Invoke();
+  return true;
+}
+
+std::unique_ptr<XaPlayerSettings> XaPlayerSettings::CreateFromData(const ProtoModels::CloudSyncData* fileSystemData) {
+  std::optional<PlayerModel> copy = model_ ? ProtoIO::Clone(model_.get()) : std::nullopt;
+  if (const auto* file = ProtoModelExtensions::GetFile(fileSystemData, PlayerFilename)) {
+    std::optional<PlayerModel> server;
+    if (ProtoIO::LoadFromBase64String(file->data, server)) copy = std::move(server);
+  }
+  return std::make_unique<XaPlayerSettings>(copy ? std::move(*copy) : PlayerModel{});
+}
+
+void XaPlayerSettings::ResetEverything() {
+  std::unique_ptr<PlayerModel> previous = std::move(model_);
+  model_ = NewModel();
+  Save();
+  ReloadModel();
+  if (walletManager_) {
+    // A reset is a new player: the start balances of a new save.
+    walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
+    walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
+  }
+}
+
+SavedCard* XaPlayerSettings::savedCards() {
+  if (!savedCards_) Init();
+  return savedCards_.get();
+}
+
+void XaPlayerSettings::ApplyMixerValues() { ApplyMixer(ConfigBase::instance(), isMusicOff(), isSoundFXOff()); }
+
+// ---------------------------------------------------------------- accessors
+
+ProtoModels::CardsProtfolio* XaPlayerSettings::cardsPortfolioModel() {
+  if (!model_) return nullptr;
+  if (!model_->cardsPortfolio) model_->cardsPortfolio.emplace();
+  return &*model_->cardsPortfolio;
+}
+
+ProtoModels::MultiplayerRoomsData* XaPlayerSettings::roomDataBackend() {
+  if (!model_) return nullptr;
+  if (!model_->multiplayerRoomsData) model_->multiplayerRoomsData.emplace();
+  return &*model_->multiplayerRoomsData;
+}
+
+ProtoModels::MultiplayerRoomsData::MultiplayerRoomData* XaPlayerSettings::DataForRoom(const std::string& roomName) {
+  ProtoModels::MultiplayerRoomsData* rooms = roomDataBackend();
+  if (rooms == nullptr) return nullptr;
+  for (auto& room : rooms->rooms)
+    if (room.roomName && *room.roomName == roomName) return &room;
+  auto& added = rooms->rooms.emplace_back();
+  added.roomName = roomName;
+  Save();
+  return &added;
+}
+
+namespace {
+template <class Field>
+int SumRooms(const PlayerModel* model, Field field) {
+  if (model == nullptr || !model->multiplayerRoomsData) return 0;
+  int sum = 0;
+  for (const auto& room : model->multiplayerRoomsData->rooms) sum += room.*field;
+  return sum;
+}
+}  // namespace
+
+int XaPlayerSettings::totalTrophyCount() {
+  return SumRooms(model_.get(), &ProtoModels::MultiplayerRoomsData::MultiplayerRoomData::trophiesWon);
+}
+int XaPlayerSettings::maxTotalTrophyCount() {
+  return SumRooms(model_.get(), &ProtoModels::MultiplayerRoomsData::MultiplayerRoomData::maxTrophiesWon);
+}
+int XaPlayerSettings::totalMatchesPlayed() {
+  return SumRooms(model_.get(), &ProtoModels::MultiplayerRoomsData::MultiplayerRoomData::timesPlayed);
+}
+int XaPlayerSettings::totalWon() {
+  return SumRooms(model_.get(), &ProtoModels::MultiplayerRoomsData::MultiplayerRoomData::wonGames);
+}
+
+XaBoccePlayer::PlayerData XaPlayerSettings::boccePlayerData() {
+  XaBoccePlayer::PlayerData data;
+  data.Name = GetName();
+  if (model_) data.AvatarName = model_->selectedAvatar.value_or("");
+  data.Trophies = totalTrophyCount();
+  data.TotalMatchesPlayed = totalMatchesPlayed();
+  data.TotalMatchesWon = totalWon();
+  if (model_ && model_->multiplayerRoomsData) {
+    data.TotalCoinsWon = model_->multiplayerRoomsData->totalCoinsWon;
+    data.LongestWinStreak = model_->multiplayerRoomsData->maxWonGameInRow;
+  }
+  return data;
+}
+
+std::string XaPlayerSettings::GetName() {
+  const std::optional<std::string>& userId = XaUser::instance()->userId();
+  if (Xa::HasText(userId)) return "Guest-" + *userId;
+  if (!model_ || !model_->name || model_->name->empty()) return "You";
+  return *model_->name;
+}
+
+bool XaPlayerSettings::isAvatarSelected() { return model_ && Xa::HasText(model_->selectedAvatar); }
+
+bool XaPlayerSettings::canCloudSync() {
+  return (model_ && model_->canCloudSync) || profile_config::isFakePlayerIdOn();
+}
+
+void XaPlayerSettings::SetCanCloudSync(bool value) {
+  if (!model_) return;
+  model_->canCloudSync = value;
+  Save();
+}
+
+bool XaPlayerSettings::isAvatarVisibleToOtherUsers() { return !(model_ && model_->disableProfileImageInMultiplayer); }
+
+void XaPlayerSettings::SetIsAvatarVisibleToOtherUsers(bool value) {
+  if (model_) model_->disableProfileImageInMultiplayer = !value;
+}
+
+bool XaPlayerSettings::isMusicOff() { return model_ && model_->musicOff; }
+
+void XaPlayerSettings::SetIsMusicOff(bool value) {
+  if (!model_) return;
+  model_->musicOff = value;
+  Save();
+  ApplyMixerValues();
+}
+
+bool XaPlayerSettings::isSoundFXOff() { return model_ && model_->sfxOff; }
+
+void XaPlayerSettings::SetIsSoundFXOff(bool value) {
+  if (!model_) return;
+  model_->sfxOff = value;
+  Save();
+  ApplyMixerValues();
+}
+
+bool XaPlayerSettings::useProfilePictureInMultiplayer() { return profile_config::useProfilePictureInMultiplayer(); }
+
+void XaPlayerSettings::SetName(std::string name) {
+  if (!model_) return;
+  model_->name = std::move(name);
+  Save();
+}
+
+void XaPlayerSettings::PickFlag(int flag) {
+  if (!model_) return;
+  model_->flag = flag;
+  Save();
+}
+
+ProtoModels::UsedItemProperty* XaPlayerSettings::GetUsedItemProperty(int type) {
+  if (!model_) return nullptr;
+  for (auto& item : model_->usedItems)
+    if (item.type == type) return &item;
+  auto& added = model_->usedItems.emplace_back();
+  added.type = type;
+  added.activeId = "";
+  return &added;
+}
+
+std::string XaPlayerSettings::IdOfUsedItem(int itemType) {
+  ProtoModels::UsedItemProperty* item = GetUsedItemProperty(itemType);
+  return item != nullptr ? item->activeId.value_or("") : "";
+}
+
+void XaPlayerSettings::SetUsedItem(int itemType, std::string itemId) {
+  ProtoModels::UsedItemProperty* item = GetUsedItemProperty(itemType);
+  if (item == nullptr) return;
+  item->activeId = std::move(itemId);
+  Save();
+}
+
+void XaPlayerSettings::SetEnergy(float energy, engine::DateTime lastTimeTookEnergy) {
+  if (!model_) return;
+  model_->energy = energy;
+  model_->lastTimeTookEnergy = lastTimeTookEnergy.ticks;
+  Save();
+}
+
+void XaPlayerSettings::UpdateEnergy(float energyChange, engine::DateTime lastTimeTookEnergy) {
+  if (!model_) return;
+  model_->energy = std::max(model_->energy + energyChange, 0.0f);
+  model_->lastTimeTookEnergy = lastTimeTookEnergy.ticks;
+  Save();
+}
+
+int XaPlayerSettings::MultiplayerMatchesPlayed() {
+  return model_ ? model_->multiplayerWins + model_->multiplayerLoses : 0;
+}
+
+int XaPlayerSettings::TotalGamesPlayed() {
+  if (!model_) return 0;
+  return model_->arcadeGamesPlayed + model_->leagueGamesPlayed + model_->multiplayerWins + model_->multiplayerLoses;
+}
+
+void XaPlayerSettings::IncreaseSessionCoins(int coinsAmount) {
+  if (!model_ || model_->usageDataList.size() == 0) return;
+  model_->usageDataList.back().coinsUsed += coinsAmount;
+  Save();
+}

@@ -1,0 +1,200 @@
+#include "tests/doubles/LoginServiceDouble.h"
+
+#include <nlohmann/json.hpp>
+
+namespace doubles {
+namespace {
+
+void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void Unauthorized(httplib::Response& res, const std::string& message) {
+  SendJson(res, 401, {{"message", message}});
+}
+
+// The keys an endpoint answers with, for the MissingKeys and BlankValues faults.
+std::vector<std::string> KeysOf(LoginServiceDouble::Endpoint endpoint) {
+  switch (endpoint) {
+    case LoginServiceDouble::Endpoint::Nonce:
+      return {"nonce"};
+    case LoginServiceDouble::Endpoint::Refresh:
+      return {"user_id", "access_token"};
+    case LoginServiceDouble::Endpoint::DeviceId:
+      return {"user_id", "access_token", "refresh_token"};
+  }
+  return {};
+}
+
+std::optional<std::string> TextOf(const std::string& body, const char* key) {
+  const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  auto it = json.find(key);
+  if (it == json.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+LoginServiceDouble::LoginServiceDouble(std::string publicKey) : publicKey_(std::move(publicKey)) {
+  server_.Get("/auth/nonce", [this](const httplib::Request&, httplib::Response& res) {
+    if (ApplyFault(Endpoint::Nonce, res)) return;
+    std::string nonce;
+    {
+      std::lock_guard lock(mutex_);
+      nonce = NewToken("nonce-");
+      nonces_.insert(nonce);
+    }
+    SendJson(res, 200, {{"nonce", nonce}});
+  });
+
+  server_.Post("/auth/deviceid", [this](const httplib::Request& req, httplib::Response& res) {
+    if (ApplyFault(Endpoint::DeviceId, res) || !Authorized(req, res)) return;
+    const std::optional<std::string> deviceId = TextOf(req.body, "device_id");
+    if (!deviceId || deviceId->empty()) {
+      SendJson(res, 400, {{"message", "device_id missing"}});
+      return;
+    }
+    Account account;
+    {
+      std::lock_guard lock(mutex_);
+      auto [it, added] = accountsByDevice_.try_emplace(*deviceId);
+      if (added) {
+        it->second.deviceId = *deviceId;
+        it->second.userId = "user" + std::to_string(accountsByDevice_.size());
+      }
+      it->second.accessToken = NewToken("access-");
+      it->second.refreshToken = NewToken("refresh-");
+      account = it->second;
+    }
+    SendJson(res, 200,
+             {{"user_id", account.userId}, {"access_token", account.accessToken}, {"refresh_token", account.refreshToken}});
+  });
+
+  server_.Post("/auth/refresh", [this](const httplib::Request& req, httplib::Response& res) {
+    if (ApplyFault(Endpoint::Refresh, res) || !Authorized(req, res)) return;
+    const std::optional<std::string> refreshToken = TextOf(req.body, "refresh_token");
+    Account account;
+    bool found = false;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& [device, entry] : accountsByDevice_) {
+        if (refreshToken && entry.refreshToken == *refreshToken) {
+          entry.accessToken = NewToken("access-");
+          account = entry;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      Unauthorized(res, "unknown refresh token");
+      return;
+    }
+    SendJson(res, 200, {{"user_id", account.userId}, {"access_token", account.accessToken}});
+  });
+}
+
+LoginServiceDouble::~LoginServiceDouble() { server_.Stop(); }
+
+bool LoginServiceDouble::Start() { return server_.Start(); }
+
+void LoginServiceDouble::SetFault(Endpoint endpoint, Fault fault) {
+  std::lock_guard lock(mutex_);
+  faults_[endpoint] = fault;
+}
+
+void LoginServiceDouble::SetSlowDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  slowDelay_ = delay;
+}
+
+LoginServiceDouble::Fault LoginServiceDouble::FaultOf(Endpoint endpoint) const {
+  std::lock_guard lock(mutex_);
+  auto it = faults_.find(endpoint);
+  return it == faults_.end() ? Fault::None : it->second;
+}
+
+bool LoginServiceDouble::ApplyFault(Endpoint endpoint, httplib::Response& res) {
+  switch (FaultOf(endpoint)) {
+    case Fault::None:
+      return false;
+    case Fault::Slow: {
+      std::chrono::milliseconds delay;
+      {
+        std::lock_guard lock(mutex_);
+        delay = slowDelay_;
+      }
+      server_.SleepUnlessStopped(delay);
+      return false;
+    }
+    case Fault::Unauthorized:
+      Unauthorized(res, "not authorized");
+      return true;
+    case Fault::EmptyBody:
+      res.status = 200;
+      return true;
+    case Fault::MissingKeys:
+      SendJson(res, 200, {{"status", "ok"}});
+      return true;
+    case Fault::BlankValues: {
+      nlohmann::json body = nlohmann::json::object();
+      for (const std::string& key : KeysOf(endpoint)) body[key] = "";
+      SendJson(res, 200, body);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LoginServiceDouble::Authorized(const httplib::Request& req, httplib::Response& res) {
+  if (req.get_header_value("Authorization") != "XaA " + publicKey_) {
+    Unauthorized(res, "bad authorization");
+    return false;
+  }
+  const std::string nonce = req.get_header_value("NonceSecurity");
+  std::lock_guard lock(mutex_);
+  if (nonces_.erase(nonce) == 0) {
+    Unauthorized(res, "bad nonce");
+    return false;
+  }
+  return true;
+}
+
+std::string LoginServiceDouble::NewToken(const std::string& prefix) {
+  // Distinctive enough that a test can look for it in a log.
+  std::string token = prefix + std::to_string(++counter_) + "-Zq7T";
+  issued_.push_back(token);
+  return token;
+}
+
+LoginServiceDouble::Account LoginServiceDouble::AddAccount(const std::string& deviceId) {
+  std::lock_guard lock(mutex_);
+  Account& account = accountsByDevice_[deviceId];
+  account.deviceId = deviceId;
+  if (account.userId.empty()) account.userId = "user" + std::to_string(accountsByDevice_.size());
+  account.accessToken = NewToken("access-");
+  account.refreshToken = NewToken("refresh-");
+  return account;
+}
+
+std::optional<LoginServiceDouble::Account> LoginServiceDouble::AccountForDevice(const std::string& deviceId) const {
+  std::lock_guard lock(mutex_);
+  auto it = accountsByDevice_.find(deviceId);
+  if (it == accountsByDevice_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> LoginServiceDouble::IssuedTokens() const {
+  std::lock_guard lock(mutex_);
+  return issued_;
+}
+
+std::vector<std::string> LoginServiceDouble::Paths() const {
+  std::vector<std::string> paths;
+  for (const RecordedRequest& request : server_.Requests()) paths.push_back(request.path);
+  return paths;
+}
+
+}  // namespace doubles

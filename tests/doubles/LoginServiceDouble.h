@@ -1,0 +1,96 @@
+#pragma once
+// A loopback login service for tests: "auth/nonce", "auth/refresh" and
+// "auth/deviceid" over JSON, on 127.0.0.1 with a free port.
+//
+//   doubles::LoginServiceDouble service("public-key");
+//   ASSERT_TRUE(service.Start());
+//   ... log in against service.BaseUrl() ...
+//
+// It behaves as the real service is relied on to behave:
+//  - GET auth/nonce gives {"nonce": ...}, a fresh single-use nonce;
+//  - POST auth/deviceid and auth/refresh need "Authorization: XaA <public
+//    key>" and a "NonceSecurity" header holding an unused nonce, else 401
+//    with {"message": ...};
+//  - auth/deviceid {"device_id": ...} gives {"user_id", "access_token",
+//    "refresh_token"}: the same user for the same device, new tokens each
+//    time;
+//  - auth/refresh {"refresh_token": ...} gives {"user_id", "access_token"}
+//    for a refresh token it issued, else 401.
+// Each endpoint can be switched to a failure (SetFault). Handlers run on the
+// server's threads; every member is safe to call from the test meanwhile.
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/doubles/LoopbackHttpServer.h"
+
+namespace doubles {
+
+class LoginServiceDouble {
+ public:
+  enum class Endpoint { Nonce, Refresh, DeviceId };
+  enum class Fault {
+    None,
+    Unauthorized,  // HTTP 401 with a JSON body {"message": ...}
+    EmptyBody,     // HTTP 200 with no body at all
+    Slow,          // the normal reply, after SetSlowDelay (beyond a client's time-out)
+    MissingKeys,   // HTTP 200 with a JSON object lacking the keys the endpoint gives
+    BlankValues,   // HTTP 200 with every key present but empty
+  };
+
+  struct Account {
+    std::string userId;
+    std::string deviceId;
+    std::string accessToken;
+    std::string refreshToken;
+  };
+
+  explicit LoginServiceDouble(std::string publicKey = "test-public-key");
+  ~LoginServiceDouble();
+  LoginServiceDouble(const LoginServiceDouble&) = delete;
+  LoginServiceDouble& operator=(const LoginServiceDouble&) = delete;
+
+  bool Start();
+  void Stop() { server_.Stop(); }
+  std::string BaseUrl() const { return server_.BaseUrl(); }
+  const std::string& PublicKey() const { return publicKey_; }
+
+  void SetFault(Endpoint endpoint, Fault fault);
+  void SetSlowDelay(std::chrono::milliseconds delay);
+
+  // An account as if a device had logged in before (for refresh tests).
+  Account AddAccount(const std::string& deviceId);
+  std::optional<Account> AccountForDevice(const std::string& deviceId) const;
+  // Every token handed out so far (to check that none reached a log).
+  std::vector<std::string> IssuedTokens() const;
+
+  std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
+  // The paths of the requests received, in order ("/auth/nonce", ...).
+  std::vector<std::string> Paths() const;
+  void ClearRequests() { server_.ClearRequests(); }
+
+ private:
+  Fault FaultOf(Endpoint endpoint) const;
+  // Sends the fault's reply and returns true when the endpoint has one
+  // that replaces the normal answer (Slow only waits).
+  bool ApplyFault(Endpoint endpoint, httplib::Response& res);
+  // The public key and an unused nonce; a 401 reply otherwise.
+  bool Authorized(const httplib::Request& req, httplib::Response& res);
+  std::string NewToken(const std::string& prefix);  // under mutex_
+
+  std::string publicKey_;
+  LoopbackHttpServer server_;
+  mutable std::mutex mutex_;
+  std::map<Endpoint, Fault> faults_;
+  std::chrono::milliseconds slowDelay_{2'000};
+  std::set<std::string> nonces_;  // issued and not yet used
+  std::map<std::string, Account> accountsByDevice_;
+  std::vector<std::string> issued_;
+  int counter_ = 0;
+};
+
+}  // namespace doubles
