@@ -40,6 +40,12 @@ inline Material MakeMaterial(float friction, float restitution,
   return m;
 }
 
+// The ground as the arenas make it: no friction of its own (the game's
+// contact friction does the rolling), both values combined by Minimum.
+inline Material Ground(float restitution = 0.2f) {
+  return MakeMaterial(0, restitution, CombinePolicy::Minimum, CombinePolicy::Minimum);
+}
+
 // The balls of a test, found by their bodies (what the match container does).
 class TestBallList : public IBallProvider {
  public:
@@ -55,6 +61,7 @@ class GamePhysicsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Loop::Reset();
+    balls.balls.clear();
     world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
     AddGamePhysicsSystems(*world);
     engine::physics::SetDefaultWorld(world.get());
@@ -70,7 +77,7 @@ class GamePhysicsFixture : public ::testing::Test {
   engine::physics::EntityManager& em() { return world->Entities(); }
 
   // A 40 m square slab with its top at y = top.
-  Entity AddFloor(Material material = MakeMaterial(0.5f, 0.2f, CombinePolicy::Minimum), float top = 0) {
+  Entity AddFloor(Material material = Ground(), float top = 0) {
     engine::physics::BodyDesc d;
     d.motionType = engine::physics::MotionType::Static;
     d.collider = engine::physics::Collider::CreateBox({{0, -0.5f, 0}, {}, {40, 1, 40}}, {}, material);
@@ -98,7 +105,7 @@ class GamePhysicsFixture : public ::testing::Test {
     engine::physics::BodyDesc d;
     d.motionType = engine::physics::MotionType::Static;
     d.collider = engine::physics::Collider::CreateTerrain(std::move(heights), n, n, {0.5f, 1, 0.5f}, {},
-                                                          MakeMaterial(0.5f, 0.2f, CombinePolicy::Minimum));
+                                                          Ground());
     d.position = {-0.25f * float(n - 1), 0, -0.25f * float(n - 1)};
     return engine::physics::CreateBody(em(), d);
   }
