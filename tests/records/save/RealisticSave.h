@@ -34,10 +34,10 @@ inline std::string FakeGuid(int n) {
 // negative, so many slots take ten bytes on the wire) and the flags.
 inline ProtoModels::SecureLong Scrambled(std::int64_t value, std::int64_t seed, bool tampered = false) {
   ProtoModels::SecureLong s;
-  std::int64_t k = seed * 0x5DEECE66DLL + 11;
+  std::uint64_t k = static_cast<std::uint64_t>(seed) * 0x5DEECE66DULL + 11;
   auto next = [&] {
-    k = k * 6364136223846793005LL + 1442695040888963407LL;
-    return k;
+    k = k * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int64_t>(k);
   };
   s.key1 = next();
   s.key2 = next() >> 20;
@@ -45,7 +45,10 @@ inline ProtoModels::SecureLong Scrambled(std::int64_t value, std::int64_t seed, 
   s.key4 = next() >> 33;
   std::int64_t* copies[] = {&s.value1, &s.value2, &s.value3, &s.value4, &s.value5,
                             &s.value6, &s.value7, &s.value8, &s.value9, &s.value10};
-  for (int i = 0; i < 10; ++i) *copies[i] = (value ^ next()) + i;
+  for (int i = 0; i < 10; ++i) {
+    *copies[i] = static_cast<std::int64_t>((static_cast<std::uint64_t>(value) ^ static_cast<std::uint64_t>(next())) +
+                                           static_cast<std::uint64_t>(i));
+  }
   s.isAssigned = true;
   s.isTamperedWith = tampered;
   return s;
