@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/balls/BallProperties.h"
 #include "src/foundation/Xa.h"
 
@@ -452,6 +453,7 @@ engine::GameObject* BocceBallsDB::Ball::CreateNewLookBall(engine::Transform* par
         d->SetLocalPosition({});
       },
       false);
+  if (auto* renderer = clone->GetComponent<engine::MeshRenderer>()) renderer->sortingLayerName = "Balls";
   return clone;
 }
 

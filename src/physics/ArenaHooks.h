@@ -1,9 +1,7 @@
 #pragma once
-// The arena operations the ball and prop bodies use. The arena component
-// (ArtScene) is content that holds these bodies' types itself (its props,
-// its shadow template), so it cannot be linked below them; the library that
-// defines it installs these functions instead. Without them a body acts as
-// on an arena without effects, bounds, shadow template or terrain.
+// The arena operations the ball and prop bodies use, as free functions over
+// the arena (ArtScene). Each goes to the arena itself unless a replacement
+// was installed (a tool or a test that plays without real arenas).
 #include <functional>
 
 #include "engine/core/Math.h"
@@ -30,7 +28,7 @@ struct Table {
 void Install(Table table);
 const Table& Get();
 
-// The calls, each a no-op (or the neutral answer) when not installed.
+// The calls.
 void ReactToCollision(ArtScene& scene, CollisionMarkerArea marker, engine::Vector3 position, float impulse);
 BallShadow* CreateBallShadow(ArtScene& scene);
 engine::Vector3 GetPositionOnFloor(ArtScene& scene, engine::Vector3 position, float offset);

@@ -9,7 +9,7 @@ void BallShadow::SetPosition(engine::Vector3 position, float radius) {
   t->SetPosition({position.x, height, position.z});
   const float f = referenceRadus != 0 ? radius / referenceRadus : 1.0f;
   t->SetLocalScale({f, f, f});
-  if (MeshRenderer* m = mesh.Get()) m->alpha = alpha;
+  if (engine::MeshRenderer* m = mesh.Get()) m->GetMaterial()->SetFloat(kAlphaProperty, alpha);
   if (Projector* p = projector.Get()) {
     if (!hasProjectorMaterial) {
       // A copy of its own, so one shadow's fade leaves the others alone.
@@ -25,10 +25,10 @@ void BallShadow::SetToArtScene(ArtScene* artScene) {
   const bool useProjector = artScene && ArenaHooks::UseProjectorOnFloor(*artScene) && projector.IsLive();
   if (useProjector) {
     Xa::Show(engine::Ref<engine::Component>(projector.Get()));
-    if (MeshRenderer* m = mesh.Get()) m->SetEnabled(false);
+    if (engine::MeshRenderer* m = mesh.Get()) m->SetEnabled(false);
   } else {
     if (projector.IsLive()) Xa::Hide(engine::Ref<engine::Component>(projector.Get()));
-    if (MeshRenderer* m = mesh.Get()) m->SetEnabled(true);
+    if (engine::MeshRenderer* m = mesh.Get()) m->SetEnabled(true);
   }
 }
 

@@ -3,6 +3,7 @@
 // projector) that fades as the body rises and scales with its radius.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/physics/RenderState.h"
 
 class ArtScene;
@@ -10,7 +11,7 @@ class ArtScene;
 class BallShadow : public engine::Cloneable<BallShadow> {
  public:
   float height = 0;  // the floor height the shadow lies on
-  engine::Ref<MeshRenderer> mesh;
+  engine::Ref<engine::MeshRenderer> mesh;
   float referenceRadus = 0.1248751f;  // the radius at which the shadow has scale 1
   float heightWhenDissapear = 1;
   engine::Ref<Projector> projector;

@@ -426,7 +426,7 @@ void BocceBall::SetLook(BocceBallsDB::Ball* definition) {
   if (engine::GameObject* old = ballLookInstance.Get()) engine::DestroyImmediate(old);
   ballLookInstance = definition->CreateNewLookBall(lookParent.Get());
   SetFXActive(ballLookInstance.Get(), false);
-  if (auto* own = GetComponent<MeshRenderer>()) own->SetEnabled(!ballLookInstance.IsLive());
+  if (auto* own = GetComponent<engine::MeshRenderer>()) own->SetEnabled(!ballLookInstance.IsLive());
 }
 
 void BocceBall::SetLook(const BallLook* look, int playerTag) {
@@ -447,12 +447,12 @@ void BocceBall::SetLook(const BallLook* look, int playerTag) {
       false);
   if (engine::GameObject* old = ballLookInstance.Get()) engine::DestroyImmediate(old);
   ballLookInstance = clone;
-  if (auto* own = GetComponent<MeshRenderer>()) own->SetEnabled(false);
+  if (auto* own = GetComponent<engine::MeshRenderer>()) own->SetEnabled(false);
   selectedBallLook = look;
 }
 
 void BocceBall::SetColor(engine::Color color) {
-  if (auto* own = GetComponent<MeshRenderer>()) own->color = color;
+  if (auto* own = GetComponent<engine::MeshRenderer>()) own->GetMaterial()->color = color;
 }
 
 void BocceBall::SetFXActive(engine::GameObject* go, bool active) {

@@ -16,14 +16,15 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Components.h"
 #include "engine/physics/World.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/balls/BallProperties.h"
 #include "src/balls/BocceBallsDB.h"
+#include "src/content/ArtScene.h"
 #include "src/physics/BallShadow.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/RenderState.h"
 #include "src/records/match/XaBocce.h"
 
-class ArtScene;
 class BocceBall;
 class ShardBehaviour;
 // The developer sandbox's start arguments; a ball only carries them.

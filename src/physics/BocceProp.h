@@ -6,13 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/World.h"
+#include "src/content/ArtScene.h"
 #include "src/physics/BallShadow.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/records/match/XaBocce.h"
 
-class ArtScene;
-
-class BocceProp : public engine::Cloneable<BocceProp> {
+class BocceProp : public engine::Cloneable<BocceProp, ArtSceneProp> {
  public:
   struct SavedTransform {
     engine::Vector3 localPosition;
@@ -39,7 +38,7 @@ class BocceProp : public engine::Cloneable<BocceProp> {
 
   // On the arena's source prop, once: records the pose and radius and
   // switches the object's own collider and shape authoring off.
-  void Init();
+  void Init() override;
   BocceProp* CreateNew(engine::Transform* parent) const;
   void InitForGame(ArtScene* artScene);
   Entity CreateBallBody(engine::physics::EntityManager& entityManager, engine::Vector3 position,

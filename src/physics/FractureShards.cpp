@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Conversion.h"
 #include "src/physics/BocceBall.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/physics/RenderState.h"
 
 using engine::physics::EntityManager;
@@ -64,7 +65,7 @@ void BocceBall::FractureBall(const engine::physics::PhysicsVelocity& velocityVal
 
     // The physics copy: an invisible body flying on with part of the ball's speed.
     engine::GameObject* body = engine::Instantiate(*pieceObject, parent, false);
-    if (auto* mesh = body->GetComponent<MeshRenderer>()) engine::DestroyImmediate(mesh);
+    if (auto* mesh = body->GetComponent<engine::MeshRenderer>()) engine::DestroyImmediate(mesh);
     body->GetTransform()->SetPositionAndRotation(position, rotation);
     body->GetTransform()->SetLocalScale(modelScale);
     const float share = engine::Random::Range(0.5f, 0.6f);

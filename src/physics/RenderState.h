@@ -1,7 +1,7 @@
 #pragma once
-// What the ball and prop objects draw, as plain state a renderer reads and
-// tests check: the ball's own renderer and material values, trails with
-// their colour gradients, particle effects, floor projectors, and the
+// What the ball and prop objects draw beyond the engine's mesh renderers,
+// as plain state a renderer reads and tests check: trails with their colour
+// gradients, particle effects, floor projectors, the outline sprite, and the
 // template's classic collider and rigid body that a ball reads once and
 // then drops (its entity body simulates it instead).
 #include <string>
@@ -9,14 +9,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-
-// A mesh drawn with one material of its own.
-class MeshRenderer : public engine::Cloneable<MeshRenderer> {
- public:
-  engine::Color color = engine::Color::White();  // the material's colour
-  float alpha = 1;                               // the material's "_Alpha"
-  std::string sortingLayerName;
-};
 
 struct GradientColorKey {
   engine::Color color = engine::Color::White();

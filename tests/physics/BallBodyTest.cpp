@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "src/match/BPUtil.h"
-#include "src/physics/ArenaHooks.h"
+#include "src/content/ArtSceneFX.h"
 #include "src/physics/FractureShards.h"
 #include "src/physics/LaunchBallParams.h"
 #include "src/records/encoding/ProtoSerializer.h"
@@ -232,7 +232,7 @@ class Fracture : public BallBody {
       auto* piece = engine::GameObject::Create("piece" + std::to_string(i), model->GetTransform());
       piece->GetTransform()->SetLocalPosition({0.03f * float(i - 1), 0, 0});
       piece->AddComponent<engine::physics::PhysicsShapeAuthoring>()->radius = 0.03f;
-      piece->AddComponent<MeshRenderer>();
+      piece->AddComponent<engine::MeshRenderer>();
     }
     b->fractureBall = model->GetTransform();
   }
@@ -342,23 +342,35 @@ TEST(GamePhysicsDeterminism, SameThrowGivesBitIdenticalSnapshots) {
 
 namespace {
 
-// Arena effects through the installed arena operations.
+// Arena effects on a real arena: each contact kind has an effect template
+// whose clones the arena keeps.
 class ContactEffects : public BallBody {
  protected:
   void SetUp() override {
     BallBody::SetUp();
-    ArenaHooks::Table t;
-    t.reactToCollision = [this](ArtScene&, CollisionMarkerArea m, Vector3, float) { effects.push_back(m); };
-    ArenaHooks::Install(t);
+    auto* root = engine::GameObject::Create("Arena");
+    scene = root->AddComponent<ArtScene>();
+    auto* holder = engine::GameObject::Create("FX", root->GetTransform());
+    scene->fx = holder->AddComponent<ArtSceneFX>();
+    for (CollisionMarkerArea m : {CollisionMarkerArea::Sand, CollisionMarkerArea::CollideWithBall,
+                                  CollisionMarkerArea::ExplodeBall, CollisionMarkerArea::InvalidThrow}) {
+      auto* fx = engine::GameObject::Create("fx", holder->GetTransform())->AddComponent<ArtSceneFXDefinition>();
+      fx->collideWith = m;
+    }
+    scene->fx->ClearAllFX();
   }
-  void TearDown() override {
-    ArenaHooks::Install({});
-    BallBody::TearDown();
+  std::vector<CollisionMarkerArea> Effects() {
+    std::vector<CollisionMarkerArea> out;
+    for (auto& clone : scene->fx->usedFX)
+      if (clone) out.push_back(clone->GetComponent<ArtSceneFXDefinition>()->collideWith);
+    return out;
   }
-  std::vector<CollisionMarkerArea> effects;
-  // Any object stands in for the arena: the hooks get it back.
-  ArtScene* scene = reinterpret_cast<ArtScene*>(&sceneStandIn);
-  int sceneStandIn = 0;
+  engine::Transform* Marker(float z) {
+    auto* t = engine::GameObject::Create("marker")->GetTransform();
+    t->SetPosition({0, 0, z});
+    return t;
+  }
+  ArtScene* scene = nullptr;
 };
 
 TEST_F(ContactEffects, LandingRaisesTheSurfaceOnceAndEachNewBallOnce) {
@@ -370,6 +382,7 @@ TEST_F(ContactEffects, LandingRaisesTheSurfaceOnceAndEachNewBallOnce) {
   b->ClearActiveState(scene);
   b->Launch({0, 0, 2}, {}, nullptr);
   for (int i = 0; i < 90; ++i) Frames(1);
+  const auto effects = Effects();
   ASSERT_FALSE(effects.empty());
   EXPECT_EQ(effects[0], CollisionMarkerArea::Sand);
   // Once per landing (a bounce lands again), not once per frame of rolling.
@@ -378,38 +391,68 @@ TEST_F(ContactEffects, LandingRaisesTheSurfaceOnceAndEachNewBallOnce) {
   EXPECT_LE(landings, 3);
   EXPECT_GE(std::count(effects.begin(), effects.end(), CollisionMarkerArea::CollideWithBall), 1);
   // Without a scene nothing is raised.
-  effects.clear();
+  scene->fx->ClearAllFX();
   b->ClearActiveState(nullptr);
   em().GetComponent<PhysicsVelocity>(b->entity).linear = {0, 3, 0};
   Frames(60);
-  EXPECT_TRUE(effects.empty());
+  EXPECT_TRUE(Effects().empty());
 }
 
 TEST_F(ContactEffects, PalinaBoundsChecksUseTheArenaAndTheGameOffset) {
-  ArenaHooks::Table t = ArenaHooks::Get();
-  Vector3 asked;
-  t.isPalinaOutOfBounds = [&](ArtScene&, Vector3 p) {
-    asked = p;
-    return p.z > 5;
-  };
-  ArenaHooks::Install(t);
-  BocceBall* palina = MakeBall("palina", {0, 0.1f, 8});
+  scene->palinaBounds.start = Marker(2);
+  scene->palinaBounds.end = Marker(6);
+  scene->palinaBounds.palinaDestroy = Marker(7);
+  BocceBall* palina = MakeBall("palina", {0, 0.1f, 7});
   palina->SetPlayerIndex(0, true);
   palina->ClearActiveState(scene);
-  palina->CheckIfPalinaInBounds(scene, {0, 0, 1});
-  EXPECT_EQ(asked, (Vector3{0, 0.1f, 7}));
+  palina->CheckIfPalinaInBounds(scene, {0, 0, 1});  // z 6 relative to the offset: in bounds
+  EXPECT_FALSE(palina->isRemovedFromGame);
+  palina->CheckIfPalinaInBounds(scene, {});
   EXPECT_TRUE(palina->isRemovedFromGame);
-  EXPECT_EQ(effects, (std::vector<CollisionMarkerArea>{CollisionMarkerArea::InvalidThrow}));
-  // The destroy-area test needs a body.
-  BocceBall* other = MakeBall("palina2", {0, 0.1f, 8});
+  EXPECT_EQ(Effects(), (std::vector<CollisionMarkerArea>{CollisionMarkerArea::InvalidThrow}));
+
+  // The destroy line is strict, and the test needs a body.
+  BocceBall* other = MakeBall("palina2", {0, 0.1f, 7.5f});
   other->SetPlayerIndex(0, true);
-  t.isInPalinaDestroyArea = [](ArtScene&, Vector3) { return true; };
-  ArenaHooks::Install(t);
   other->CheckIfInPalinaDestroyArea(scene, {});
   EXPECT_FALSE(other->isRemovedFromGame);
   other->Launch({}, {}, nullptr);
+  other->CheckIfInPalinaDestroyArea(scene, {0, 0, 0.5f});  // exactly on the line
+  EXPECT_FALSE(other->isRemovedFromGame);
   other->CheckIfInPalinaDestroyArea(scene, {});
   EXPECT_TRUE(other->isRemovedFromGame);
+  // A ball that is not the palina is never checked.
+  BocceBall* ball = MakeBall("ball", {0, 0.1f, 9});
+  ball->CheckIfPalinaInBounds(scene, {});
+  EXPECT_FALSE(ball->isRemovedFromGame);
+}
+
+TEST_F(ContactEffects, ShadowFollowsTheBallAndFadesWithHeight) {
+  auto* shadowTemplate = engine::GameObject::Create("ShadowTemplate");
+  auto* shadow = shadowTemplate->AddComponent<BallShadow>();
+  shadow->mesh = shadowTemplate->AddComponent<engine::MeshRenderer>();
+  shadow->height = 0.01f;
+  shadow->referenceRadus = 0.05f;
+  scene->shadowTransform = shadowTemplate->GetTransform();
+  BocceBall* b = MakeBall("shaded", {1, 0.11f, 2});
+  b->CreateShadow(scene);
+  ASSERT_TRUE(b->shadow.IsLive());
+  BallShadow* s = b->shadow.Get();
+  EXPECT_EQ(s->GetGameObject()->Name(), "shaded_Shadow");
+  EXPECT_TRUE(Vector3::Approximately(s->GetTransform()->Position(), {1, 0.01f, 2}));
+  EXPECT_FLOAT_EQ(s->GetTransform()->LocalScale().x, 2);  // radius 0.1 over 0.05
+  EXPECT_FLOAT_EQ(s->mesh->GetMaterial()->GetFloat("_Alpha"), 1);  // resting on the shadow plane
+  b->GetTransform()->SetPosition({1, 0.61f, 2});
+  b->UpdateShadowPosition();
+  EXPECT_NEAR(s->mesh->GetMaterial()->GetFloat("_Alpha"), 0.49f / 0.99f, 1e-5f);
+  s->referenceRadus = 0;
+  b->UpdateShadowPosition();
+  EXPECT_FLOAT_EQ(s->GetTransform()->LocalScale().x, 1);
+  // Hidden and shown with the ball.
+  b->GetGameObject()->SetActive(false);
+  EXPECT_FALSE(s->GetGameObject()->ActiveSelf());
+  b->GetGameObject()->SetActive(true);
+  EXPECT_TRUE(s->GetGameObject()->ActiveSelf());
 }
 
 }  // namespace

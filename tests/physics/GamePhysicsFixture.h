@@ -13,6 +13,7 @@
 #include "engine/physics/Conversion.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/balls/BallProperties.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/physics/BocceBall.h"
@@ -120,7 +121,7 @@ class GamePhysicsFixture : public ::testing::Test {
     auto* sphere = go->AddComponent<SphereCollider>();
     sphere->radius = radius;
     go->AddComponent<Rigidbody>()->mass = mass;
-    go->AddComponent<MeshRenderer>();
+    go->AddComponent<engine::MeshRenderer>();
     auto* ball = go->AddComponent<BocceBall>();
     ball->Init({nullptr, int32_t(balls.balls.size()), nullptr, &balls});
     balls.balls.push_back(ball);
