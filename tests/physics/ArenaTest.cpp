@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/Log.h"
+#include "src/content/ArtSceneFX.h"
+#include "src/physics/LaunchBallParams.h"
+#include "tests/physics/GamePhysicsFixture.h"
+#include "tests/physics/SourceArena.h"
+
+namespace {
+
+using engine::Vector3;
+using physics_test::GamePhysicsFixture;
+
+class ShippedArena : public GamePhysicsFixture {
+ protected:
+  void SetUp() override {
+    GamePhysicsFixture::SetUp();
+    db = source_arena::LoadCatalogue();
+    ASSERT_NE(db, nullptr);
+  }
+  source_arena::SourceAssets hills{source_arena::BundleSource("arena_hills")};
+  BocceBallsDB* db = nullptr;
+};
+
+TEST_F(ShippedArena, TheShippedCatalogueReads) {
+  const auto& playing = db->GetPlayingBalls();
+  EXPECT_GE(playing.size(), 6u);
+  std::set<CollectableCardType> rarities;
+  std::set<int> seasons;
+  for (auto* b : playing) {
+    rarities.insert(b->cardType);
+    seasons.insert(b->season);
+    EXPECT_FALSE(b->levels.empty()) << b->name;
+    EXPECT_GT(b->GetBallProperties(0)->friction(), 0) << b->name;
+  }
+  EXPECT_EQ(rarities.size(), 3u);
+  EXPECT_GE(seasons.size(), 2u);
+  EXPECT_FALSE(db->GetAvailablePalinas().empty());
+}
+
+TEST_F(ShippedArena, ThrowOnTheHillsComesToRestAmongTheProps) {
+  engine::LogCapture log;
+  const auto arena = source_arena::LoadArenaForPlay("arena_hills", "ArenaHills", hills);
+  ASSERT_NE(arena.scene, nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  ASSERT_EQ(arena.props.size(), 3u);
+  for (BocceProp* p : arena.props) {
+    EXPECT_TRUE(p->isEntityAssigned);
+    EXPECT_TRUE(p->shadow.IsLive());
+  }
+  // The props settle on the terrain before the first throw.
+  for (int i = 0; i < 600; ++i) {
+    Frames(1);
+    bool rest = true;
+    for (BocceProp* p : arena.props) rest = rest && p->isNotMoving();
+    if (rest) break;
+  }
+  for (BocceProp* p : arena.props) EXPECT_TRUE(p->isNotMoving());
+
+  BocceBall* b = MakeBall("thrown", {0, 0.2f, 1});
+  b->SetLook(BallAndLevel(db->GetBall("classic"), 0));
+  b->friction = b->ballProperties->friction();
+  b->ClearActiveState(arena.scene);
+  const auto launch = LaunchBallParams::GetLaunchBallParams(LaunchBallParams::IntensityForDistance(8), *b->ballProperties,
+                                                            *b, 0, 0, arena.scene->velocityMult, 0);
+  b->Launch(launch.velocity, launch.torque, b->ballProperties);
+  const int frames = FramesToRest(60 * 30);
+  ASSERT_GT(frames, 0);
+  EXPECT_FALSE(b->isRemovedFromGame);
+  const Vector3 at = b->GetTransform()->Position();
+  EXPECT_GT(at.z, 6);
+  EXPECT_LT(at.z, 22);  // short of the back wall
+  EXPECT_LT(std::fabs(at.x), 2);
+  // Landing and rolling raised the arena's surface effects.
+  EXPECT_FALSE(arena.scene->fx->usedFX.empty());
+}
+
+TEST_F(ShippedArena, BallRollingPastTheBackWallZoneLeavesTheGame) {
+  const auto arena = source_arena::LoadArenaForPlay("arena_hills", "ArenaHills", hills);
+  ASSERT_NE(arena.scene, nullptr);
+  // Dropped into the out-of-play area behind the thrower.
+  BocceBall* b = MakeBall("lost", {0, 0.3f, -3.5f});
+  b->ClearActiveState(arena.scene);
+  b->Launch({}, {}, nullptr);
+  Frames(30);
+  EXPECT_TRUE(b->isRemovedFromGame);
+  EXPECT_TRUE(b->isNotMoving());
+}
+
+TEST(PhysicsTerrainCollider, WithoutTerrainOrMaterial) {
+  engine::Loop::Reset();
+  engine::physics::World world;
+  engine::physics::GameObjectConversionSystem conversion(world);
+  auto* go = engine::GameObject::Create("NoTerrain");
+  go->AddComponent<PhysicsTerrain>();
+  engine::LogCapture log;
+  const Entity e = conversion.Convert(*go);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No terrain found!"));
+  EXPECT_FALSE(world.Entities().HasComponent<engine::physics::PhysicsCollider>(e));
+
+  engine::TerrainData data;
+  data.sizeX = 3;
+  data.sizeZ = 3;
+  data.scale = {1, 2, 1};
+  data.heights = {0, 0, 0, 0, 0.5f, 0, 0, 0, 0};
+  PhysicsTerrain terrain;
+  auto collider = PhysicsTerrain::CreateTerrainCollider(terrain, data, {});
+  ASSERT_NE(collider, nullptr);
+  EXPECT_FLOAT_EQ(collider->GetMaterial().friction, 0);
+  EXPECT_FLOAT_EQ(collider->GetMaterial().restitution, 0);
+  EXPECT_EQ(collider->GetMaterial().frictionCombinePolicy, engine::physics::CombinePolicy::Minimum);
+  EXPECT_EQ(collider->GetMaterial().restitutionCombinePolicy, engine::physics::CombinePolicy::Minimum);
+  EXPECT_EQ(collider->TerrainHeights().size(), 9u);
+  EXPECT_FLOAT_EQ(collider->TerrainHeights()[1 + 1 * 3], 0.5f);  // sample (x, z) at x + z * r
+  terrain.physicsMaterial = PhysicsMaterial{0.7f, 0.3f};
+  auto withMaterial = PhysicsTerrain::CreateTerrainCollider(terrain, data, {});
+  EXPECT_FLOAT_EQ(withMaterial->GetMaterial().friction, 0.7f);
+  EXPECT_FLOAT_EQ(withMaterial->GetMaterial().restitution, 0.3f);
+  data.heights.pop_back();  // unusable data is refused
+  EXPECT_EQ(PhysicsTerrain::CreateTerrainCollider(terrain, data, {}), nullptr);
+
+  const auto corners = PhysicsExtensions::GetRelativeCorners({1, 2, 3});
+  EXPECT_EQ(corners[0], (engine::Vector3{-1, -2, -3}));
+  EXPECT_EQ(corners[3], (engine::Vector3{-1, 2, 3}));
+  EXPECT_EQ(corners[4], (engine::Vector3{1, -2, -3}));
+  engine::Loop::Reset();
+}
+
+}  // namespace
