@@ -1,0 +1,354 @@
+#include "src/profile/XaPlayerSettings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "src/foundation/XaNotificationCenter.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/SecureNumbers.h"
+#include "src/profile/XaUser.h"
+#include "tests/profile/ProfileTestSupport.h"
+
+namespace {
+
+using profile_test::ProfileTest;
+using ProtoModels::PlayerModel;
+
+constexpr const char* kSave = "player.bytes";
+
+class PlayerSettingsTest : public ProfileTest {
+ protected:
+  // A new process over the same data folder.
+  void Restart() {
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::Resources::SetRoot(assets_.Path());
+    engine::Clock::SetFixed(profile_test::kNowUtc, profile_test::kLocalOffset);
+  }
+
+  XaPlayerSettings& Settings() {
+    XaPlayerSettings* settings = XaPlayerSettings::instance();
+    EXPECT_NE(settings, nullptr);
+    return *settings;
+  }
+
+  static std::int64_t Protected(const std::optional<ProtoModels::SecureLong>& record) {
+    SecureLong value(record ? &*record : nullptr, -1);
+    return value.Evaluate();
+  }
+
+  // Both stored copies decode to exactly the model in memory.
+  void ExpectBothCopiesHold(const PlayerModel& model) {
+    const engine::wire::Result<records::Bytes> expected = records::Encode(model);
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(DataFolderBytes(kSave), expected.value()) << "data-folder copy";
+    EXPECT_EQ(PreferencesBytes(kSave), expected.value()) << "preferences copy";
+  }
+
+  // Writes a save the way an earlier run would have left it.
+  void StoreSave(const PlayerModel& model) { ASSERT_TRUE(ProtoIO::SaveToFile(kSave, model)); }
+
+  std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& name : data_.Entries())
+      if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    return found;
+  }
+};
+
+TEST_F(PlayerSettingsTest, AFirstStartWritesTheStartValuesOnce) {
+  XaPlayerSettings& settings = Settings();
+  PlayerModel& model = *settings.Model();
+  EXPECT_EQ(model.coins, 100);
+  EXPECT_EQ(model.xarvelDollars, 3);
+  EXPECT_EQ(model.diamonds, 0);
+  EXPECT_EQ(Protected(model.secCoins), 100);
+  EXPECT_EQ(Protected(model.secXarvelDollars), 3);
+  EXPECT_EQ(settings.walletManager()->CurrencyCount(CurrencyType::coins), 100);
+  EXPECT_EQ(model.version, 3);
+  EXPECT_EQ(model.musicVolume, 50.0f);
+  EXPECT_EQ(model.sfxVolume, 50.0f);
+  EXPECT_EQ(model.ambientVolume, 50.0f);
+  EXPECT_EQ(model.mood, 0.5f);
+  EXPECT_EQ(model.creationTime, profile_test::kNowUtc);
+  EXPECT_EQ(model.lastTimeMoodBoost, profile_test::kNowUtc + profile_test::kLocalOffset);
+  ExpectBothCopiesHold(model);
+
+  settings.walletManager()->AddCurrency(CurrencyType::coins, 50);
+  Restart();
+  EXPECT_EQ(Settings().Model()->coins, 150) << "the start values are not written again";
+  EXPECT_EQ(Settings().Model()->creationTime, profile_test::kNowUtc);
+}
+
+TEST_F(PlayerSettingsTest, TheStartValuesComeFromTheConfiguration) {
+  WriteConfig(R"({"initialCoins": 250, "initialCash": 7, "initialVolumeLevel": 80, "initialPlayerVersion": 9})");
+  PlayerModel& model = *Settings().Model();
+  EXPECT_EQ(model.coins, 250);
+  EXPECT_EQ(model.xarvelDollars, 7);
+  EXPECT_EQ(model.ambientVolume, 80.0f);
+  EXPECT_EQ(model.version, 9);
+}
+
+TEST_F(PlayerSettingsTest, EveryChangeSavesTheWholeRecord) {
+  XaPlayerSettings& settings = Settings();
+  int changes = 0;
+  settings.onChange += [&] { ++changes; };
+
+  settings.SetName("Ann");
+  ExpectBothCopiesHold(*settings.Model());
+  settings.DataForRoom("Rome")->trophiesWon = 4;  // the append saves; this change waits
+  settings.walletManager()->AddCurrency(CurrencyType::diamonds, 2);
+  ExpectBothCopiesHold(*settings.Model());
+  EXPECT_EQ(changes, 3);
+
+  Restart();
+  XaPlayerSettings& again = Settings();
+  EXPECT_EQ(again.GetName(), "Ann");
+  EXPECT_EQ(again.totalTrophyCount(), 4);
+  EXPECT_EQ(again.Model()->diamonds, 2);
+}
+
+TEST_F(PlayerSettingsTest, AnUnreadablePreferencesEntryDoesNotLoseTheSave) {
+  struct Case {
+    const char* what;
+    std::string entry;
+  };
+  const Case cases[] = {
+      {"not Base64", "this is not base64!"},
+      {"Base64 of bytes that are no record", engine::Base64Encode(engine::ToBytes("\x0a\x7f"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerModel stored;
+    stored.coins = 777;
+    stored.version = 9;
+    stored.name = "Keeper";
+    StoreSave(stored);
+    ASSERT_TRUE(engine::Preferences::SetString(kSave, c.entry));
+    Restart();
+
+    engine::LogCapture log;
+    XaPlayerSettings& settings = Settings();
+    EXPECT_EQ(settings.Model()->coins, 777);
+    EXPECT_EQ(settings.GetName(), "Keeper");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the data-folder copy is used"));
+    // Written back to both places.
+    EXPECT_EQ(PreferencesBytes(kSave), DataFolderBytes(kSave));
+    std::optional<PlayerModel> reread;
+    ASSERT_TRUE(ProtoIO::LoadFromFile(kSave, reread));
+    EXPECT_EQ(reread->coins, 777);
+    Restart();
+  }
+}
+
+TEST_F(PlayerSettingsTest, ASaveWithNoReadableCopyIsKeptAsideBeforeAFreshStart) {
+  const engine::Bytes garbage = {0x0a, 0x7f, 0x01};
+  ASSERT_TRUE(XaFileIO::instance()->Write(kSave, engine::ByteView(garbage)));
+  ASSERT_TRUE(engine::Preferences::SetString(kSave, "!!not base64"));
+
+  engine::LogCapture log;
+  XaPlayerSettings& settings = Settings();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved aside"));
+  EXPECT_EQ(settings.Model()->coins, 100);
+
+  const std::vector<std::string> fileBackup = EntriesStartingWith("player.bytes.unreadable-");
+  const std::vector<std::string> entryBackup = EntriesStartingWith("player.bytes.preferences.unreadable-");
+  ASSERT_EQ(fileBackup.size(), 1u);
+  ASSERT_EQ(entryBackup.size(), 1u);
+  EXPECT_EQ(DataFolderBytes(fileBackup[0]), garbage);
+  EXPECT_EQ(DataFolderBytes(entryBackup[0]), engine::ToBytes("!!not base64"));
+  ExpectBothCopiesHold(*settings.Model());
+}
+
+TEST_F(PlayerSettingsTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
+  XaPlayerSettings& settings = Settings();
+  int changes = 0;
+  settings.onChange += [&] { ++changes; };
+  // The data-folder copy cannot be replaced: a folder stands in its place.
+  ASSERT_TRUE(engine::Files::Delete(DataFile(kSave)));
+  std::filesystem::create_directories(DataFile(kSave) / "blocker");
+
+  engine::LogCapture log;
+  settings.Model()->coins = 555;
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Saving player.bytes failed"));
+  EXPECT_EQ(settings.Model()->coins, 555);
+
+  std::filesystem::remove_all(DataFile(kSave));
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(changes, 1);
+  ExpectBothCopiesHold(*settings.Model());
+}
+
+TEST_F(PlayerSettingsTest, AWriteThatFailsMidwayLeavesTheOldSaveReadable) {
+  XaPlayerSettings& settings = Settings();
+  const std::optional<engine::Bytes> oldFile = DataFolderBytes(kSave);
+  const std::optional<engine::Bytes> oldEntry = PreferencesBytes(kSave);
+  {
+    // Another writer holds the preferences store: the write cannot start.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data_ / std::string(engine::Preferences::kFileName)).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    settings.Model()->coins = 9000;
+    EXPECT_FALSE(settings.Save());
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(DataFolderBytes(kSave), oldFile);
+  EXPECT_EQ(PreferencesBytes(kSave), oldEntry);
+  Restart();
+  EXPECT_EQ(Settings().Model()->coins, 100);
+}
+
+TEST_F(PlayerSettingsTest, TheVersionRuleRunsOncePerSave) {
+  {
+    SCOPED_TRACE("an old save");
+    PlayerModel old;
+    old.version = 2;
+    old.creationTime = 1234;
+    old.sfxVolume = 40;
+    StoreSave(old);
+    Restart();
+    XaPlayerSettings& settings = Settings();
+    EXPECT_EQ(settings.Model()->ambientVolume, 40.0f);
+    EXPECT_EQ(settings.Model()->version, 3);
+    settings.Model()->ambientVolume = 10;
+    settings.Save();
+    Restart();
+    EXPECT_EQ(Settings().Model()->ambientVolume, 10.0f) << "the player's own level survives the next start";
+  }
+  {
+    SCOPED_TRACE("a fresh save");
+    ASSERT_TRUE(engine::Preferences::DeleteAll());
+    std::filesystem::remove(DataFile(kSave));
+    Restart();
+    Settings().Model()->ambientVolume = 20;
+    Settings().Save();
+    Restart();
+    EXPECT_EQ(Settings().Model()->ambientVolume, 20.0f);
+  }
+  {
+    SCOPED_TRACE("a save of version 8 or more");
+    PlayerModel recent;
+    recent.version = 8;
+    recent.sfxVolume = 40;
+    recent.ambientVolume = 5;
+    StoreSave(recent);
+    Restart();
+    EXPECT_EQ(Settings().Model()->ambientVolume, 5.0f);
+    EXPECT_EQ(Settings().Model()->version, 8);
+  }
+}
+
+TEST_F(PlayerSettingsTest, AResetStartsWithTheBalancesOfANewSave) {
+  WriteConfig(R"({"initialStars": 40})");
+  XaPlayerSettings& settings = Settings();
+  settings.walletManager()->SetCurrency(CurrencyType::coins, 999);
+  settings.walletManager()->SetCurrency(CurrencyType::diamonds, 50);
+  settings.SetName("Old");
+  engine::Clock::Advance(engine::TimeSpan(1, 0, 0));
+
+  settings.ResetEverything();
+  PlayerModel& model = *settings.Model();
+  EXPECT_EQ(model.coins, 100);
+  EXPECT_EQ(model.xarvelDollars, 3);
+  EXPECT_EQ(model.diamonds, 0);
+  EXPECT_FALSE(model.secDiamonds.has_value()) << "diamonds were never given";
+  EXPECT_FALSE(model.name.has_value());
+  EXPECT_EQ(model.creationTime, profile_test::kNowUtc + engine::TimeSpan::TicksPerHour);
+  ExpectBothCopiesHold(model);
+}
+
+TEST_F(PlayerSettingsTest, AccessorsReadAndSaveAsTheyShould) {
+  XaPlayerSettings& settings = Settings();
+  int changes = 0;
+  settings.onChange += [&] { ++changes; };
+
+  ProtoModels::MultiplayerRoomsData::MultiplayerRoomData* rome = settings.DataForRoom("Rome");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(settings.DataForRoom("Rome"), rome);
+  EXPECT_EQ(changes, 1);
+
+  XaBoccePlayer::PlayerData data = settings.boccePlayerData();
+  EXPECT_EQ(data.Name, "You");
+  EXPECT_EQ(data.Trophies, 0);
+  EXPECT_EQ(data.TotalCoinsWon, 0);
+
+  settings.UpdateEnergy(-5, engine::DateTime(77));
+  EXPECT_EQ(settings.Model()->energy, 0.0f);
+  EXPECT_EQ(settings.Model()->lastTimeTookEnergy, 77);
+  settings.SetEnergy(-3, engine::DateTime(78));
+  EXPECT_EQ(settings.Model()->energy, -3.0f);
+
+  settings.SetIsAvatarVisibleToOtherUsers(false);
+  EXPECT_TRUE(settings.Model()->disableProfileImageInMultiplayer);
+  EXPECT_FALSE(settings.isAvatarVisibleToOtherUsers());
+  const int before = changes;
+  EXPECT_EQ(settings.IdOfUsedItem(4), "");
+  EXPECT_EQ(changes, before) << "looking up an item does not save";
+  settings.SetUsedItem(4, "gold");
+  EXPECT_EQ(settings.IdOfUsedItem(4), "gold");
+  EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(PlayerSettingsTest, TheShownNameIsTheLoginsUserIdWhenThereIsOne) {
+  XaPlayerSettings& settings = Settings();
+  EXPECT_EQ(settings.GetName(), "You");
+  settings.SetName("");
+  EXPECT_EQ(settings.GetName(), "You");
+  settings.SetName("Ann");
+  EXPECT_EQ(settings.GetName(), "Ann");
+  XaUser::instance()->model.userId = "   ";
+  EXPECT_EQ(settings.GetName(), "Ann");
+  XaUser::instance()->model.userId = "u42";
+  EXPECT_EQ(settings.GetName(), "Guest-u42");
+}
+
+TEST_F(PlayerSettingsTest, DetachedSettingsOverTheServersCopyNeverWrite) {
+  XaPlayerSettings& settings = Settings();
+  PlayerModel server;
+  server.coins = 5;
+  ProtoModels::CloudSyncData envelope;
+  auto& file = envelope.files.emplace_back();
+  file.key = kSave;
+  file.data = ProtoIO::SerializeToByte64(server);
+
+  std::unique_ptr<XaPlayerSettings> detached = settings.CreateFromData(&envelope);
+  EXPECT_EQ(detached->walletManager()->CurrencyCount(CurrencyType::coins), 5);
+  int changes = 0;
+  detached->onChange += [&] { ++changes; };
+  const std::optional<engine::Bytes> before = DataFolderBytes(kSave);
+  detached->walletManager()->AddCurrency(CurrencyType::coins, 10);
+  EXPECT_FALSE(detached->Save());
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(DataFolderBytes(kSave), before);
+
+  file.data = "not base64";
+  EXPECT_EQ(settings.CreateFromData(&envelope)->Model()->coins, 100) << "a copy of the local save";
+  EXPECT_EQ(settings.CreateFromData(nullptr)->Model()->coins, 100);
+}
+
+TEST_F(PlayerSettingsTest, AResolvedCloudConflictReloadsTheSave) {
+  XaPlayerSettings& settings = Settings();
+  int currencyEvents = 0;
+  settings.walletManager()->onCurrencyChanged += [&] { ++currencyEvents; };
+  PlayerModel server;
+  server.coins = 42;
+  server.version = 9;
+  StoreSave(server);
+
+  engine::LogCapture log;
+  XaNotificationCenter::instance()->Broadcast("MessageConflictResolved");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Reload Models"));
+  EXPECT_EQ(settings.Model()->coins, 42);
+  EXPECT_EQ(settings.walletManager()->CurrencyCount(CurrencyType::coins), 42);
+  EXPECT_EQ(currencyEvents, 1);
+  XaNotificationCenter::instance()->Broadcast("SomethingElse");
+  EXPECT_EQ(currencyEvents, 1);
+}
+
+}  // namespace
