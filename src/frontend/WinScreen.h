@@ -24,7 +24,7 @@ class WinScreen : public engine::Component {
   };
 
   struct InitArgs {
-    const MainConfig* config = nullptr;
+    MainConfig* config = nullptr;
     BoxDescriptorHandle boxDescriptor;
     std::shared_ptr<SingleCurrencyPrice> prize;
     int season = 0;
