@@ -1,111 +1,44 @@
-// A 7-ball throw with 3 props on a height-field court, simulated to rest
-// through the game's physics (ball and prop bodies, contact recording,
-// contact friction, rest glue, the frame loop with every ball's late pass),
-// and beside it the rigid-body library alone stepping the same bodies for
-// the same number of steps with no game systems: the limit here.
+// A 7-ball throw on the shipped hills arena (height-field court, walls,
+// out-of-play areas, 3 props), simulated to rest through the game's physics:
+// ball and prop bodies, contact recording, contact friction, rest glue, and
+// the frame loop with every ball's and prop's late pass. Beside it the
+// rigid-body library alone steps the very same shapes and start state for
+// the same number of steps, with no game systems: the limit here.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
-#include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Loop.h"
-#include "engine/physics/Bodies.h"
 #include "engine/physics/Conversion.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
 #include "src/balls/BallProperties.h"
-#include "src/balls/BocceBallsDB.h"
 #include "src/physics/BocceBall.h"
-#include "src/physics/BocceProp.h"
 #include "src/physics/LaunchBallParams.h"
 #include "src/physics/PhysicsSystems.h"
+#include "tests/physics/SourceArena.h"
 
 namespace {
 
 using engine::Vector3;
 using namespace engine::physics;
 
-constexpr int kSize = 64;
-constexpr float kSpacing = 0.25f;
-constexpr float kRadius = 0.1f;
-constexpr float kMass = 0.9f;
 constexpr int kBalls = 7;
-constexpr int kProps = 3;
-constexpr float kPropRadius = 0.15f;
-constexpr float kPropMass = 2;
 constexpr int kMaxSteps = 60 * 60;
 
-float HeightAt(int x, int z) { return 0.06f * std::sin(0.3f * float(x)) * std::cos(0.23f * float(z)); }
-std::vector<float> Heights() {
-  std::vector<float> h(size_t(kSize * kSize));
-  for (int z = 0; z < kSize; ++z)
-    for (int x = 0; x < kSize; ++x) h[size_t(x + z * kSize)] = HeightAt(x, z);
-  return h;
-}
-// The court spans [-half, half] in x and z.
-constexpr float kHalf = 0.5f * kSpacing * float(kSize - 1);
-
-Material Ground() {
-  Material m;
-  m.friction = 0;
-  m.frictionCombinePolicy = CombinePolicy::Minimum;
-  m.restitution = 0.2f;
-  m.restitutionCombinePolicy = CombinePolicy::Minimum;
-  return m;
-}
-Material BallMaterial() {
-  Material m;
-  m.friction = 0.5f;
-  m.restitution = 0.5f;
-  return m;
-}
-
-std::unique_ptr<BocceBallsDB> Catalogue() {
-  auto db = std::make_unique<BocceBallsDB>();
-  db->rollRange = {0.3f, 0.7f};
-  db->staticRollRange = {0.4f, 0.8f};
-  const BocceBallsDB::BallType types[] = {BocceBallsDB::BallType::Precise, BocceBallsDB::BallType::Bounce,
-                                          BocceBallsDB::BallType::Power};
-  for (int i = 0; i < 3; ++i) {
-    auto b = std::make_unique<BocceBallsDB::Ball>();
-    b->name = "ball" + std::to_string(i);
-    b->ballType = types[i];
-    b->levels.push_back({{{BocceBallsDB::PropertyType::Roll, 0.5f},
-                          {BocceBallsDB::PropertyType::Bounce, 0.2f * float(i)},
-                          {BocceBallsDB::PropertyType::HandSpin, 0.1f}},
-                         0,
-                         {}});
-    db->AddBall(std::move(b));
-  }
-  return db;
-}
-
-struct Start {
-  Vector3 position, velocity, spin;
-  float mass, restitution;
-};
-struct Scene {
-  std::vector<Start> balls;
-  std::vector<Vector3> props;
+// One body as the library sees it at the start of the throw.
+struct BodyState {
+  std::shared_ptr<const Collider> collider;
+  Vec3 position;
+  Quat rotation;
+  bool dynamic = false;
+  float mass = 0;
+  Vec3 inertia;
+  Vec3 linear, angular;
 };
 
-// Boards around the court keep every ball on it: centre and full size.
-struct Board {
-  Vector3 centre, size;
-};
-constexpr float kEdge = kHalf - 0.5f;
-const Board kBoards[] = {{{0, 0.5f, -kEdge}, {2 * kEdge, 1, 0.2f}},
-                         {{0, 0.5f, kEdge}, {2 * kEdge, 1, 0.2f}},
-                         {{-kEdge, 0.5f, 0}, {0.2f, 1, 2 * kEdge}},
-                         {{kEdge, 0.5f, 0}, {0.2f, 1, 2 * kEdge}}};
-
-Vector3 PropPosition(int i) { return {-0.8f + 0.8f * float(i), 0.0f, 2.5f + 0.4f * float(i)}; }
-
-// The game's run: returns the steps to rest and fills the start values.
 class GameRun {
  public:
   GameRun() {
@@ -114,18 +47,13 @@ class GameRun {
     AddGamePhysicsSystems(*world_);
     SetDefaultWorld(world_.get());
     binding_ = std::make_unique<LoopBinding>(*world_);
-    db_ = Catalogue();
-    BodyDesc terrain;
-    terrain.motionType = MotionType::Static;
-    terrain.collider = Collider::CreateTerrain(Heights(), kSize, kSize, {kSpacing, 1, kSpacing}, {}, Ground());
-    terrain.position = {-kHalf, 0, -kHalf};
-    CreateBody(world_->Entities(), terrain);
-    for (const Board& b : kBoards) {
-      BodyDesc board;
-      board.motionType = MotionType::Static;
-      board.collider = Collider::CreateBox({{}, {}, b.size}, {}, Ground());
-      board.position = b.centre;
-      CreateBody(world_->Entities(), board);
+    db_ = source_arena::LoadCatalogue();
+    assets_ = std::make_unique<source_arena::SourceAssets>(source_arena::BundleSource("arena_hills"));
+    arena_ = source_arena::LoadArenaForPlay("arena_hills", "ArenaHills", *assets_);
+    // The props settle before the first throw (not measured).
+    for (int i = 0; i < 600; ++i) {
+      engine::Loop::Frame(PhysicsWorld::kFixedDeltaTime);
+      if (PropsRest()) break;
     }
   }
   ~GameRun() {
@@ -133,72 +61,90 @@ class GameRun {
     binding_.reset();
     SetDefaultWorld(nullptr);
   }
+  bool ok() const { return db_ && arena_.scene && arena_.props.size() == 3; }
 
-  void Setup(Scene* scene) {
-    for (int i = 0; i < kProps; ++i) {
-      auto* go = engine::GameObject::Create("prop" + std::to_string(i));
-      go->GetTransform()->SetPosition(PropPosition(i));
-      auto* shape = go->AddComponent<PhysicsShapeAuthoring>();
-      shape->radius = kPropRadius;
-      shape->material = BallMaterial();
-      auto* prop = go->AddComponent<BocceProp>();
-      prop->massKg = kPropMass;
-      prop->Init();
-      prop->InitForGame(nullptr);
-      props_.push_back(prop);
-      if (scene) scene->props.push_back(go->GetTransform()->Position());
-    }
+  void Throw() {
     for (int i = 0; i < kBalls; ++i) {
       auto* go = engine::GameObject::Create("ball" + std::to_string(i));
-      go->GetTransform()->SetPosition({-0.9f + 0.3f * float(i), 0.4f, -6});
-      go->AddComponent<PhysicsShapeAuthoring>()->material = BallMaterial();
-      go->AddComponent<SphereCollider>()->radius = kRadius;
-      go->AddComponent<Rigidbody>()->mass = kMass;
+      go->GetTransform()->SetPosition({-0.45f + 0.15f * float(i), 0.2f, 0.5f});
+      auto* shape = go->AddComponent<PhysicsShapeAuthoring>();
+      shape->material.friction = 0.5f;
+      shape->material.restitution = 0.5f;
+      go->AddComponent<SphereCollider>()->radius = 0.1f;
+      go->AddComponent<Rigidbody>()->mass = 0.9f;
       auto* b = go->AddComponent<BocceBall>();
       b->Init({nullptr, i, nullptr, nullptr});
-      b->SetLook(BallAndLevel(db_->GetBall("ball" + std::to_string(i % 3)), 0));
+      const auto& playing = db_->GetPlayingBalls();  // one of each kind, in catalogue order
+      b->SetLook(BallAndLevel(playing[size_t(i) % playing.size()], 0));
       b->friction = b->ballProperties->friction();
-      const auto launch = LaunchBallParams::GetLaunchBallParams(0.25f + 0.03f * float(i), *b->ballProperties, *b,
-                                                                -6 + 2 * float(i), 0, 1, 0);
+      b->ClearActiveState(arena_.scene);
+      const float intensity = LaunchBallParams::IntensityForDistance(7 + 0.8f * float(i));
+      const auto launch = LaunchBallParams::GetLaunchBallParams(intensity, *b->ballProperties, *b,
+                                                                -3 + float(i), 0, arena_.scene->velocityMult, 0);
       b->Launch(launch.velocity, launch.torque, b->ballProperties);
       balls_.push_back(b);
-      if (scene) {
-        const auto& c = world_->Entities().GetComponent<PhysicsCollider>(b->entity);
-        scene->balls.push_back({go->GetTransform()->Position(), launch.velocity, launch.torque,
-                                world_->Entities().GetComponent<PhysicsMass>(b->entity).mass,
-                                c.value->GetMaterial().restitution});
-      }
     }
   }
 
   int RunToRest() {
     for (int step = 1; step <= kMaxSteps; ++step) {
       engine::Loop::Frame(PhysicsWorld::kFixedDeltaTime);
-      bool rest = true;
+      bool rest = PropsRest();
       for (BocceBall* b : balls_) rest = rest && b->isNotMoving();
-      for (BocceProp* p : props_) rest = rest && p->isNotMoving();
       if (rest) return step;
     }
     return kMaxSteps;
   }
 
+  std::vector<BodyState> Bodies() {
+    std::vector<BodyState> out;
+    auto& em = world_->Entities();
+    em.CreateQuery().With<PhysicsCollider>().ForEach<PhysicsCollider>([&](Entity e, PhysicsCollider& c) {
+      BodyState s;
+      s.collider = c.value;
+      if (const auto* t = em.TryGetComponent<Translation>(e)) s.position = t->value;
+      if (const auto* r = em.TryGetComponent<Rotation>(e)) s.rotation = r->value;
+      const auto* v = em.TryGetComponent<PhysicsVelocity>(e);
+      const auto* m = em.TryGetComponent<PhysicsMass>(e);
+      if (v && m && c.value->CanBeDynamic()) {
+        s.dynamic = true;
+        s.mass = m->mass;
+        s.inertia = m->inertia;
+        s.linear = v->linear;
+        s.angular = v->angular;
+      }
+      out.push_back(s);
+    });
+    return out;
+  }
+
  private:
+  bool PropsRest() const {
+    for (BocceProp* p : arena_.props)
+      if (!p->isNotMoving()) return false;
+    return true;
+  }
   std::unique_ptr<World> world_;
   std::unique_ptr<LoopBinding> binding_;
-  std::unique_ptr<BocceBallsDB> db_;
+  BocceBallsDB* db_ = nullptr;
+  std::unique_ptr<source_arena::SourceAssets> assets_;
+  source_arena::Arena arena_;
   std::vector<BocceBall*> balls_;
-  std::vector<BocceProp*> props_;
 };
 
 struct Reference {
-  Scene scene;
+  std::vector<BodyState> bodies;
   int steps = 0;
+  bool ok = false;
 };
 const Reference& TheReference() {
   static const Reference r = [] {
     Reference ref;
     GameRun run;
-    run.Setup(&ref.scene);
+    ref.ok = run.ok();
+    if (!ref.ok) return ref;
+    run.Throw();
+    ref.bodies = run.Bodies();
     ref.steps = run.RunToRest();
     return ref;
   }();
@@ -206,11 +152,15 @@ const Reference& TheReference() {
 }
 
 void GameThrowToRest(benchmark::State& state) {
+  if (!TheReference().ok) {
+    state.SkipWithError("the hills arena or the catalogue did not load");
+    return;
+  }
   int64_t steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto run = std::make_unique<GameRun>();
-    run->Setup(nullptr);
+    run->Throw();
     state.ResumeTiming();
     steps += run->RunToRest();
     state.PauseTiming();
@@ -224,74 +174,59 @@ void GameThrowToRest(benchmark::State& state) {
 }
 BENCHMARK(GameThrowToRest)->Unit(benchmark::kMillisecond);
 
-// The library alone with the same bodies, start values and step count.
+btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// The library alone: the same shapes, poses, masses and start velocities,
+// its own friction and restitution combination, no game systems.
 void RawBulletSameBodies(benchmark::State& state) {
   const Reference& ref = TheReference();
+  if (!ref.ok) {
+    state.SkipWithError("the hills arena or the catalogue did not load");
+    return;
+  }
   int64_t steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto config = std::make_unique<btDefaultCollisionConfiguration>();
-    auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
-    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    auto world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                           config.get());
-    world->setGravity({0, -9.81f, 0});
-    std::vector<float> heights = Heights();
-    float minH = heights[0], maxH = heights[0];
-    for (float h : heights) {
-      minH = std::min(minH, h);
-      maxH = std::max(maxH, h);
-    }
-    btHeightfieldTerrainShape field(kSize, kSize, heights.data(), 1, minH, maxH, 1, PHY_FLOAT, false);
-    field.setLocalScaling({kSpacing, 1, kSpacing});
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(Bt(PhysicsSettings::Gravity()));
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    {
-      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &field);
-      info.m_startWorldTransform.setOrigin({0, 0.5f * (minH + maxH), 0});
-      info.m_friction = 0;
-      info.m_restitution = 0.2f;
-      bodies.push_back(std::make_unique<btRigidBody>(info));
-      world->addRigidBody(bodies.back().get());
-    }
-    std::vector<std::unique_ptr<btBoxShape>> boards;
-    for (const Board& b : kBoards) {
-      boards.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, boards.back().get());
-      info.m_startWorldTransform.setOrigin({b.centre.x, b.centre.y, b.centre.z});
-      info.m_friction = 0;
-      info.m_restitution = 0.2f;
-      bodies.push_back(std::make_unique<btRigidBody>(info));
-      world->addRigidBody(bodies.back().get());
-    }
-    btSphereShape ball(kRadius);
-    btSphereShape propShape(kPropRadius);
-    auto addDynamic = [&](btSphereShape& shape, float mass, float restitution, Vector3 p, Vector3 v, Vector3 w) {
-      btVector3 inertia;
-      shape.calculateLocalInertia(mass, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-      info.m_startWorldTransform.setOrigin({p.x, p.y, p.z});
-      info.m_friction = 0.5f;
-      info.m_restitution = restitution;
+    for (const BodyState& s : ref.bodies) {
+      const Collider& c = *s.collider;
+      btTransform t(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w), Bt(s.position));
+      if (c.HasShapeTransform()) {
+        const Quat r = c.ShapeRotation();
+        t = t * btTransform(btQuaternion(r.x, r.y, r.z, r.w), Bt(c.ShapeOffset()));
+      }
+      btRigidBody::btRigidBodyConstructionInfo info(s.dynamic ? s.mass : 0, nullptr, c.Shape(),
+                                                    s.dynamic ? Bt(s.inertia) : btVector3(0, 0, 0));
+      info.m_startWorldTransform = t;
+      info.m_friction = c.GetMaterial().friction;
+      info.m_restitution = c.GetMaterial().restitution;
       bodies.push_back(std::make_unique<btRigidBody>(info));
       btRigidBody* b = bodies.back().get();
-      b->setActivationState(DISABLE_DEACTIVATION);
-      b->setCcdMotionThreshold(shape.getRadius() * 0.5f);
-      b->setCcdSweptSphereRadius(shape.getRadius() * 0.9f);
-      b->setLinearVelocity({v.x, v.y, v.z});
-      b->setAngularVelocity({w.x, w.y, w.z});
-      world->addRigidBody(b);
-    };
-    for (const Vector3& p : ref.scene.props) addDynamic(propShape, kPropMass, 0.5f, p, {}, {});
-    for (const Start& s : ref.scene.balls) addDynamic(ball, s.mass, s.restitution, s.position, s.velocity, s.spin);
+      if (c.IsTrigger()) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      if (s.dynamic) {
+        b->setActivationState(DISABLE_DEACTIVATION);
+        b->setCcdMotionThreshold(c.InnerRadius() * 0.5f);
+        b->setCcdSweptSphereRadius(c.InnerRadius() * 0.9f);
+        b->setLinearVelocity(Bt(s.linear));
+        b->setAngularVelocity(Bt(s.angular));
+      }
+      world.addRigidBody(b);
+    }
     state.ResumeTiming();
     for (int i = 0; i < ref.steps; ++i) {
-      world->stepSimulation(1.0f / 60, 1, 1.0f / 60);
-      benchmark::DoNotOptimize(dispatcher->getNumManifolds());
+      world.stepSimulation(1.0f / 60, 1, 1.0f / 60);
+      benchmark::DoNotOptimize(dispatcher.getNumManifolds());
     }
     steps += ref.steps;
     state.PauseTiming();
-    for (auto& b : bodies) world->removeRigidBody(b.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    bodies.clear();
     state.ResumeTiming();
   }
   state.counters["steps_to_rest"] = double(ref.steps);
