@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "src/match/BPUtil.h"
 #include "src/content/ArtSceneFX.h"
+#include "src/devtools/DragController.h"
 #include "src/physics/FractureShards.h"
 #include "src/physics/LaunchBallParams.h"
 #include "src/records/encoding/ProtoSerializer.h"
@@ -453,6 +454,35 @@ TEST_F(ContactEffects, ShadowFollowsTheBallAndFadesWithHeight) {
   EXPECT_FALSE(s->GetGameObject()->ActiveSelf());
   b->GetGameObject()->SetActive(true);
   EXPECT_TRUE(s->GetGameObject()->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a match container a ball asks the sandbox's drag controller.
+TEST_F(BallBody, SandboxControllerFindsBallsWhenNoContainerIsBound) {
+  AddFloor();
+  auto* sandbox = engine::GameObject::Create("Sandbox")->AddComponent<DragController>();
+  StartGameArguments start;
+  BocceBall* a = MakeBall("a", {0, 0.1f, 0});
+  BocceBall* b = MakeBall("b", {0.3f, 0.1f, 0});
+  for (BocceBall* ball : {a, b}) {
+    ball->Init({&start, ball->index, sandbox, nullptr});
+    ball->Launch({}, {}, nullptr);
+    sandbox->balls.emplace_back(ball);
+  }
+  EXPECT_EQ(a->startGameArguments, &start);
+  EXPECT_EQ(a->GetConnectedOtherBall(b->entity), b);
+  EXPECT_EQ(a->GetConnectedOtherBall(a->entity), nullptr);  // its own body
+  Entity stale = b->entity;
+  stale.version += 1;
+  EXPECT_EQ(a->GetConnectedOtherBall(stale), nullptr);
+  // A bound container is asked first.
+  a->initBallArguments.gameContainer = &balls;
+  EXPECT_EQ(a->initBallArguments.GetBall(b->entity), b);
+  balls.balls.clear();
+  EXPECT_EQ(a->initBallArguments.GetBall(b->entity), nullptr);
 }
 
 }  // namespace
