@@ -4,6 +4,12 @@ set(BOCCE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(BOCCE_WERROR)
   list(APPEND BOCCE_WARNINGS -Werror)
 endif()
+# g++ 12 at -O2 and above reports memcpy overlaps and bounds inside
+# libstdc++'s own string and algorithm code that cannot happen (known false
+# positives of its middle-end); they are kept off in optimised builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  list(APPEND BOCCE_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 if(BOCCE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -3,7 +3,7 @@
 # between them. Exits non-zero when a target finds a crash.
 set -euo pipefail
 dir=$1; total=${2:-60}
-mapfile -t targets < <(find "$dir/fuzz" -maxdepth 1 -type f -executable -name 'fuzz_*' | sort)
+mapfile -t targets < <(find "$dir/fuzz" -maxdepth 3 -type f -executable -name 'fuzz_*' | sort)
 [ ${#targets[@]} -eq 0 ] && { echo "no fuzz targets"; exit 0; }
 per=$(( total / ${#targets[@]} )); [ "$per" -lt 5 ] && per=5
 for t in "${targets[@]}"; do

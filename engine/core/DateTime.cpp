@@ -125,7 +125,7 @@ DateTime DateTime::ToLocalTime() const {
 
 std::string DateTime::ToString() const {
   const Civil c = CivilOf(ticks);
-  char buf[32];
+  char buf[64];  // room for any int the compiler cannot bound
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(c.y), c.m, c.d, Hour(), Minute(),
                 Second());
   return buf;

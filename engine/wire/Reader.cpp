@@ -26,7 +26,9 @@ void PutVarint(Bytes& out, std::uint64_t value) {
 }  // namespace
 
 Reader::Reader(ByteView input)
-    : base_(CheckedData(input)), in_(base_, static_cast<int>(input.size())) {}
+    : base_(CheckedData(input)),
+      in_(base_, static_cast<int>(input.size())),
+      limitEnd_(static_cast<int>(input.size())) {}
 
 void Reader::Fail(ErrorKind kind, const char* what) const {
   Raise(kind, std::string(ToString(kind)) + " (" + what + ") at byte " + std::to_string(in_.CurrentPosition()));

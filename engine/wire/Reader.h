@@ -28,7 +28,9 @@ class Reader {
   // the current message: the end of the input at the root, the end of the
   // length-delimited value inside a sub-message.
   std::uint32_t ReadTag() {
-    last_tag_ = in_.ReadTagNoLastTag();
+    // Headers of fields up to 2047 take two bytes; the cutoff keeps both
+    // one- and two-byte headers on the stream's inline path.
+    last_tag_ = in_.ReadTagWithCutoffNoLastTag(kTwoByteTagMax).first;
     if (last_tag_ == 0) [[unlikely]] CheckEnd();
     return last_tag_;
   }
@@ -82,23 +84,24 @@ class Reader {
   // reading to it; End checks the value was read to its end.
   struct Limit {
     google::protobuf::io::CodedInputStream::Limit saved;
+    int savedEnd;
   };
   Limit BeginSubMessage() {
     const int length = ReadLength();
     if (++depth_ > kMaxDepth) [[unlikely]] Fail(ErrorKind::TooDeep, "sub-records nested too deep");
-    return Limit{in_.PushLimit(length)};
+    return Push(length);
   }
   void EndSubMessage(Limit limit) {
-    if (in_.BytesUntilLimit() != 0) [[unlikely]] Fail(ErrorKind::NotReadToEnd, "sub-record");
-    in_.PopLimit(limit.saved);
+    if (BytesLeft() != 0) [[unlikely]] Fail(ErrorKind::NotReadToEnd, "sub-record");
+    Pop(limit);
     --depth_;
   }
-  Limit BeginPacked() { return Limit{in_.PushLimit(ReadLength())}; }
+  Limit BeginPacked() { return Push(ReadLength()); }
   // Whether the packed block holds another value.
-  bool HasPackedValue() const { return in_.BytesUntilLimit() > 0; }
+  bool HasPackedValue() const { return BytesLeft() > 0; }
   void EndPacked(Limit limit) {
-    if (in_.BytesUntilLimit() != 0) [[unlikely]] Fail(ErrorKind::Truncated, "packed value");
-    in_.PopLimit(limit.saved);
+    if (BytesLeft() != 0) [[unlikely]] Fail(ErrorKind::Truncated, "packed value");
+    Pop(limit);
   }
 
   // --- unknown fields
@@ -107,8 +110,9 @@ class Reader {
   // Appends the field (header, then value; varints in their shortest form) to `store`.
   void CopyField(std::uint32_t tag, Bytes& store);
 
-  // Bytes left in the current message.
-  int BytesLeft() const { return in_.BytesUntilLimit(); }
+  // Bytes left in the current message. Kept here rather than asked of the
+  // stream, whose answer is an out-of-line call on every text and sub-record.
+  int BytesLeft() const { return limitEnd_ - in_.CurrentPosition(); }
   int Position() const { return in_.CurrentPosition(); }
 
   [[noreturn]] void Fail(ErrorKind kind, const char* what) const;
@@ -117,15 +121,26 @@ class Reader {
   int ReadLength() {
     int length;
     if (!in_.ReadVarintSizeAsInt(&length)) [[unlikely]] FailLengthVarint();
-    if (length > in_.BytesUntilLimit()) [[unlikely]] FailLength();
+    if (length > BytesLeft()) [[unlikely]] FailLength();
     return length;
   }
+  Limit Push(int length) {
+    Limit limit{in_.PushLimit(length), limitEnd_};
+    limitEnd_ = in_.CurrentPosition() + length;
+    return limit;
+  }
+  void Pop(Limit limit) {
+    in_.PopLimit(limit.saved);
+    limitEnd_ = limit.savedEnd;
+  }
+  static constexpr std::uint32_t kTwoByteTagMax = (1u << 14) - 1;
   [[noreturn]] void FailLength() const;
   [[noreturn]] void FailLengthVarint() const;
   void CheckEnd();
 
   const std::uint8_t* base_;
   google::protobuf::io::CodedInputStream in_;
+  int limitEnd_;
   std::uint32_t last_tag_ = 0;
   int depth_ = 0;
 };
