@@ -2,18 +2,17 @@
 // The configuration values the player profile reads: start values, caps,
 // gift settings, the cloud-save mode and the login service's settings.
 //
-// Each value comes from the configuration asset (ConfigBase). While the asset
-// type does not yet carry a member of that name, the value is read from the
-// asset's own JSON resource under the same key (the active configuration
-// when it names one, else "Config"); without a configuration, or when the key
-// is missing or of the wrong kind, the built-in default below holds.
+// Each value comes from the configuration asset (ConfigBase); without a
+// configuration the default given below holds.
 #include <chrono>
 #include <string>
 
 namespace profile_config {
 
-// The login service's settings (the configuration's "servicesApiConfig"
-// object). Empty by default: with no base address no login can be sent.
+// The login service's settings: the configuration's "servicesApiConfig"
+// object with "baseURL", "publicKey", "privateKey" and, optionally,
+// "connectTimeoutSeconds" and "timeoutSeconds" (positive, at most an hour).
+// Empty by default: with no base address no login can be sent.
 struct ServicesApi {
   std::string baseURL;
   std::string publicKey;
@@ -37,7 +36,7 @@ int freeCoinsCurrencyType();       // 2 (diamonds)
 bool overrideTimeForFreeCoins();   // false
 float freeCoinsTimeHours();        // 0
 int coinsForLike();                // 50
-bool isFakePlayerIdOn();           // false ("fakePlayerId")
+bool isFakePlayerIdOn();           // ConfigBase::isFakePlayerIdOn()
 bool useProfilePictureInMultiplayer();  // false
 int cloudSyncType();               // 0 (saves stay local)
 ServicesApi servicesApiConfig();

@@ -15,8 +15,11 @@ using engine::IoStatus;
 
 namespace {
 
+// The process-wide login file is private from the start, whoever writes it
+// first (a login object or a cloud restore); other login files are added by
+// their login objects.
 std::set<std::string>& PrivateNames() {
-  static std::set<std::string> names;
+  static std::set<std::string> names = {"l.byte"};
   return names;
 }
 

@@ -195,7 +195,9 @@ void XaPlayerSettings::ResetEverything() {
 }
 
 SavedCard* XaPlayerSettings::savedCards() {
-  if (!savedCards_) Init();
+  // Detached settings have none: an Init would load the local save over
+  // the copy they hold.
+  if (!savedCards_ && !isSavingSuspended) Init();
   return savedCards_.get();
 }
 

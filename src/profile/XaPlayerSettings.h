@@ -79,7 +79,8 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   void SetWalletManager(std::unique_ptr<WalletManager> wallet) { walletManager_ = std::move(wallet); }
   CardsData* cardsData() { return cardsData_.get(); }
   void SetCardsData(std::unique_ptr<CardsData> cards) { cardsData_ = std::move(cards); }
-  // Runs Init first when no selected-balls object is built yet.
+  // Runs Init first when no selected-balls object is built yet (a settings
+  // component placed in a scene); nullptr for detached settings.
   SavedCard* savedCards();
   void SetSavedCards(std::unique_ptr<SavedCard> cards) { savedCards_ = std::move(cards); }
 

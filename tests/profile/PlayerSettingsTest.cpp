@@ -326,6 +326,8 @@ TEST_F(PlayerSettingsTest, DetachedSettingsOverTheServersCopyNeverWrite) {
   EXPECT_FALSE(detached->Save());
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(DataFolderBytes(kSave), before);
+  EXPECT_EQ(detached->savedCards(), nullptr);
+  EXPECT_EQ(detached->Model()->coins, 15) << "the copy is not replaced by the local save";
 
   file.data = "not base64";
   EXPECT_EQ(settings.CreateFromData(&envelope)->Model()->coins, 100) << "a copy of the local save";
