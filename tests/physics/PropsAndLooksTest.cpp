@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+
 #include "src/match/BPUtil.h"
+#include "src/physics/BocceBalls.h"
 #include "src/physics/BocceProp.h"
 #include "tests/physics/GamePhysicsFixture.h"
 
@@ -139,6 +142,21 @@ TEST_F(Looks, SlidingSidewaysRollsTheLookByTheCircumference) {
   EXPECT_GT(std::fabs(engine::Quaternion::Dot(q, engine::Quaternion::AngleAxis(90, {0, 0, -1}))), 0.99999f);
   EXPECT_TRUE(b->IsPointTouchingBall({0.05f, 0, 0.05f}));
   EXPECT_FALSE(b->IsPointTouchingBall({0.1f, 0, 0.1f}));
+}
+
+TEST_F(Looks, BallListFindsByNameAndHasNoDefaultWhenEmpty) {
+  auto* list = engine::GameObject::Create("Balls")->AddComponent<BocceBalls>();
+  engine::LogCapture log;
+  EXPECT_EQ(list->GetDefaultBall(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no default ball"));
+  BocceBallsDB::Ball a, b;
+  a.name = "a";
+  b.name = "b";
+  list->balls = {&a, &b};
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->GetDefaultBall(), &a);
+  EXPECT_EQ(list->GetBall("b"), &b);
+  EXPECT_EQ(list->GetBall("c"), nullptr);
 }
 
 }  // namespace
