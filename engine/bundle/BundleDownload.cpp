@@ -107,12 +107,14 @@ void BundleDownload::Update() {
     Fail(request->Error().empty() ? ToString(request->Status()) : request->Error());
     return;
   }
-  const std::string why = Check(ToBytes(request->Body()));
+  Bytes body = ToBytes(request->Body());
+  request.reset();
+  const std::string why = Check(body);
   if (!why.empty()) {
     Fail("the file at " + UriForLog(options_.url) + " " + why);
     return;
   }
-  Finish(ToBytes(request->Body()), false);
+  Finish(std::move(body), false);
 }
 
 std::string BundleDownload::Check(const Bytes& bytes) const {

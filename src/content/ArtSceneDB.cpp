@@ -211,10 +211,10 @@ engine::Routine ArtSceneDB::LoadAssetBundle(BundleDownloadURL address, std::shar
     co_yield engine::NextFrame{};
     download->Update();
   }
-  engine::AssetBundle* bundle = download->GetBundle();
+  engine::Ref<engine::AssetBundle> bundle = download->GetBundle();
   const std::vector<std::string> scenes = bundle ? bundle->GetAllScenePaths() : std::vector<std::string>{};
   if (!download->Succeeded() || scenes.empty()) {
-    if (download->Succeeded()) bundle->Unload(true);
+    if (bundle) bundle->Unload(true);
     request->isDone = true;
     request->isError = true;
     engine::Log::Error("Request error");
@@ -228,7 +228,7 @@ engine::Routine ArtSceneDB::LoadAssetBundle(BundleDownloadURL address, std::shar
     co_yield engine::NextFrame{};
   }
   if (!op || !op->GetScene()) {
-    bundle->Unload(true);
+    if (bundle) bundle->Unload(true);
     request->isDone = true;
     request->isError = true;
     engine::Log::Error("Request error");
@@ -239,6 +239,6 @@ engine::Routine ArtSceneDB::LoadAssetBundle(BundleDownloadURL address, std::shar
   definition->loadedSceneName = op->GetScene()->Name();
   definition->loadedAssetBundle = bundle;
   definition->bundleDownloadURL = address;
-  bundle->Unload(false);  // the file data goes; the loaded scene stays
+  if (bundle) bundle->Unload(false);  // the file data goes; the loaded scene stays
   download->Release();
 }

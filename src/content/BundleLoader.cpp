@@ -355,7 +355,7 @@ engine::Routine BundleLoader::DoGetBundle(BundleLoader* loader, std::shared_ptr<
   }
 
   const float total = static_cast<float>(downloads.size() + 1);
-  std::vector<engine::AssetBundle*> loaded;
+  std::vector<engine::Ref<engine::AssetBundle>> loaded;
   for (size_t i = 0; i < downloads.size(); ++i) {
     DownloadAssetBundleRequest& download = downloads[i];
     engine::Routine routine = download.Download();
@@ -367,17 +367,18 @@ engine::Routine BundleLoader::DoGetBundle(BundleLoader* loader, std::shared_ptr<
     }
     request->progress = (download.progress + static_cast<float>(i)) / total;
     if (download.isError || !download.assetBundle) {
-      for (engine::AssetBundle* bundle : loaded)
-        if (engine::IsLive(bundle)) bundle->Unload(true);
+      for (auto& bundle : loaded)
+        if (bundle) bundle->Unload(true);
       request->IsDone = true;
       request->IsError = true;
       co_return;
     }
-    loaded.push_back(download.assetBundle.Get());
+    loaded.push_back(download.assetBundle);
   }
   std::vector<std::string> registered;
-  for (engine::AssetBundle* bundle : loaded) {
-    loader->AddActiveAssetBundle(bundle, manifest.GetBundleDescription(bundle->Name()));
+  for (auto& bundle : loaded) {
+    if (!bundle) continue;
+    loader->AddActiveAssetBundle(bundle.Get(), manifest.GetBundleDescription(bundle->Name()));
     registered.push_back(bundle->Name());
   }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "src/foundation/XaDebug.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -113,6 +114,119 @@ TEST_F(ConfigBaseTest, TheDebugLogFollowsTheConfigurationAtOnce) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].text, "shown");
   EXPECT_EQ(entries[1].text.rfind("Duration span = ", 0), 0u);
+}
+
+TEST_F(ConfigBaseTest, FieldsTheResourceDoesNotSetKeepTheirDefaults) {
+  Write("Config", "{}");
+  const ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->initialCoins, 100);
+  EXPECT_EQ(c->initialCash, 3);
+  EXPECT_EQ(c->initialStars, 3);
+  EXPECT_EQ(c->coinsCap, 100000000);
+  EXPECT_EQ(c->tokensCap, 100000);
+  EXPECT_EQ(c->freeCoins, 50);
+  EXPECT_EQ(c->freeCoinsCurrencyType, CurrencyType::diamonds);
+  EXPECT_EQ(c->cloudSyncType, ConfigBase::XaFileIOCloudSyncTypes::WhisperSync);
+  EXPECT_EQ(c->cloudSyncTimeDelay, 30.0f);
+  EXPECT_EQ(c->cloudSyncTimeDelayWhenRequestFails, 120.0f);
+  EXPECT_EQ(c->maxSyncFrequency, 10);
+  EXPECT_EQ(c->initialVolumeLevel, 50);
+  EXPECT_EQ(c->initialPlayerVersion, 3);
+  EXPECT_EQ(c->maxDisconnects, 2);
+  EXPECT_EQ(c->eloCap, 9999);
+  EXPECT_EQ(c->multiplayerSkillPointsScale, 1.0f);
+  EXPECT_EQ(c->minAudioVal, -80);
+  EXPECT_EQ(c->notificationLatestTime, 22);
+  EXPECT_EQ(c->notificationEarliestTime, 9);
+  EXPECT_EQ(c->facebookLoginPermissions, "public_profile, user_friends");
+  EXPECT_EQ(c->facebookError, "100");
+  EXPECT_EQ(c->XaofficialUserName, "Xarvel Games");
+  EXPECT_EQ(c->socialProvider, ConfigBase::SocialProvider::GooglePlayServices);
+  EXPECT_TRUE(c->servicesApiConfig.is_object());
+  EXPECT_EQ(c->masterMixer, nullptr);
+}
+
+TEST_F(ConfigBaseTest, EnumerationsReadByNameOrNumber) {
+  Write("Config", R"({"cloudSyncType": "XaSnapshotCloudSync", "freeCoinsCurrencyType": 0, "inAppProvider": "AmazonInApp"})");
+  const ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->cloudSyncType, ConfigBase::XaFileIOCloudSyncTypes::XaSnapshotCloudSync);
+  EXPECT_EQ(c->freeCoinsCurrencyType, CurrencyType::coins);
+  EXPECT_EQ(c->inAppProvider, ConfigBase::InAppProvider::AmazonInApp);
+}
+
+TEST_F(ConfigBaseTest, SupportPagesEscapeEveryValueAndOmitAnEmptyPlayerId) {
+  Write("Config", R"({"suggestionUrl": "https://support.example/feedback", "bugReportUrl": "https://support.example/bug"})");
+  const ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetSuggestionUrl("Ann", "Bocce", ""), "https://support.example/feedback?player_name=Ann&game=Bocce");
+  EXPECT_EQ(c->GetBugReportUrl("Ann", "Bocce", "p-1"), "https://support.example/bug?player_name=Ann&game=Bocce&player_id=p-1");
+  // A name cannot add parameters or change the page.
+  EXPECT_EQ(c->GetSuggestionUrl("Ann & Bob?x=1#top", "Bocce 2", "id/../x"),
+            "https://support.example/feedback?player_name=Ann%20%26%20Bob%3Fx%3D1%23top&game=Bocce%202&player_id=id%2F..%2Fx");
+}
+
+TEST_F(ConfigBaseTest, DerivedValuesFollowTheirFieldsAndTheRunningMode) {
+  Write("Config", R"({"appName": "Bocce", "matchServerApp": "bocce", "fakePlayerId": true, "playerId": "p1",
+                      "isLocalhostEditor_": true, "XaOfficialUserEnabled_": true, "isDebug": true,
+                      "isDebugOnDevice": true, "amazonAppKey": "k", "rateProvider": "store://x",
+                      "masterMixer": {"exposedParameters": {"MusicVolume": 0, "SfxVolume": 0}}})");
+  ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->printAppName(), "Bocce");
+  c->appNameOverrideForPrint = "Bocce Deluxe";
+  EXPECT_EQ(c->printAppName(), "Bocce Deluxe");
+  EXPECT_EQ(c->platformRateProvider(), "store://x");
+  EXPECT_TRUE(c->shouldShowAmazonAds());
+
+  EXPECT_EQ(c->GetMatchServerAppName(), "boccetesting");  // debug on the device
+  c->returnSameMatchServerAppNameWhenDebug = true;
+  EXPECT_EQ(c->GetMatchServerAppName(), "bocce");
+
+  // Editor-only switches.
+  EXPECT_FALSE(ConfigBase::isFakePlayerIdOn());
+  EXPECT_FALSE(ConfigBase::isLocalhost());
+  EXPECT_FALSE(ConfigBase::XaOfficialUserEnabled());
+  engine::Application::SetEditor(true);
+  EXPECT_TRUE(ConfigBase::isFakePlayerIdOn());
+  EXPECT_TRUE(ConfigBase::isLocalhost());
+  EXPECT_TRUE(ConfigBase::XaOfficialUserEnabled());
+  c->playerId.clear();
+  EXPECT_FALSE(ConfigBase::isFakePlayerIdOn());
+
+  c->SetAudioMixerValues(true, false);
+  EXPECT_EQ(c->masterMixer->GetFloat("MusicVolume"), -80.0f);
+  EXPECT_EQ(c->masterMixer->GetFloat("SfxVolume"), 0.0f);
+  c->SetAudioMixerValues(false, true);
+  EXPECT_EQ(c->masterMixer->GetFloat("MusicVolume"), 0.0f);
+  EXPECT_EQ(c->masterMixer->GetFloat("SfxVolume"), -80.0f);
+}
+
+TEST_F(ConfigBaseTest, CloudSyncRunsOnlyInTheMenuScene) {
+  Write("Config", R"({"menuSceneName": "Menu"})");
+  ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->IsSyncEnabledInCurrentScene());  // the active scene is "Main"
+  engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Menu"));
+  EXPECT_TRUE(c->IsSyncEnabledInCurrentScene());
+  c->menuSceneName.clear();
+  engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Match"));
+  EXPECT_TRUE(c->IsSyncEnabledInCurrentScene());
+}
+
+TEST(ShippedConfig, TheEmbeddedConfigurationLoads) {
+  engine::Loop::Reset();
+  engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+  engine::LogCapture log;
+  const ConfigBase* c = ConfigBase::instance();
+  ASSERT_NE(c, nullptr) << "assets/Config.json";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(c->appName, "Bocce");
+  EXPECT_FALSE(c->isDebug);
+  EXPECT_FALSE(c->suggestionUrl.empty());
+  EXPECT_NE(c->masterMixer, nullptr);
+  engine::Loop::Reset();
 }
 
 }  // namespace
