@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/bundle/BundleDownload.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -261,6 +262,47 @@ TEST_F(ArtSceneLoadingTest, TheShippedArenasLoadWithTheirMarkersFloorAndTerrain)
     EXPECT_EQ(dynamic_cast<ArenaProp*>(p.Get())->inits, 1);
     EXPECT_FALSE(p->GetGameObject()->ActiveSelf());
   }
+}
+
+TEST_F(ArtSceneLoadingTest, TheDirectLoaderUnloadsWhatItLoadedAndChecksDownloads) {
+  auto run = [](engine::Routine routine, const std::shared_ptr<ArtSceneDB::LoadRequest>& request) {
+    bool more = routine.Step();
+    RunFrames([&] {
+      if (more && !request->isDone) more = routine.Step();
+      return request->isDone;
+    });
+  };
+  // Built in.
+  ArtSceneDB::ArtSceneDef* builtIn = db->Get("builtin");
+  auto first = std::make_shared<ArtSceneDB::LoadRequest>(builtIn);
+  run(db->Load(first), first);
+  ASSERT_FALSE(first->isError);
+  EXPECT_TRUE(builtIn->isSceneLoaded);
+  ASSERT_TRUE(builtIn->sceneBehaviour);
+  EXPECT_EQ(builtIn->rootTransform->GetGameObject()->Name(), "BuiltInRoot");
+
+  // From a download address, with the file's CRC-32 as its expected checksum.
+  const engine::BuiltBundle& two = set.Built("arena_two");
+  ArtSceneDB::ArtSceneDef* direct = db->Get("ghost");
+  direct->sceneName.clear();
+  direct->bundleDownloadURL = {set.Url() + set.FileName("arena_two"), two.hash,
+                               engine::BundleDownload::Crc32(engine::ByteView(two.bytes))};
+  auto second = std::make_shared<ArtSceneDB::LoadRequest>(direct);
+  run(db->Load(second), second);
+  ASSERT_FALSE(second->isError);
+  EXPECT_FALSE(builtIn->isSceneLoaded);  // everything loaded before is unloaded first
+  EXPECT_EQ(engine::SceneManager::GetSceneByName("BuiltIn"), nullptr);
+  EXPECT_EQ(direct->loadedSceneName, "Two");
+  ASSERT_TRUE(direct->sceneBehaviour);
+  EXPECT_TRUE(direct->loadedAssetBundle.IsDestroyed());  // its file data dropped, the scene kept
+  EXPECT_NE(engine::SceneManager::GetSceneByName("Two"), nullptr);
+
+  engine::LogCapture log;
+  direct->bundleDownloadURL.version ^= 1u;
+  auto refused = std::make_shared<ArtSceneDB::LoadRequest>(direct);
+  run(db->Load(refused), refused);
+  EXPECT_TRUE(refused->isError);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Request error"));
 }
 
 }  // namespace
