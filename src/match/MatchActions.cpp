@@ -402,6 +402,19 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       arena->palinaBounds.SetColorBasedOnBounds(ball->GetTransform()->Position());
     co_yield engine::NextFrame{};
   }
+  // The rest is found at the start of a frame's step, before that frame's
+  // contacts were read: read them once more, so a ball that came to rest in
+  // an out-of-play area is out before the standings are taken.
+  if (ui) {
+    for (size_t i = 0; i < ui->balls.size(); ++i) {
+      BocceBall* b = ui->balls[i].Get();
+      if (!b) continue;
+      b->ManualLateUpdate();
+      b->CheckIfInPalinaDestroyArea(arena, ga->gameOffset);
+    }
+    for (size_t i = 0; i < ui->props.size(); ++i)
+      if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
+  }
   if (!ball->IsAlive()) {
     self->Finish();
     co_return;

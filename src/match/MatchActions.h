@@ -60,7 +60,7 @@ class BocceSymulationAction : public Action {
 
   // The longest a throw may take to come to rest, in game seconds; past it
   // the remaining bodies are frozen where they are.
-  static constexpr float kMaxSettleSeconds = 60;
+  static constexpr float kMaxSettleSeconds = 30;
 
   SymulationParams symParams;
   engine::RoutineField action;
