@@ -60,6 +60,8 @@ struct Throw {
   int p1Thrown = 0;
   int p2Thrown = 0;
   std::string endTurnReason;
+  std::string message;     // the turn message the turn showed
+  bool focusShown = false;  // the last-ball focus overlay was up
 };
 
 // Completes each turn in its first step with launch values from `aim`
@@ -79,6 +81,13 @@ class ScriptedPlayer : public Base {
     turn_ = std::move(turn);
     pending_ = true;
     ++turnsStarted;
+    message_.clear();
+    focusShown_ = false;
+    if (GameArguments* ga = turn_.gameArguments) {
+      if (BocceGameScreen* screen = ga->gameScreen.Get())
+        if (GameScreenMessage* m = screen->MessageForPlayer(this->data.playerIndex)) message_ = m->label->Text();
+      if (GameMechanicsUI* ui = ga->ui.Get()) focusShown_ = ui->focusContainer->GetGameObject()->ActiveSelf();
+    }
   }
   void EndTurn() override { ++endTurns; }
   void Update() override {
@@ -93,7 +102,7 @@ class ScriptedPlayer : public Base {
     if (log) {
       const StartTurnParams* t = turn_.startTurn.get();
       log->push_back({this->data.playerIndex, turn_.isTarget, done.ballAndLevel.ball ? done.ballAndLevel.ball->name : "",
-                      t ? t->p1Thrown : 0, t ? t->p2Thrown : 0, t ? t->endTurnReason : ""});
+                      t ? t->p1Thrown : 0, t ? t->p2Thrown : 0, t ? t->endTurnReason : "", message_, focusShown_});
     }
     turn_.onComplete(done);
   }
@@ -101,6 +110,8 @@ class ScriptedPlayer : public Base {
  private:
   BoccePlayer::StartTurnArguments turn_;
   bool pending_ = false;
+  std::string message_;
+  bool focusShown_ = false;
 };
 
 // Launch values that leave the ball resting at a floor point: set down on

@@ -86,6 +86,14 @@ TEST_F(MatchRulesTest, TurnsCarryTheThrownCountsAndTheComputersReason) {
     EXPECT_EQ(throws[i].p2Thrown, counts[i].second) << i;
     EXPECT_EQ(throws[i].endTurnReason, throws[i].player == 1 ? "Computer Turn" : "") << i;
   }
+  // The message: "Last Ball" on a side's last ball (over "Computer Turn"),
+  // else the turn's reason, else "Your Turn"; the focus overlay on the last.
+  const char* messages[] = {"Your Turn", "Your Turn",     "Computer Turn", "Computer Turn",
+                            "Last Ball", "Your Turn",     "Last Ball"};
+  for (size_t i = 0; i < throws.size(); ++i) {
+    EXPECT_EQ(throws[i].message, messages[i]) << i;
+    EXPECT_EQ(throws[i].focusShown, std::string(messages[i]) == "Last Ball") << i;
+  }
   // A side throws each of its slot balls once, the palina turn throws the palina.
   EXPECT_EQ(throws[0].ball, "palina");
   EXPECT_EQ(throws[1].ball, "classic");
