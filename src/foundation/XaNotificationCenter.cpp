@@ -8,14 +8,17 @@
 namespace {
 
 // Runs one handler or listener; its failure is logged and goes no further.
+// A typed listener's line is the bare "ERROR IN DELEGATE"; a broadcast
+// handler's line also names the error: the sender never hears of it, so the
+// log is the only place it shows.
 template <class Call>
-void CallIsolated(Call&& call) {
+void CallIsolated(Call&& call, bool withReason) {
   try {
     call();
   } catch (const std::exception& e) {
-    engine::Log::Info(std::string("ERROR IN DELEGATE: ") + e.what());
+    engine::Log::Info(withReason ? std::string("ERROR IN DELEGATE: ") + e.what() : std::string("ERROR IN DELEGATE"));
   } catch (...) {
-    engine::Log::Info("ERROR IN DELEGATE: unknown error");
+    engine::Log::Info(withReason ? "ERROR IN DELEGATE: unknown error" : "ERROR IN DELEGATE");
   }
 }
 
@@ -28,7 +31,7 @@ void XaNotificationCenter::EventDispatcher::EventDelegateList::NotifyListeners(c
     // A copy: a listener that appends may move the list under its own call.
     const EventDelegateListener listener = eventList[i].onMessageCall;
     if (listener.IsEmpty()) continue;
-    CallIsolated([&] { listener(data); });
+    CallIsolated([&] { listener(data); }, false);
   }
 }
 
@@ -79,7 +82,7 @@ void XaNotificationCenter::Init() {
 void XaNotificationCenter::Broadcast(const std::string& message) {
   engine::Log::Info("XaNotificationCenter.Broadcast('" + message + "')");
   const std::shared_ptr<const MessageEvent::List> handlers = onMessage.Snapshot();
-  for (const MessageEvent::Handler& handler : *handlers) CallIsolated([&] { handler(message); });
+  for (const MessageEvent::Handler& handler : *handlers) CallIsolated([&] { handler(message); }, true);
 }
 
 void XaNotificationCenter::NotifyEventDispatchers(std::type_index type, const EventObject& data) {

@@ -8,8 +8,9 @@
 // set up once by Init (which makes the default dispatcher).
 //
 // One failing handler or listener never stops the others and never reaches
-// the sender: the failure is logged as "ERROR IN DELEGATE: <what>" and
-// delivery goes on.
+// the sender: the failure is logged and delivery goes on. A typed listener's
+// line is "ERROR IN DELEGATE"; a broadcast handler's line adds the error's
+// text ("ERROR IN DELEGATE: <what>").
 #include <atomic>
 #include <memory>
 #include <string>

@@ -173,6 +173,20 @@ TEST_F(SingletonTest, DestroyingTheServiceOutsideQuitLetsTheNextReadCreateOne) {
   EXPECT_TRUE(again->IsAlive());
 }
 
+TEST_F(SingletonTest, APlacedServiceGoingWithItsSceneIsReplacedByAKeptOne) {
+  Service* placed = engine::GameObject::Create("placed")->AddComponent<Service>();
+  EXPECT_EQ(Service::Instance(), placed);
+  engine::SceneManager::Register("Menu", [](engine::Scene&) {});
+  engine::SceneManager::LoadScene("Menu");  // unloads the placed one
+  engine::LogCapture log;
+  Service* created = Service::Instance();
+  ASSERT_NE(created, nullptr);
+  EXPECT_NE(created, placed);
+  EXPECT_TRUE(created->GetGameObject()->IsKeptAcrossSceneLoads());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+  EXPECT_FALSE(Service::IsApplicationQuitting());
+}
+
 TEST_F(SingletonTest, AfterQuitTheAccessorRefusesWithAWarning) {
   Service::Instance();
   engine::Loop::Shutdown();

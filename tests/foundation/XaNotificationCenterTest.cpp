@@ -239,7 +239,7 @@ TEST_F(XaNotificationCenterTest, AFailingListenerIsLoggedOnceAndTheNextStillRuns
   const auto entries = log.Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].level, engine::LogLevel::Info);
-  EXPECT_EQ(entries[0].text, "ERROR IN DELEGATE: listener broke");
+  EXPECT_EQ(entries[0].text, "ERROR IN DELEGATE");  // the bare line, without the error's text
 }
 
 TEST(XaNotificationCenterAccess, NoBusWhileTheApplicationIsNotPlaying) {

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 
 namespace {
 
@@ -456,6 +457,29 @@ TEST_F(XaTest, ExistsTestsTheReferenceOnly) {
   EXPECT_FALSE(Xa::Exists(std::optional<int>()));
   EXPECT_TRUE(Xa::Exists(std::optional<int>(0)));
   EXPECT_TRUE(Xa::Exists(std::string()));
+}
+
+TEST_F(XaTest, ObjectsOfAnUnloadedSceneAreMissingYetStillExist) {
+  GameObject* shown = Make("shown");
+  GameObject* item = Make("item", shown);
+  item->AddComponent<Marker>();
+  const Ref<GameObject> object = shown;
+  const Ref<Transform> parent = shown->GetTransform();
+  const Ref<Transform> transform = item->GetTransform();
+  engine::SceneManager::Register("Next", [](engine::Scene&) {});
+  engine::SceneManager::LoadScene("Next");
+
+  EXPECT_TRUE(object.IsDestroyed());
+  EXPECT_TRUE(Xa::Exists(object));  // a plain reference test
+  EXPECT_FALSE(Xa::IsNull(transform));
+  EXPECT_FALSE(Xa::HasComponent<Marker>(object));
+  EXPECT_EQ(Xa::GetOrCreateComponent<Marker>(object), nullptr);
+  EXPECT_EQ(Xa::Child(parent, 0), nullptr);
+  EXPECT_TRUE(Xa::IsHidden(transform));
+  EXPECT_FALSE(Xa::isPartOfHierarchy(object));
+  const std::vector<Ref<Transform>> list{transform};
+  EXPECT_NO_THROW(Xa::Show(list));
+  EXPECT_NO_THROW(Xa::DestroyChildren(object));
 }
 
 // ------------------------------------------------------------ geometry
