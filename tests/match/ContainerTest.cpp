@@ -1,6 +1,7 @@
 // The container's snapshots, lookups and forwarding, the match screen's load
 // sequence and its player boxes, and the local rules' ball offer.
 #include "src/match/BPUtil.h"
+#include "src/match/SavedState.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "tests/match/MatchFixture.h"
 
@@ -206,6 +207,68 @@ TEST_F(ContainerTest, TheRulesOfferTheDefaultBallWhenTheSlotsAreUsedUp) {
   ASSERT_EQ(offer.size(), 1u);
   EXPECT_EQ(offer[0].ball, catalogue->GetDefaultBall());
   EXPECT_EQ(rules.AvailableBalls(1).size(), 3u) << "the other side has thrown nothing";
+}
+
+TEST_F(ContainerTest, TheLastThrowOfBothSidesIsKnownBeforeItIsSimulated) {
+  BocceSymulationAction::SymulationParams p;
+  p.turn.startTurn = std::make_shared<StartTurnParams>();
+  p.turn.startTurn->player = ga->players[0].get();
+  p.turn.startTurn->ballCount = 3;
+  p.turn.startTurn->p1Thrown = 2;
+  p.turn.startTurn->p2Thrown = 3;
+  EXPECT_TRUE(p.IsAllBallsThrown());
+  p.turn.startTurn->p1Thrown = 1;
+  EXPECT_FALSE(p.IsAllBallsThrown());
+  ga->players[1]->data.playerIndex = 1;
+  p.turn.startTurn->player = ga->players[1].get();
+  p.turn.startTurn->p1Thrown = 3;
+  p.turn.startTurn->p2Thrown = 2;
+  EXPECT_TRUE(p.IsAllBallsThrown());
+}
+
+// The win action presents by its reason; without standings to show it ends
+// in its first step, and the match screen shows the result at once.
+TEST_F(ContainerTest, TheWinActionPresentsByReason) {
+  ga->gameScreen = screen;
+  screen->ga = ga;  // as Show leaves it
+  nav->Push(screen->GetGameObject(), false, true);
+  ga->players[0]->data.playerIndex = 0;
+  ga->players[1]->data.playerIndex = 1;
+  struct Case {
+    XaBocce::WinReasonEnum reason;
+    bool particles;
+    const char* logged;
+  };
+  for (const Case& c : {Case{XaBocce::WinReasonEnum::NotWon, false, nullptr},
+                        Case{XaBocce::WinReasonEnum::OtherPlayerClientError, false, nullptr},
+                        Case{XaBocce::WinReasonEnum::OtherPlayerDisconnect, true, "Other player disconnect"},
+                        Case{XaBocce::WinReasonEnum::PlayerWonByPoints, true, nullptr}}) {
+    SCOPED_TRACE(static_cast<int>(c.reason));
+    win->hasInitArgs = false;
+    win->GetGameObject()->SetActive(false);
+    screen->ShowWinParticle(false);
+    GameContainer* match = GameContainer::Create();
+    match->Init(ga);
+    engine::LogCapture log;
+    EndGameState end;
+    end.winReason = c.reason;
+    match->EndGame(end);
+    EXPECT_TRUE(match->isGameDone());
+    EXPECT_TRUE(WinScreenShown()) << "no palina: nothing to present";
+    EXPECT_EQ(screen->winParticle->GetGameObject()->ActiveSelf(), c.particles);
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Info, c.logged));
+    }
+    EXPECT_FALSE(win->initArgs.hasWinner);
+    engine::DestroyImmediate(match->GetGameObject());
+    nav->Push(screen->GetGameObject(), false, true);
+  }
+}
+
+TEST(SavedStateTest, MadeOnceOnFirstUse) {
+  engine::Loop::Reset();
+  SavedState* first = SavedState::instance();
+  EXPECT_EQ(SavedState::instance(), first);
 }
 
 class ScreenTest : public MatchFixture {};
