@@ -256,7 +256,14 @@ class SettingsAssetSingleton : public engine::SettingsAsset {
   }
 
  protected:
-  void OnDestroy() override { applicationIsQuitting = true; }
+  // Another asset of the same type going away (an unloaded content bundle
+  // holds its own copies) must not block the first load for good: only the
+  // stored asset, or any asset while the application quits, sets the flag.
+  void OnDestroy() override {
+    if (engine::Application::IsQuitting() ||
+        static_cast<const engine::Object*>(instance_.RawPointer()) == static_cast<const engine::Object*>(this))
+      applicationIsQuitting = true;
+  }
 
   static inline bool didTryToLoadSingleton_ = false;
   static inline engine::Ref<T> instance_;

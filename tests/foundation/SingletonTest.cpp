@@ -266,6 +266,30 @@ TEST_F(SettingsSingletonTest, LoadsOnceByFullTypeNameAndUpdatesOnce) {
   EXPECT_EQ(gCount.updates, 1);
 }
 
+TEST_F(SettingsSingletonTest, AnotherAssetOfTheTypeGoingAwayDoesNotBlockTheLoad) {
+  // A copy of the type loaded from elsewhere (as an unloaded content bundle
+  // holds) is destroyed before the service is first read.
+  Write("singleton_test.Settings", R"({"value": 7})");
+  Write("bundle_copy", R"({"value": 1})");
+  Settings* copy = engine::Resources::Load<Settings>("bundle_copy");
+  ASSERT_NE(copy, nullptr);
+  engine::DestroyImmediate(copy);
+  Settings* s = Settings::instance();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->value, 7);
+}
+
+TEST_F(SettingsSingletonTest, AnAssetGoingAwayWhileQuittingRefusesTheLoad) {
+  Write("singleton_test.Settings", R"({"value": 7})");
+  Write("bundle_copy", R"({"value": 1})");
+  Settings* copy = engine::Resources::Load<Settings>("bundle_copy");
+  ASSERT_NE(copy, nullptr);
+  engine::Application::SetQuitting(true);
+  engine::DestroyImmediate(copy);
+  engine::Application::SetQuitting(false);
+  EXPECT_EQ(Settings::instance(), nullptr);
+}
+
 TEST_F(SettingsSingletonTest, AMissingAssetIsLookedUpOnlyOnce) {
   EXPECT_EQ(MissingSettings::instance(), nullptr);
   Write("singleton_test.MissingSettings", "{}");  // appears later: not looked at again
