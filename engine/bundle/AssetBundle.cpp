@@ -106,7 +106,12 @@ AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::s
   try {
     doc = nlohmann::json::parse(indexBytes->begin(), indexBytes->end());
     if (!doc.is_object() || doc.value("format", "") != bf::kFormat) throw std::invalid_argument("not a bundle index");
-    const int version = doc.at("version").get<int>();
+    // Range first: converting a number an int cannot hold is undefined, or
+    // wraps it into the range.
+    const nlohmann::json& versionValue = doc.at("version");
+    if (versionValue.is_number() && !(versionValue.get<double>() >= 1 && versionValue.get<double>() <= bf::kVersion))
+      throw std::invalid_argument("bundle version " + versionValue.dump() + " is not one this build reads");
+    const int version = versionValue.get<int>();
     if (version < 1 || version > bf::kVersion)
       throw std::invalid_argument("bundle version " + std::to_string(version) + " is not one this build reads");
     bundle->name_ = doc.at("name").get<std::string>();

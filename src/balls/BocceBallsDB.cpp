@@ -1,6 +1,7 @@
 #include "src/balls/BocceBallsDB.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -50,6 +51,19 @@ const nlohmann::json* Find(const nlohmann::json& json, const char* key) {
 template <class T>
 void Read(const nlohmann::json& json, const char* key, T& field) {
   if (const auto* v = Find(json, key)) field = v->get<T>();
+}
+
+// A number an int cannot hold is refused: converting it would be undefined
+// (a huge number is read as a float) or wrap to another value.
+void Read(const nlohmann::json& json, const char* key, int& field) {
+  const auto* v = Find(json, key);
+  if (!v) return;
+  if (v->is_number()) {
+    const double value = v->get<double>();
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+      throw std::out_of_range(std::string(key) + " is out of range");
+  }
+  field = v->get<int>();
 }
 
 void ReadMinMax(const nlohmann::json& json, const char* key, BocceBallsDB::MinMax& field) {

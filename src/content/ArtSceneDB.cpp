@@ -1,6 +1,8 @@
 #include "src/content/ArtSceneDB.h"
 
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/bundle/BundleDownload.h"
 #include "engine/bundle/BundleFormat.h"
@@ -17,6 +19,16 @@ template <class T>
 void Read(const nlohmann::json& object, const char* key, T& field) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return;
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    // A number the field cannot hold is refused: converting it would be
+    // undefined (a huge number is read as a float) or wrap to another value.
+    if (it->is_number()) {
+      const double value = it->get<double>();
+      if (!(value >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            value <= static_cast<double>(std::numeric_limits<T>::max())))
+        throw std::out_of_range(std::string("\"") + key + "\" is out of range");
+    }
+  }
   field = it->get<T>();
 }
 

@@ -1,6 +1,7 @@
 #include "src/content/BundleManifest.h"
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/bundle/BundleWriter.h"
@@ -16,6 +17,19 @@ void Read(const nlohmann::json& object, const char* key, T& field) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return;
   field = it->get<T>();
+}
+
+// A number an int cannot hold is refused: converting it would be undefined
+// (a huge number is read as a float) or wrap to another value.
+void Read(const nlohmann::json& object, const char* key, int& field) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return;
+  if (it->is_number()) {
+    const double value = it->get<double>();
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+      throw std::out_of_range(std::string("\"") + key + "\" is out of range");
+  }
+  field = it->get<int>();
 }
 
 }  // namespace

@@ -253,6 +253,11 @@ TEST(BallCatalogueReading, WrongValuesAreRefused) {
       R"({"balls": [{"name": "x", "color": [1, 2]}]})",
       R"({"balls": [{"name": "x", "levels": [{"price": {"cost": 5, "currency": "gold"}}]}]})",
       R"([1, 2])",
+      // numbers an int cannot hold, rather than a wrapped or undefined value
+      R"({"balls": [{"name": "x", "levels": [{"price": {"cost": 1.03333e+79}}]}]})",
+      R"({"balls": [{"name": "x", "season": -3e10}]})",
+      R"({"balls": [{"name": "x", "levels": [{"cardCount": 2147483648}]}]})",
+      R"({"ballSlotsCount_": 4294967297})",
   };
   for (const char* text : bad) {
     BocceBallsDB db;

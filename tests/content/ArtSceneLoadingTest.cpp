@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/bundle/BundleDownload.h"
 #include "engine/bundle/StreamingAssets.h"
@@ -224,6 +225,19 @@ TEST_F(ArtSceneLoadingTest, TheCatalogueHidesEditorArenasFromItsListOnly) {
   auto clone = Request("two")->Clone();
   EXPECT_EQ(clone->assetDBSceneName, "two");
   EXPECT_FALSE(clone->isStarted);
+}
+
+TEST(ArtSceneDBReading, NumbersOutOfRangeAreRefusedNotConverted) {
+  for (const char* text : {R"({"selectedIndex": 1e99})", R"({"selectedIndex": 4294967297})",
+                           R"({"artSceneList": [{"name": "a", "bundleDownloadURL": {"version": -1.5e12}}]})",
+                           R"({"artSceneList": [{"name": "a", "bundleDownloadURL": {"version": -1}}]})",
+                           R"({"artSceneList": [{"name": "a", "bundleDownloadURL": {"version": 4294967296}}]})"}) {
+    ArtSceneDB db;
+    EXPECT_THROW(db.FromJson(nlohmann::json::parse(text)), std::out_of_range) << text;
+  }
+  ArtSceneDB db;
+  db.FromJson(nlohmann::json::parse(R"({"artSceneList": [{"name": "a", "bundleDownloadURL": {"version": 4294967295}}]})"));
+  EXPECT_EQ(db.Get("a")->bundleDownloadURL.version, 4294967295u);
 }
 
 TEST_F(ArtSceneLoadingTest, TheShippedArenasLoadWithTheirMarkersFloorAndTerrain) {

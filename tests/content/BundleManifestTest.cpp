@@ -47,7 +47,10 @@ TEST(BundleManifestTest, MissingKeysKeepTheirDefaultsAndUnknownKeysAreIgnored) {
 
 TEST(BundleManifestTest, TextThatIsNotAManifestIsRefused) {
   for (const char* text : {"", "[]", "{\"minAppVersion\": \"two\"}", "{\"bundles\": {}}",
-                           "{\"bundles\": [{\"hash\": [{\"platform\": \"13\"}]}]}", "{\"bundles\": [1]}"}) {
+                           "{\"bundles\": [{\"hash\": [{\"platform\": \"13\"}]}]}", "{\"bundles\": [1]}",
+                           // numbers an int cannot hold, rather than a wrapped or undefined value
+                           "{\"minAppVersion\": 33333337333333333000000044}", "{\"minAppVersion\": 4294967297}",
+                           "{\"minAppVersion\": -2147483649}", "{\"bundles\": [{\"hash\": [{\"platform\": 1e300}]}]}"}) {
     std::string error;
     EXPECT_FALSE(BundleManifest::Parse(text, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;

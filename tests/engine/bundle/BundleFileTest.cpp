@@ -2,6 +2,7 @@
 
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleCache.h"
+#include "engine/bundle/BundleDownload.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/Hash128.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,35 @@ namespace {
 
 using bundle_test::Bytes;
 using bundle_test::MakeBundle;
+
+// A zip of stored entries written by hand, so an index can say anything.
+std::vector<std::uint8_t> StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<std::uint8_t> out, central;
+  auto put = [](std::vector<std::uint8_t>& to, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  for (const auto& [name, data] : entries) {
+    const std::uint32_t crc = BundleDownload::Crc32(ByteView(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const auto nameSize = static_cast<std::uint32_t>(name.size());
+    put(out, 0x04034b50, 4), put(out, 20, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0x21, 2);
+    put(out, crc, 4), put(out, size, 4), put(out, size, 4), put(out, nameSize, 2), put(out, 0, 2);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin(), data.end());
+    put(central, 0x02014b50, 4), put(central, 20, 2), put(central, 20, 2), put(central, 0, 2), put(central, 0, 2);
+    put(central, 0, 2), put(central, 0x21, 2), put(central, crc, 4), put(central, size, 4), put(central, size, 4);
+    put(central, nameSize, 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2);
+    put(central, 0, 4), put(central, offset, 4);
+    central.insert(central.end(), name.begin(), name.end());
+  }
+  const auto centralOffset = static_cast<std::uint32_t>(out.size());
+  const auto count = static_cast<std::uint32_t>(entries.size());
+  out.insert(out.end(), central.begin(), central.end());
+  put(out, 0x06054b50, 4), put(out, 0, 2), put(out, 0, 2), put(out, count, 2), put(out, count, 2);
+  put(out, static_cast<std::uint32_t>(central.size()), 4), put(out, centralOffset, 4), put(out, 0, 2);
+  return out;
+}
 
 class BundleFileTest : public ::testing::Test {
  protected:
@@ -133,6 +163,24 @@ TEST_F(BundleFileTest, DamagedFilesAreRefused) {
   LogCapture log;
   AssetBundle* bundle = AssetBundle::LoadFromMemory(damaged, &error);
   EXPECT_TRUE(bundle == nullptr || !bundle->LoadJson("Numbers"));
+}
+
+TEST_F(BundleFileTest, AnIndexVersionOutOfRangeIsRefusedNotConverted) {
+  auto index = [](const std::string& version) {
+    return R"({"format": "bocce-bundle", "version": )" + version + R"(, "name": "epsilon", "assets": [{"name": "a", "kind": "json", "file": "a.json"}]})";
+  };
+  std::string error;
+  AssetBundle* plain = AssetBundle::LoadFromMemory(StoredZip({{"bundle.json", index("1")}, {"a.json", "{}"}}), &error);
+  ASSERT_NE(plain, nullptr) << error;
+  EXPECT_TRUE(plain->LoadJson("a"));
+  plain->Unload(true);
+  // Numbers an int cannot hold: a float far out of range, and one that wraps to 1.
+  for (const char* version : {"1e99", "-1e99", "4294967297"}) {
+    error.clear();
+    EXPECT_EQ(AssetBundle::LoadFromMemory(StoredZip({{"bundle.json", index(version)}, {"a.json", "{}"}}), &error), nullptr)
+        << version;
+    EXPECT_NE(error.find("is not one this build reads"), std::string::npos) << error;
+  }
 }
 
 TEST_F(BundleFileTest, TheCacheKeepsVersionsByNameAndHashInsideItsFolder) {
