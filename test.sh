@@ -19,10 +19,10 @@ run_preset() {
 run_preset dev
 run_preset asan
 
-if [ -f fuzz/CMakeLists.txt ] && [ "${BOCCE_FUZZ_SECONDS:-60}" != "0" ]; then
+if [ -f fuzz/CMakeLists.txt ] && [ "${BOCCE_FUZZ_SECONDS:-120}" != "0" ]; then
   echo "== fuzz: configure and build (clang, libFuzzer)"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
-  scripts/run-fuzz.sh build/fuzz "${BOCCE_FUZZ_SECONDS:-60}"
+  scripts/run-fuzz.sh build/fuzz "${BOCCE_FUZZ_SECONDS:-120}"
 fi
 echo "== all tests passed"
