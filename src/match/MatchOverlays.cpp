@@ -1,7 +1,10 @@
 #include "src/match/MatchOverlays.h"
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "src/foundation/Routines.h"
+#include "src/balls/BallProperties.h"
 #include "src/foundation/Xa.h"
 
 namespace {
@@ -69,9 +72,26 @@ void BallDescriptionContainer::Hide() { GetGameObject()->SetActive(false); }
 void ArrowImage3D::ShowStill(float i, engine::Vector3 dir, engine::Vector3 pos, const BallProperties* properties,
                              float a, float offset) {
   (void)properties;
+  move = false;
   intensity = i;
   direction = dir;
   position = pos;
   angle = a;
   accuracyOffset = offset;
+}
+
+void ArrowImage3D::Show(float i, engine::Vector3 dir, engine::Vector3 pos, const BallProperties* properties,
+                        float mainAngle) {
+  (void)properties;
+  move = true;
+  intensity = i;
+  direction = dir;
+  position = pos;
+  angle = mainAngle;
+  alpha = 1;
+}
+
+float ArrowImage3D::GetRealOffset(const BallProperties* ballProperties) const {
+  if (ballProperties && std::fabs(currentOffset_) < ballProperties->perfectLimit()) return 0;
+  return currentOffset_;
 }

@@ -57,6 +57,9 @@ class BallDescriptionContainer : public engine::Cloneable<BallDescriptionContain
   void Hide();
 };
 
+// The aim arrow on the floor at the ball. Its accuracy needle's swing is
+// drawn by the aim previews; here it keeps what it was shown and reports
+// the needle as it stands (centred until the swing runs).
 class ArrowImage3D : public engine::Cloneable<ArrowImage3D> {
  public:
   float intensity = 0;
@@ -65,8 +68,24 @@ class ArrowImage3D : public engine::Cloneable<ArrowImage3D> {
   float angle = 0;
   float accuracyOffset = 0;
   float alpha = 1;
+  // The arrow follows the aim (Show) rather than standing still.
+  bool move = false;
 
+  // Every frame of a pull: the throw's direction on the floor, the ball's
+  // position, its properties and the aim angle.
+  void Show(float intensity, engine::Vector3 direction, engine::Vector3 position, const BallProperties* properties,
+            float mainAngle);
   void ShowStill(float intensity, engine::Vector3 direction, engine::Vector3 position, const BallProperties* properties,
                  float angle, float accuracyOffset);
   void SetAlpha(float a) { alpha = a; }
+  // The phase of the needle's swing (0 to 2) and its signed deflection as a
+  // fraction of the fan (-1 to 1).
+  float swingN() const { return swingN_; }
+  float currentOffset() const { return currentOffset_; }
+  // currentOffset, or 0 inside the ball's perfect limit.
+  float GetRealOffset(const BallProperties* ballProperties) const;
+
+ private:
+  float swingN_ = 0;
+  float currentOffset_ = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// A match scene for tests, built the way the game's scene is: the navigation
-// manager with the main tabs, the match screen and its widgets, the world
-// hub with its camera and template ball, the win screen, the dialog and the
-// loader; a physics world driven by the engine loop; a small ball catalogue;
-// a save in a temporary data folder. Players are scripted stand-ins that
+// The game's match scene (MatchScene: the navigation manager with the main
+// tabs, the match screen and its widgets, the world hub with its camera and
+// template ball, the win screen, the dialog and the loader) for tests; a
+// physics world driven by the engine loop; a small ball catalogue; a save in
+// a temporary data folder. Players are scripted stand-ins that
 // complete their turns through the container with fixed launch values.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@
 #include "src/match/BocceHumanPlayer.h"
 #include "src/match/GameContainer.h"
 #include "src/match/GameMechanicsUI.h"
+#include "src/match/MatchScene.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/BocceProp.h"
 #include "src/physics/PhysicsComponents.h"
@@ -48,7 +49,7 @@ namespace match_test {
 using engine::Vector3;
 
 inline constexpr float kDt = 1.0f / 60.0f;
-inline constexpr float kBallRadius = 0.1f;
+inline constexpr float kBallRadius = MatchScene::kBallRadius;
 // 2024-03-01 12:00:00 UTC.
 inline constexpr int64_t kNowUtc = 638'448'912'000'000'000;
 
@@ -186,89 +187,19 @@ class MatchFixture : public ::testing::Test {
     return c;
   }
 
+  // The game's authored match scene.
   void BuildScene() {
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    nav = engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
-    engine::GameObject* uiCamera = engine::GameObject::Create("UICamera");
-    uiCamera->AddComponent<engine::Camera>();
-    nav->Register(uiCamera, false);
-
-    tabs = Child<MainTabsHolder>(ui, "MainTabsHolder", true);
-    nav->Register(tabs->GetGameObject());
-
-    // The match screen and its widgets.
-    screen = Child<BocceGameScreen>(ui, "GameScreen");
-    engine::GameObject* s = screen->GetGameObject();
-    for (int i = 0; i < 2; ++i) {
-      auto* message = Child<GameScreenMessage>(s, "Message" + std::to_string(i));
-      message->label = message->GetGameObject()->AddComponent<engine::TextLabel>();
-      screen->messages.push_back(message);
-      screen->ballDescriptionContainers.push_back(Child<BallDescriptionContainer>(s, "Description" + std::to_string(i)));
-      auto* box = Child<AvatarBox>(s, "AvatarBox" + std::to_string(i), true);
-      box->group = box->GetGameObject()->AddComponent<engine::CanvasGroup>();
-      box->fillImage = Child<engine::Image>(box->GetGameObject(), "Ring", true);
-      box->dot = Child<RoundRectPosition>(box->GetGameObject(), "Dot", true);
-      box->timerTransform = Child<engine::Transform>(box->GetGameObject(), "Timer", true);
-      auto* counter = Child<BallCounter>(box->GetGameObject(), "BallCounter", true);
-      counter->holder = Child<engine::Transform>(counter->GetGameObject(), "Column", true);
-      box->ballCounter = counter;
-      screen->avatarBoxes.push_back(box);
-    }
-    screen->tutorialHand = Child<TutorialHandContainer>(s, "TutorialHand");
-    screen->winParticle = Child<engine::Transform>(s, "WinParticle");
-    screen->aimingControl = Child<AimingControl>(s, "AimingControl");
-    screen->moveCameraControl = Child<MoveCameraControl>(s, "MoveCameraControl");
-    screen->loadingTransform = Child<engine::Transform>(s, "Loading");
-    screen->selectBallPanelUI = Child<SelectBallPanelUI>(s, "SelectBallPanel");
-    screen->wrongClickContainer = Child<WrongClickContainer>(s, "WrongClick");
-    screen->inputShow = Child<InputShow>(s, "InputShow");
-    nav->Register(s);
-
-    // The match world hub, its widgets, the template ball and the camera.
-    engine::GameObject* h = engine::GameObject::Create("GameMechanicsUI");
-    hub = h->AddComponent<GameMechanicsUI>();
-    hub->focusContainer = Child<FocusContainer>(h, "Focus");
-    hub->focusContainer->group = hub->focusContainer->GetGameObject()->AddComponent<engine::CanvasGroup>();
-    hub->focusContainer->image = hub->focusContainer->GetGameObject()->AddComponent<engine::Image>();
-    hub->ballPanel3D = Child<BallPanel3D>(h, "BallPanel3D");
-    hub->rangeCircle = Child<RangeCircle>(h, "RangeCircle");
-    hub->ballMarkers = Child<BallMarkers>(h, "BallMarkers");
-    hub->trajectoryPlot = Child<TrajectoryPlot>(h, "TrajectoryPlot");
-    hub->rubberBand3D = Child<RubberBand3D>(h, "RubberBand3D");
-    hub->trajectoryPointer = Child<TrajectoryPointer>(h, "TrajectoryPointer");
-    hub->arrow = Child<ArrowImage3D>(h, "Arrow");
-    hub->distanceLineAnimation = Child<DistanceLineAnimation>(h, "DistanceLine");
-    hub->flag = Child<Flag3D>(h, "Flag");
-    hub->ballPosition = Child<engine::Transform>(h, "BallPosition", true);
-    hub->ballPosition->SetLocalPosition({0, kBallRadius, 0});
-    hub->bocceBall = MakeTemplateBall(h);
-    engine::GameObject* camera = engine::GameObject::Create("MainCamera");
-    camera->AddComponent<engine::Camera>();
-    camera->GetTransform()->SetPositionAndRotation({0, 1.5f, -2.5f}, engine::Quaternion::Euler(20, 0, 0));
-    hub->cameraBehaviour = camera->AddComponent<CameraBehaviour>();
-    hub->cameraBehaviour->videoParams.push_back({});
-    nav->Register(h, false);
-
-    win = Child<WinScreen>(ui, "WinScreen");
-    nav->Register(win->GetGameObject());
-    dialog = Child<Dialog>(ui, "Dialog");
-    nav->Register(dialog->GetGameObject());
-    loader = Child<LoaderScreen>(ui, "LoaderScreen");
-    nav->Register(loader->GetGameObject());
-  }
-
-  BocceBall* MakeTemplateBall(engine::GameObject* parent) {
-    engine::GameObject* go = engine::GameObject::Create("BallTemplate", parent->GetTransform());
-    auto* shape = go->AddComponent<engine::physics::PhysicsShapeAuthoring>();
-    shape->radius = kBallRadius;
-    shape->material.friction = 0.5f;
-    shape->material.restitution = 0.5f;
-    go->AddComponent<SphereCollider>()->radius = kBallRadius;
-    go->AddComponent<Rigidbody>()->mass = 0.9f;
-    go->AddComponent<engine::MeshRenderer>();
-    auto* ball = go->AddComponent<BocceBall>();
-    go->SetActive(false);
-    return ball;
+    const MatchScene scene = MatchScene::Build();
+    nav = scene.nav;
+    tabs = scene.tabs;
+    screen = scene.screen;
+    hub = scene.hub;
+    win = scene.win;
+    dialog = scene.dialog;
+    loader = scene.loader;
+    // The scripted pulls of these tests are tuned for the plain launch
+    // friction.
+    hub->bocceBall->friction = 1;
   }
 
   engine::physics::Material GroundMaterial() {

@@ -1,0 +1,306 @@
+#include "app/PracticeMatch.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ScriptedFinger.h"
+#include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Preferences.h"
+#include "engine/net/Http.h"
+#include "engine/physics/LoopBinding.h"
+#include "engine/physics/World.h"
+#include "src/content/ArtSceneDB.h"
+#include "src/content/ContentTypes.h"
+#include "src/content/MainConfig.h"
+#include "src/match/BocceAIPlayer.h"
+#include "src/match/BocceGameType.h"
+#include "src/match/BocceHumanPlayer.h"
+#include "src/match/GameContainer.h"
+#include "src/match/MatchScene.h"
+#include "src/match/PracticeAimingGameType.h"
+#include "src/physics/BocceBall.h"
+#include "src/physics/PhysicsSystems.h"
+#include "src/physics/PhysicsTypes.h"
+#include "src/profile/XaPlayerSettings.h"
+
+namespace shell {
+namespace {
+
+using engine::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Fixed(float v, int digits) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
+  return buf;
+}
+
+std::string Vec(Vector3 v) { return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ")"; }
+
+// Steps frames (waiting briefly for file reads between them) until `done`.
+bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
+    if (done()) return true;
+    engine::Loop::Frame(kFrame);
+    if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+StandingsReport TakeStandings(GameMechanicsUI& hub, const std::vector<std::string>& names, int afterThrow) {
+  StandingsReport s;
+  s.afterThrow = afterThrow;
+  for (const std::string& n : names) s.sides.push_back({n});
+  BocceBall* palina = hub.balls.empty() ? nullptr : hub.balls.front().Get();
+  s.palinaInPlay = GameMechanicsUI::IsInPlay(palina);
+  if (palina) s.palina = palina->GetTransform()->Position();
+  float best = 0;
+  for (size_t i = 1; i < hub.balls.size(); ++i) {
+    BocceBall* b = hub.balls[i].Get();
+    if (!b || !b->isThrown()) continue;
+    const size_t side = b->playerIndex == 0 ? 0 : 1;
+    if (side >= s.sides.size()) continue;
+    SideStanding& st = s.sides[side];
+    ++st.thrown;
+    if (b->isRemovedFromGame || !s.palinaInPlay) continue;
+    ++st.inPlay;
+    const float d = Vector3::Distance(b->GetTransform()->Position(), s.palina);
+    if (!st.hasBall || d < st.closest) st.closest = d;
+    st.hasBall = true;
+    if (s.leader < 0 || d < best) {
+      best = d;
+      s.leader = static_cast<int>(side);
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string Describe(const ThrowReport& t) {
+  return "throw " + std::to_string(t.number) + ": " + t.thrower + " throws " + (t.palina ? "the palina " : "") + "'" +
+         t.ball + "', intensity " + Fixed(t.intensity, 3) + ", angle " + Fixed(t.angle, 1) + " deg, velocity " +
+         Vec(t.velocity) + " m/s";
+}
+
+std::string Describe(const StandingsReport& s) {
+  if (!s.palinaInPlay) return "  standings: the palina is out of play; it is thrown again";
+  std::string line = "  standings: palina at " + Vec(s.palina);
+  bool any = false;
+  for (const SideStanding& side : s.sides) {
+    if (!side.thrown) continue;
+    any = true;
+    line += "; " + side.name + " " + std::to_string(side.inPlay) + "/" + std::to_string(side.thrown) + " in play";
+    if (side.hasBall) line += ", closest " + Fixed(side.closest, 2) + " m";
+  }
+  if (!any) return line + "; no ball thrown yet";
+  if (s.leader < 0) return line + "; nobody leads";
+  return line + "; " + s.sides[static_cast<size_t>(s.leader)].name + " leads";
+}
+
+std::string DescribeResult(const MatchReport& r) {
+  if (!r.reachedWinScreen) return "result: the match did not finish" + (r.error.empty() ? "" : " (" + r.error + ")");
+  std::string line = "result: ";
+  if (!r.hasWinner)
+    line += "no winner (no ball left in play)";
+  else
+    line += (r.winnerIndex == 0 ? std::string("You win") : std::string("the Computer wins"));
+  return line + " (" + r.endType + ") after " + std::to_string(r.throws.size()) + " throws in " +
+         std::to_string(r.frames) + " frames";
+}
+
+MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
+  MatchReport report;
+  auto say = [&](const std::string& line) {
+    if (print) print(line);
+  };
+
+  engine::Loop::Reset();
+  engine::Random::InitState(options.seed);
+  engine::Preferences::Close();
+  engine::DataFolder::SetPath(options.dataFolder);
+  if (!options.assets.empty()) engine::Resources::SetRoot(options.assets);
+  engine::StreamingAssets::SetPath({});
+  engine::Application::SetPlaying(true);
+
+  auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+  AddGamePhysicsSystems(*world);
+  engine::physics::SetDefaultWorld(world.get());
+  auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
+  auto teardown = [&] {
+    engine::Loop::Reset();
+    binding.reset();
+    engine::physics::SetDefaultWorld(nullptr);
+    world.reset();
+    engine::Preferences::Close();
+  };
+
+  RegisterContentTypes();
+  RegisterPhysicsTypes();
+  const MatchScene scene = MatchScene::Build();
+  engine::Loop::Frame(kFrame);  // the navigation starts
+
+  // The main configuration from the embedded bundle.
+  MainConfig::Loader configLoader;
+  {
+    engine::Routine load = configLoader.Load(MainConfig::MainConfigLoadType::Local);
+    bool more = load.Step();
+    RunUntil(
+        [&] {
+          if (more) more = load.Step();
+          return !more;
+        },
+        60 * 120);
+  }
+  MainConfig* config = configLoader.config;
+  if (!configLoader.IsDone || configLoader.IsError || !config || !config->balls) {
+    report.error = "the main configuration did not load from the embedded content";
+    teardown();
+    return report;
+  }
+  ArtSceneDB* arenas = config->artDB();
+  ArtSceneDB::ArtSceneDef* arena = arenas ? arenas->Get(options.arena) : nullptr;
+  if (!arena) {
+    std::string known;
+    if (arenas)
+      for (const ArtSceneDB::ArtSceneDef* def : arenas->artScenes()) known += (known.empty() ? "" : ", ") + def->name;
+    report.error = "no arena named '" + options.arena + "' (the catalogue has: " + known + ")";
+    teardown();
+    return report;
+  }
+
+  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  auto human = std::make_shared<BocceHumanPlayer>();
+  human->data.profile.Name = "You";
+  std::vector<std::shared_ptr<BoccePlayer>> players{human};
+  std::vector<std::string> names{"You"};
+  auto ga = std::make_shared<GameArguments>();
+  ga->mainConfig = config;
+  ga->bocceBallsDB = config->balls;
+  ga->artSceneDef = arena;
+  ga->ui = scene.hub;
+  if (options.tutorial) {
+    ga->gameType = std::make_shared<PracticeAimingGameType>();
+    ga->turnCount = PracticeAimingGameType::kBalls;
+    if (SavedCard* cards = settings ? settings->savedCards() : nullptr) ga->balls = cards->GetBallAndLevels(*config->balls);
+  } else {
+    BocceAIPlayer::AISettings ai;
+    ai.angleRange = {-5, 5};
+    ai.distanceRange = {0.5f, 1.5f};
+    auto computer = std::make_shared<BocceAIPlayer>(ai);
+    computer->data.profile.Name = "Computer";
+    players.push_back(computer);
+    names.push_back("Computer");
+    ga->gameType = std::make_shared<BocceGameType>();
+  }
+  ga->players = players;
+  ga->onMatchEnd = [&report](const MatchEndArguments& end) {
+    report.endType = end.endType == MatchEndArguments::EndType::Won    ? "Won"
+                     : end.endType == MatchEndArguments::EndType::Lost ? "Lost"
+                                                                        : "Cancel";
+    return std::shared_ptr<GameArguments::Winnings>();
+  };
+  say(std::string(options.tutorial ? "bocce: the tutorial" : "bocce: a practice match against the computer") +
+      " on '" + options.arena + "', seed " + std::to_string(options.seed));
+
+  ScriptedFinger finger(scene, options.seed);
+  scene.screen->Show(ga, scene.nav);
+
+  std::shared_ptr<Action> seenSim;
+  std::string seenSymId;
+  bool standingsPending = false;
+  auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
+  auto observe = [&] {
+    GameContainer* container = ga->gameContainer.Get();
+    if (!container) return;
+    if (std::getenv("PL_DEBUG")) {
+      static std::string lastTurn;
+      const auto& ct = container->currentTurnParams();
+      if (ct && ct->turnId != lastTurn) {
+        lastTurn = ct->turnId;
+        say("   turn of " + std::to_string(ct->player ? ct->player->data.playerIndex : -1) + " target " +
+            std::to_string(ct->isTargetBall) + " balls " + std::to_string(scene.hub->balls.size()) + " frame " + std::to_string(engine::Time::FrameCount()));
+      }
+    }
+    const std::list<std::shared_ptr<Action>>& queue = container->actionManager.actions;
+    std::shared_ptr<Action> head = queue.empty() ? nullptr : queue.front();
+    if (auto* sim = dynamic_cast<BocceSymulationAction*>(head.get()); sim && sim->symId() != seenSymId) {
+      seenSymId = sim->symId();
+      seenSim = head;
+      const BoccePlayer::TurnCompleteArguments t = sim->turn();
+      ThrowReport tr;
+      tr.number = static_cast<int>(report.throws.size()) + 1;
+      tr.player = t.startTurn && t.startTurn->player ? t.startTurn->player->data.playerIndex : 0;
+      tr.thrower = tr.player < static_cast<int>(names.size()) ? names[static_cast<size_t>(tr.player)] : "?";
+      tr.palina = t.startTurn && t.startTurn->isTargetBall;
+      tr.ball = t.ballAndLevel.ball ? t.ballAndLevel.ball->name : "?";
+      tr.intensity = t.launch.intensity;
+      tr.angle = t.launch.angle;
+      tr.velocity = t.launch.velocity;
+      report.throws.push_back(tr);
+      say(Describe(tr));
+      if (std::getenv("PL_DEBUG")) {
+        std::string d = "   hub:";
+        for (const auto& b : scene.hub->balls)
+          d += " " + std::to_string(b ? b->ballIndex() : -1) + (b && b->isThrown() ? "t" : "") + (b && b->isRemovedFromGame ? "r" : "") + (b && b->isEntityAssigned ? "e" : "");
+        say(d);
+      }
+      standingsPending = true;
+    }
+    if (standingsPending && seenSim && seenSim->isDone()) {
+      standingsPending = false;
+      report.standings.push_back(TakeStandings(*scene.hub, names, static_cast<int>(report.throws.size())));
+      say(Describe(report.standings.back()));
+    }
+  };
+
+  int frames = 0;
+  while (frames < options.maxFrames && !winShown()) {
+    finger.BeforeFrame();
+    engine::Loop::Frame(kFrame);
+    ++frames;
+    observe();
+    if (!ga->artScene) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  report.frames = frames;
+  if (!winShown()) {
+    report.error = ga->artScene ? "no result within " + std::to_string(options.maxFrames) + " frames"
+                                : "the arena '" + options.arena + "' did not load";
+    say(DescribeResult(report));
+    teardown();
+    return report;
+  }
+  report.reachedWinScreen = true;
+  report.hasWinner = scene.win->initArgs.hasWinner;
+  report.winnerIndex = scene.win->initArgs.winnerIndex;
+  for (size_t i = 0; i < scene.hub->balls.size(); ++i)
+    if (BocceBall* b = scene.hub->balls[i].Get())
+      report.finalBalls.push_back({b->playerIndex, GameMechanicsUI::IsInPlay(b), b->GetTransform()->Position()});
+  say(DescribeResult(report));
+
+  // The player closes the win screen; the match is torn down.
+  scene.win->ButtonCallback_OnTapToClick();
+  engine::Loop::Frame(kFrame);
+  int leftBalls = 0;
+  for (BocceBall* b : engine::FindObjectsOfType<BocceBall>(true))
+    if (b != scene.hub->bocceBall.Get() && b != scene.hub->uiBall_.Get()) ++leftBalls;
+  report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
+                    engine::FindObjectsOfType<GameContainer>(true).empty() && world->Entities().EntityCount() == 0;
+  if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
+  teardown();
+  return report;
+}
+
+}  // namespace shell

@@ -1,0 +1,93 @@
+#pragma once
+// The headless shell's main job: a practice match against the computer (or
+// the tutorial) on the embedded default content. It owns the frame loop:
+// sets up the data folder, the physics world and the content, builds the
+// match scene, loads the main configuration, shows the match screen with
+// the human (played by the shell's finger through touch input) and the
+// computer, steps fixed 1/60 s frames until the win screen, closes it and
+// tears the match down. It reports each throw, the standings after it and
+// the result as it goes.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace shell {
+
+struct Options {
+  uint32_t seed = 1;
+  std::string arena = "flat";
+  bool tutorial = false;
+  // The data folder for the save; empty: the app's default data folder.
+  std::filesystem::path dataFolder;
+  // The resources folder; empty: the built-in default.
+  std::filesystem::path assets;
+  // The most frames the match may take (the default is an hour of play).
+  int maxFrames = 60 * 60 * 60;
+};
+
+struct ThrowReport {
+  int number = 0;
+  int player = 0;
+  std::string thrower;
+  bool palina = false;
+  std::string ball;
+  float intensity = 0;
+  float angle = 0;
+  engine::Vector3 velocity;
+};
+
+// One side's best ball after a throw.
+struct SideStanding {
+  std::string name;
+  bool hasBall = false;
+  float closest = 0;
+  int inPlay = 0;
+  int thrown = 0;
+};
+
+struct StandingsReport {
+  int afterThrow = 0;
+  bool palinaInPlay = false;
+  engine::Vector3 palina;
+  std::vector<SideStanding> sides;
+  int leader = -1;  // -1: nobody leads
+};
+
+struct BallAtEnd {
+  int player = 0;
+  bool inPlay = false;
+  engine::Vector3 position;
+};
+
+struct MatchReport {
+  bool reachedWinScreen = false;
+  bool hasWinner = false;
+  int winnerIndex = 0;
+  std::string endType;  // "Won", "Lost" or "Cancel", from player 0's side
+  std::vector<ThrowReport> throws;
+  std::vector<StandingsReport> standings;
+  // The final world before the teardown: the palina first.
+  std::vector<BallAtEnd> finalBalls;
+  int frames = 0;
+  bool tutorialShownSaved = false;
+  bool torndown = false;  // nothing of the match left afterwards
+  std::string error;
+};
+
+// Lines as they come (a throw, standings, the result).
+using LineSink = std::function<void(const std::string&)>;
+
+// Plays one match. A failure to set up (content, arena) is reported in
+// `error` with reachedWinScreen false.
+MatchReport PlayPracticeMatch(const Options& options, const LineSink& print);
+
+std::string Describe(const ThrowReport& t);
+std::string Describe(const StandingsReport& s);
+std::string DescribeResult(const MatchReport& r);
+
+}  // namespace shell

@@ -1,0 +1,233 @@
+#include "app/ScriptedFinger.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerEvents.h"
+#include "src/foundation/Xa.h"
+#include "src/match/BocceAIPlayer.h"
+#include "src/match/BocceHumanPlayer.h"
+#include "src/match/GameContainer.h"
+#include "src/match/StartTurnParams.h"
+#include "src/physics/BocceBall.h"
+#include "src/physics/LaunchBallParams.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kPullFrames = 16;
+constexpr int kDragFrames = 12;
+constexpr int kSlideFrames = 8;
+
+}  // namespace
+
+// ------------------------------------------------------------ draws
+
+uint64_t FingerRandom::Next() {
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+float FingerRandom::Range(float lo, float hi) {
+  const double unit = static_cast<double>(Next() >> 11) / static_cast<double>(1ull << 53);
+  return lo + static_cast<float>(unit) * (hi - lo);
+}
+
+int FingerRandom::Index(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+
+// ------------------------------------------------------------ what the screen shows
+
+BocceHumanPlayer* ScriptedFinger::HumanInTurn() const {
+  const std::shared_ptr<GameArguments>& ga = scene_.screen ? scene_.screen->ga : nullptr;
+  GameContainer* container = ga ? ga->gameContainer.Get() : nullptr;
+  if (!container || container->isGameDone()) return nullptr;
+  const std::shared_ptr<StartTurnParams>& turn = container->currentTurnParams();
+  auto* human = turn ? dynamic_cast<BocceHumanPlayer*>(turn->player) : nullptr;
+  return human && human->isInTurn() ? human : nullptr;
+}
+
+bool ScriptedFinger::PanelShowsButtons() const {
+  SelectBallPanelUI* panel = scene_.screen->selectBallPanelUI.Get();
+  return panel && !panel->activeButtons().empty();
+}
+
+bool ScriptedFinger::AimReady() const {
+  AimingControl* aiming = scene_.screen->aimingControl.Get();
+  return aiming && aiming->GetGameObject()->ActiveInHierarchy() && !aiming->state.isPressed && !PanelShowsButtons();
+}
+
+Vector2 ScriptedFinger::BallOnScreen() const {
+  AimingControl* aiming = scene_.screen->aimingControl.Get();
+  const Vector3 p = scene_.uiCamera->WorldToScreenPoint(aiming->worldUIPosition());
+  return {p.x, p.y};
+}
+
+// ------------------------------------------------------------ gestures
+
+void ScriptedFinger::Inject(const Gesture& g) {
+  switch (g.kind) {
+    case Gesture::Kind::Press:
+      engine::Input::PointerDown(g.position);
+      ++presses_;
+      break;
+    case Gesture::Kind::DragStart: {
+      engine::Input::PointerDown(g.position);
+      ++presses_;
+      // The drag area lies under the finger: the UI hands it the press.
+      engine::PointerEventData e;
+      e.position = g.position;
+      if (MoveCameraControl* drag = scene_.screen->moveCameraControl.Get()) drag->OnPointerDown(e);
+      break;
+    }
+    case Gesture::Kind::Move:
+      engine::Input::PointerMove(g.position);
+      break;
+    case Gesture::Kind::Release:
+      engine::Input::PointerUp(g.position);
+      break;
+  }
+}
+
+void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
+  frames_.clear();
+  nextFrame_ = 0;
+  const Vector2 ball = BallOnScreen();
+  GameMechanicsUI* hub = scene_.hub;
+  BocceBall* own = player.turn.ball.Get();
+  const Vector3 start = own ? own->GetTransform()->Position() : hub->InitialBallPosition();
+  BocceBall* palina = !player.turn.isTarget && !hub->balls.empty() ? hub->balls.front().Get() : nullptr;
+
+  // A slide now and then, before the aim; the view follows the ball.
+  if (player.aimPositionOffset.x == 0 && random_.Index(4) == 0) {
+    const float dx = random_.Range(30, 120) * (random_.Index(2) == 0 ? -1.0f : 1.0f);
+    frames_.push_back({{Gesture::Kind::Press, ball}});
+    for (int i = 1; i <= kSlideFrames; ++i)
+      frames_.push_back({{Gesture::Kind::Move, ball + Vector2(dx * static_cast<float>(i) / kSlideFrames, 0)}});
+    frames_.push_back({{Gesture::Kind::Release, ball + Vector2(dx, 0)}});
+    frames_.push_back({});
+    return;  // the aim is judged again from where the ball stands
+  }
+
+  // The aim: straight along the court for the palina, toward it after.
+  float angle = random_.Range(-2, 2);
+  float distance = random_.Range(10, 15);
+  if (palina) {
+    const Vector3 target = palina->GetTransform()->Position();
+    angle = BocceAIPlayer::DirectAngle(start, target) + random_.Range(-1.5f, 1.5f);
+    distance = Vector3::Distance(start, target) * random_.Range(0.9f, 1.1f);
+  }
+  angle = std::clamp(angle, -BocceHumanPlayer::kMaxAngle, BocceHumanPlayer::kMaxAngle);
+  const float drag = (angle - player.mainAngle) / BocceHumanPlayer::kAnglePerDrag;
+  if (std::fabs(drag) >= 1) {
+    const Vector2 from(static_cast<float>(engine::Screen::Width()) * 0.5f - drag * 0.5f,
+                       static_cast<float>(engine::Screen::Height()) * 0.8f);
+    frames_.push_back({{Gesture::Kind::DragStart, from}});
+    for (int i = 1; i <= kDragFrames; ++i)
+      frames_.push_back({{Gesture::Kind::Move, from + Vector2(drag * static_cast<float>(i) / kDragFrames, 0)}});
+    frames_.push_back({{Gesture::Kind::Release, from + Vector2(drag, 0)}});
+    frames_.push_back({});
+  }
+
+  // The pull: the roll this throw needs, judged by eye and by the feel of
+  // the throws before.
+  AimingControl* aiming = scene_.screen->aimingControl.Get();
+  const float intensity = LaunchBallParams::IntensityForDistance(distance / strength_);
+  const float pull = aiming->maxDistance * std::min(intensity, 0.94f) / AimingControl::intensityBarier;
+  frames_.push_back({{Gesture::Kind::Press, ball}});
+  for (int i = 1; i <= kPullFrames; ++i)
+    frames_.push_back({{Gesture::Kind::Move, ball - Vector2(0, pull * static_cast<float>(i) / kPullFrames)}});
+  frames_.push_back({});
+  frames_.push_back({{Gesture::Kind::Release, ball - Vector2(0, pull)}});
+  pending_.active = true;
+  pending_.ball = player.turn.ball;
+  pending_.start = start;
+  pending_.last = start;
+  pending_.seenThrown = false;
+  pending_.intended = distance;
+  pulled_ = true;
+}
+
+void ScriptedFinger::BeforeFrame() {
+  Learn();
+  // A message box: read it, then press OK.
+  if (scene_.dialog && scene_.dialog->GetGameObject()->ActiveInHierarchy()) {
+    if (++dialogFrames_ >= 30 && scene_.dialogOk && scene_.dialogOk->Press()) dialogFrames_ = 0;
+    return;
+  }
+  dialogFrames_ = 0;
+  BocceHumanPlayer* player = HumanInTurn();
+  if (!player) {
+    step_ = Step::Idle;
+    frames_.clear();
+    nextFrame_ = 0;
+    return;
+  }
+  const std::string id = player->turn.startTurn ? player->turn.startTurn->turnId : std::string();
+  if (id != turnId_) {
+    turnId_ = id;
+    step_ = Step::Idle;
+    frames_.clear();
+    nextFrame_ = 0;
+    waitFrames_ = 0;
+    pulled_ = false;
+  }
+  if (step_ == Step::Play) {
+    if (nextFrame_ < frames_.size()) {
+      for (const Gesture& g : frames_[nextFrame_]) Inject(g);
+      ++nextFrame_;
+      return;
+    }
+    step_ = Step::WaitAim;
+  }
+  if (step_ == Step::Idle) {
+    // A moment to look at the panel, then a pick.
+    if (!PanelShowsButtons()) return;
+    if (++waitFrames_ < 10) return;
+    SelectBallPanelUI* panel = scene_.screen->selectBallPanelUI.Get();
+    const std::vector<SelectBallPanelUIButton*> buttons = panel->activeButtons();
+    SelectBallPanelUIButton* pick = buttons[static_cast<size_t>(random_.Index(static_cast<int>(buttons.size())))];
+    if (pick->button && pick->button->Press()) ++picks_;
+    step_ = Step::WaitAim;
+    waitFrames_ = 0;
+    return;
+  }
+  if (step_ == Step::WaitAim && !pulled_ && AimReady()) {
+    if (++waitFrames_ < 5) return;
+    waitFrames_ = 0;
+    PlanGestures(*player);
+    step_ = Step::Play;
+    BeforeFrame();
+  }
+}
+
+void ScriptedFinger::Learn() {
+  if (!pending_.active) return;
+  BocceBall* thrown = pending_.ball.Get();
+  const std::shared_ptr<GameArguments>& ga = scene_.screen ? scene_.screen->ga : nullptr;
+  GameContainer* container = ga ? ga->gameContainer.Get() : nullptr;
+  if (thrown && thrown->isThrown()) {
+    pending_.seenThrown = true;
+    pending_.last = thrown->GetTransform()->Position();
+  }
+  // The ball is watched until it rests, or until it is gone (a lost
+  // palina takes every ball with it): then its last place tells.
+  const bool gone = !thrown || !container;
+  if (!gone && !(thrown->isThrown() && container->isAllBallsNotMoving())) return;
+  pending_.active = false;
+  if (!pending_.seenThrown || pending_.intended <= 0) return;
+  const float actual = Xa::FloorDistance(pending_.last, pending_.start);
+  const float nominal = pending_.intended / strength_;
+  if (actual < 0.5f) return;
+  // A ball that left the game early says nothing of its roll.
+  const bool lost = !thrown || thrown->isRemovedFromGame;
+  if (lost && actual < nominal) return;
+  // A person's feel: halfway toward what the last throw showed.
+  const float ratio = std::clamp(actual / nominal, 0.5f * strength_, 2.0f * strength_);
+  strength_ = std::clamp(0.5f * strength_ + 0.5f * ratio, 0.3f, 4.0f);
+}

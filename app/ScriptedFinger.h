@@ -1,0 +1,90 @@
+#pragma once
+// The headless shell's finger: plays the human's turns through the engine's
+// touch input, as a person would, looking only at what the screen shows.
+// A message box it reads and closes with OK. Per turn, with its own seeded
+// draws (the game's random source is left to
+// the game):
+//  1. presses one of the ball panel's buttons;
+//  2. sometimes slides the ball sideways (a press on the ball, a sideways
+//     move, a release);
+//  3. drags the view to turn the aim toward the palina, with a small miss;
+//  4. pulls back from the ball for the distance it judges, holds, releases.
+// It adds no rule: everything it does is a press, a move or a release.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "src/match/MatchScene.h"
+
+class BocceBall;
+class BocceHumanPlayer;
+
+// A small seeded generator of the shell's own (splitmix64), so the finger's
+// draws do not shift the game's.
+class FingerRandom {
+ public:
+  explicit FingerRandom(uint64_t seed) : state_(seed) {}
+  uint64_t Next();
+  // Uniform in [lo, hi].
+  float Range(float lo, float hi);
+  // Uniform whole number in [0, n).
+  int Index(int n);
+
+ private:
+  uint64_t state_;
+};
+
+class ScriptedFinger {
+ public:
+  struct Gesture {
+    enum class Kind { Press, Move, Release, DragStart } kind;
+    engine::Vector2 position;
+  };
+
+  ScriptedFinger(const MatchScene& scene, uint64_t seed) : scene_(scene), random_(seed) {}
+
+  // Called between frames: injects this coming frame's touch events for
+  // the human whose turn it is (nothing in other players' turns).
+  void BeforeFrame();
+  // Presses so far, and the roll per judged metre it has learned.
+  int presses() const { return presses_; }
+  float strength() const { return strength_; }
+  int ballPicks() const { return picks_; }
+
+ private:
+  enum class Step { Idle, WaitAim, Play };
+  // The last pull, until its ball rests: how far it was meant to roll.
+  struct PendingThrow {
+    bool active = false;
+    engine::Ref<BocceBall> ball;
+    engine::Vector3 start;
+    engine::Vector3 last;  // where the ball was last seen
+    bool seenThrown = false;
+    float intended = 0;
+  };
+  BocceHumanPlayer* HumanInTurn() const;
+  bool PanelShowsButtons() const;
+  bool AimReady() const;
+  engine::Vector2 BallOnScreen() const;
+  void PlanGestures(BocceHumanPlayer& player);
+  void Inject(const Gesture& g);
+  // After a throw rests: how far it rolled against the pull's judgement.
+  void Learn();
+
+  MatchScene scene_;
+  FingerRandom random_;
+  Step step_ = Step::Idle;
+  std::string turnId_;
+  std::vector<std::vector<Gesture>> frames_;  // the gestures of each coming frame
+  size_t nextFrame_ = 0;
+  int waitFrames_ = 0;
+  int dialogFrames_ = 0;
+  bool pulled_ = false;
+  PendingThrow pending_;
+  // Roll per judged metre, as the throws so far have shown.
+  float strength_ = 1.0f;
+  int presses_ = 0;
+  int picks_ = 0;
+};

@@ -1,0 +1,225 @@
+#include "src/match/MatchScene.h"
+
+#include <string>
+
+#include "engine/physics/Conversion.h"
+#include "engine/scenefile/Rendering.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "src/foundation/RoundRectPosition.h"
+#include "src/frontend/AvatarBox.h"
+#include "src/frontend/BlurBackground.h"
+#include "src/frontend/FocusContainer.h"
+#include "src/physics/BocceBall.h"
+#include "src/physics/PhysicsComponents.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+template <class T>
+T* Child(engine::GameObject* parent, const std::string& name, bool active = false) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
+  T* c = go->AddComponent<T>();
+  go->SetActive(active);
+  return c;
+}
+
+engine::RectTransform* Rect(engine::GameObject* parent, const std::string& name, Vector2 size, bool active = true) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta(size);
+  go->SetActive(active);
+  return rect;
+}
+
+BocceBall* MakeTemplateBall(engine::GameObject* parent) {
+  engine::GameObject* go = engine::GameObject::Create("BallTemplate", parent->GetTransform());
+  auto* shape = go->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+  shape->radius = MatchScene::kBallRadius;
+  shape->material.friction = 0.5f;
+  shape->material.restitution = 0.5f;
+  go->AddComponent<SphereCollider>()->radius = MatchScene::kBallRadius;
+  go->AddComponent<Rigidbody>()->mass = 0.9f;
+  go->AddComponent<engine::MeshRenderer>();
+  auto* ball = go->AddComponent<BocceBall>();
+  // The launch speed's friction: the catalogue's middle rolling friction,
+  // so that a pull's judged distance is about the distance a ball rolls.
+  ball->friction = MatchScene::kLaunchFriction;
+  ball->lookParent = engine::GameObject::Create("Look", go->GetTransform())->GetTransform();
+  go->SetActive(false);
+  return ball;
+}
+
+void BuildAimingControl(BocceGameScreen* screen) {
+  engine::GameObject* s = screen->GetGameObject();
+  AimingControl* aiming = Child<AimingControl>(s, "AimingControl");
+  engine::GameObject* a = aiming->GetGameObject();
+  aiming->mainTarget = Rect(a, "MainTarget", {120, 120});
+  aiming->thumbRepresentation = Rect(a, "Thumb", {60, 60});
+  aiming->arrow = Rect(a, "Arrow", {40, 80});
+  aiming->stretchImage = Rect(a, "Stretch", {80, 0});
+  engine::GameObject* label = engine::GameObject::Create("Power", a->GetTransform());
+  aiming->powerLabel = label->AddComponent<engine::TextLabel>();
+  aiming->maxDistance = MatchScene::kMaxPullDistance;
+  screen->aimingControl = aiming;
+
+  MoveCameraControl* drag = Child<MoveCameraControl>(s, "MoveCameraControl");
+  const Vector2 size(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+  engine::RectTransform* area = Rect(drag->GetGameObject(), "ClickArea", size);
+  area->SetLocalPosition({size.x * 0.5f, size.y * 0.5f, 0});
+  drag->clickArea = area;
+  screen->moveCameraControl = drag;
+
+  SelectBallPanelUI* panelUI = Child<SelectBallPanelUI>(s, "SelectBallPanel");
+  engine::GameObject* open = engine::GameObject::Create("Open", panelUI->GetTransform());
+  engine::Ref<SelectBallPanelUI> ref(panelUI);
+  open->AddComponent<engine::Button>()->onClick += [ref] {
+    if (SelectBallPanelUI* ui = ref.Get()) ui->ButtonCallback_OnOpen();
+  };
+  panelUI->openTransform = open->GetTransform();
+  panelUI->buttonsTransform = engine::GameObject::Create("Buttons", panelUI->GetTransform())->GetTransform();
+  screen->selectBallPanelUI = panelUI;
+  engine::RectTransform* side = Rect(s, "OpenSideButton", {120, 240});
+  side->SetLocalPosition({size.x - 80, size.y * 0.5f, 0});
+  screen->openSideButton = side;
+}
+
+void BuildBallPanel(GameMechanicsUI* hub) {
+  BallPanel3D* panel = Child<BallPanel3D>(hub->GetGameObject(), "BallPanel3D");
+  engine::GameObject* cameraGo = engine::GameObject::Create("PanelCamera", panel->GetTransform());
+  cameraGo->GetTransform()->SetPosition({0, -100, -1});
+  panel->panelCamera = cameraGo->AddComponent<engine::Camera>();
+  engine::GameObject* holder = engine::GameObject::Create("Holder", panel->GetTransform());
+  holder->GetTransform()->SetPosition({0.35f, -100.25f, 0});
+  holder->GetTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  panel->panelHolder = holder->GetTransform();
+  panel->scalerTransform = engine::GameObject::Create("Scaler", holder->GetTransform())->GetTransform();
+  panel->scalerTransform->SetLocalScale({8, 8, 8});
+  for (int i = 0; i < 2; ++i)
+    panel->backgrounds.push_back(
+        engine::GameObject::Create("Background" + std::to_string(i), holder->GetTransform())->GetTransform());
+  hub->ballPanel3D = panel;
+}
+
+}  // namespace
+
+MatchScene MatchScene::Build() {
+  MatchScene scene;
+  const float width = static_cast<float>(engine::Screen::Width());
+  const float height = static_cast<float>(engine::Screen::Height());
+
+  engine::GameObject* ui = engine::GameObject::Create("UI");
+  scene.nav = engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
+  engine::GameObject* uiCameraGo = engine::GameObject::Create("UICamera");
+  uiCameraGo->GetTransform()->SetPosition({width * 0.5f, height * 0.5f, -10});
+  scene.uiCamera = uiCameraGo->AddComponent<engine::Camera>();
+  scene.uiCamera->orthographic = true;
+  scene.uiCamera->orthographicSize = height * 0.5f;
+  scene.nav->Register(uiCameraGo, false);
+
+  scene.tabs = Child<MainTabsHolder>(ui, "MainTabsHolder", true);
+  scene.nav->Register(scene.tabs->GetGameObject());
+
+  // The match screen and its widgets.
+  BocceGameScreen* screen = Child<BocceGameScreen>(ui, "GameScreen");
+  scene.screen = screen;
+  engine::GameObject* s = screen->GetGameObject();
+  for (int i = 0; i < 2; ++i) {
+    auto* message = Child<GameScreenMessage>(s, "Message" + std::to_string(i));
+    message->label = message->GetGameObject()->AddComponent<engine::TextLabel>();
+    screen->messages.push_back(message);
+    screen->ballDescriptionContainers.push_back(Child<BallDescriptionContainer>(s, "Description" + std::to_string(i)));
+    auto* box = Child<AvatarBox>(s, "AvatarBox" + std::to_string(i), true);
+    box->group = box->GetGameObject()->AddComponent<engine::CanvasGroup>();
+    box->fillImage = Child<engine::Image>(box->GetGameObject(), "Ring", true);
+    box->dot = Child<RoundRectPosition>(box->GetGameObject(), "Dot", true);
+    box->timerTransform = Child<engine::Transform>(box->GetGameObject(), "Timer", true);
+    auto* counter = Child<BallCounter>(box->GetGameObject(), "BallCounter", true);
+    counter->holder = Child<engine::Transform>(counter->GetGameObject(), "Column", true);
+    box->ballCounter = counter;
+    screen->avatarBoxes.push_back(box);
+  }
+  screen->tutorialHand = Child<TutorialHandContainer>(s, "TutorialHand");
+  screen->winParticle = Child<engine::Transform>(s, "WinParticle");
+  BuildAimingControl(screen);
+  screen->loadingTransform = Child<engine::Transform>(s, "Loading");
+  auto* catcher = Child<WrongClickContainer>(s, "WrongClick");
+  catcher->displayContainer = Child<engine::Transform>(catcher->GetGameObject(), "Display");
+  screen->wrongClickContainer = catcher;
+  auto* finger = Child<InputShow>(s, "InputShow");
+  finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
+  screen->inputShow = finger;
+  scene.nav->Register(s);
+
+  // The match world hub, its widgets, the template ball and the camera.
+  engine::GameObject* h = engine::GameObject::Create("GameMechanicsUI");
+  GameMechanicsUI* hub = h->AddComponent<GameMechanicsUI>();
+  scene.hub = hub;
+  hub->focusContainer = Child<FocusContainer>(h, "Focus");
+  hub->focusContainer->group = hub->focusContainer->GetGameObject()->AddComponent<engine::CanvasGroup>();
+  hub->focusContainer->image = hub->focusContainer->GetGameObject()->AddComponent<engine::Image>();
+  BuildBallPanel(hub);
+  hub->rangeCircle = Child<RangeCircle>(h, "RangeCircle");
+  hub->ballMarkers = Child<BallMarkers>(h, "BallMarkers");
+  hub->trajectoryPlot = Child<TrajectoryPlot>(h, "TrajectoryPlot");
+  hub->trajectoryPlot->lineRenderer = engine::GameObject::Create("Line", hub->trajectoryPlot->GetTransform());
+  hub->trajectoryPlot->landingImage = Child<engine::Image>(hub->trajectoryPlot->GetGameObject(), "Landing");
+  hub->rubberBand3D = Child<RubberBand3D>(h, "RubberBand3D");
+  hub->rubberBand3D->rubberBand = Child<engine::Image>(hub->rubberBand3D->GetGameObject(), "Band", true);
+  hub->trajectoryPointer = Child<TrajectoryPointer>(h, "TrajectoryPointer");
+  hub->trajectoryPointer->image = Child<engine::Image>(hub->trajectoryPointer->GetGameObject(), "Pointer", true);
+  hub->trajectoryPointer->minSize = 0.5f;
+  hub->trajectoryPointer->maxSize = 2;
+  hub->arrow = Child<ArrowImage3D>(h, "Arrow");
+  hub->distanceLineAnimation = Child<DistanceLineAnimation>(h, "DistanceLine");
+  hub->flag = Child<Flag3D>(h, "Flag");
+  hub->ballPosition = Child<engine::Transform>(h, "BallPosition", true);
+  hub->ballPosition->SetLocalPosition({0, kBallRadius, 0});
+  hub->bocceBall = MakeTemplateBall(h);
+  engine::GameObject* camera = engine::GameObject::Create("MainCamera");
+  scene.mainCamera = camera->AddComponent<engine::Camera>();
+  camera->GetTransform()->SetPositionAndRotation({0, 1.5f, -2.5f}, engine::Quaternion::Euler(20, 0, 0));
+  hub->cameraBehaviour = camera->AddComponent<CameraBehaviour>();
+  hub->cameraBehaviour->videoParams.push_back({});
+  scene.nav->Register(h, false);
+
+  // The two blur layers behind modal screens; each one's producer is a
+  // stand-in switched on and off with it.
+  for (const auto& [name, type] : {std::pair{"BlurBackground", BlurBackground::SourceType::MainCamera},
+                                   std::pair{"BlurBackgroundTop", BlurBackground::SourceType::UICamera}}) {
+    BlurBackground* blur = Child<BlurBackground>(ui, name, true);
+    blur->background = Child<engine::Image>(blur->GetGameObject(), "Background");
+    BlurBackground::Source source;
+    source.sourceType = type;
+    source.source = Child<engine::Image>(blur->GetGameObject(), "Producer", true);
+    blur->sources.push_back(source);
+    scene.nav->Register(blur->GetGameObject(), false);
+  }
+
+  scene.win = Child<WinScreen>(ui, "WinScreen");
+  scene.nav->Register(scene.win->GetGameObject());
+  scene.dialog = Child<Dialog>(ui, "Dialog");
+  {
+    engine::GameObject* d = scene.dialog->GetGameObject();
+    scene.dialog->headerLabel = Child<engine::TextLabel>(d, "Header", true);
+    scene.dialog->mainLabel = Child<engine::TextLabel>(d, "Main", true);
+    engine::GameObject* ok = engine::GameObject::Create("OK", d->GetTransform());
+    scene.dialog->okLabel = ok->AddComponent<engine::TextLabel>();
+    scene.dialogOk = ok->AddComponent<engine::Button>();
+    engine::Ref<Dialog> ref(scene.dialog);
+    scene.dialogOk->onClick += [ref] {
+      if (Dialog* dialog = ref.Get()) dialog->ButtonCallback_OnOK();
+    };
+    engine::GameObject* around = engine::GameObject::Create("TapToClose", d->GetTransform());
+    around->AddComponent<engine::Button>()->onClick += [ref] {
+      if (Dialog* dialog = ref.Get()) dialog->ButtonCallback_OnTapToClose();
+    };
+    scene.dialog->tapToClose.push_back(around->GetTransform());
+  }
+  scene.nav->Register(scene.dialog->GetGameObject());
+  scene.loader = Child<LoaderScreen>(ui, "LoaderScreen");
+  scene.nav->Register(scene.loader->GetGameObject());
+  return scene;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game's match scene as it is authored: the navigation manager with the
+// UI camera and the main tabs, the match screen with its widgets (messages,
+// ball descriptions, player boxes, the aim gesture, the camera drag area,
+// the ball panel overlay, the tutorial hand, the replayed finger and the
+// not-your-turn catcher), the world hub with its widgets, the template ball
+// and the start point of throws, the match camera and the 3D ball panel
+// with its camera, the win screen, the dialog and the loader overlay.
+//
+// Layout: the UI camera is orthographic over the screen, so one UI unit is
+// one screen pixel with (0, 0) at the bottom left. The match camera stands
+// 2.5 m behind and 1.5 m above the start point, looking 20 degrees down.
+#include "engine/core/Camera.h"
+#include "engine/ui/Widgets.h"
+#include "src/frontend/Dialog.h"
+#include "src/frontend/LoaderScreen.h"
+#include "src/frontend/NavigationManager.h"
+#include "src/frontend/UILayer.h"
+#include "src/frontend/WinScreen.h"
+#include "src/match/BocceGameScreen.h"
+#include "src/match/GameMechanicsUI.h"
+
+struct MatchScene {
+  static constexpr float kBallRadius = 0.1f;
+  // The aim gesture's full linear pull, in UI units (screen pixels here).
+  static constexpr float kMaxPullDistance = 200;
+  // The template ball's launch friction.
+  static constexpr float kLaunchFriction = 0.36f;
+
+  NavigationManager* nav = nullptr;
+  engine::Camera* uiCamera = nullptr;
+  MainTabsHolder* tabs = nullptr;
+  BocceGameScreen* screen = nullptr;
+  GameMechanicsUI* hub = nullptr;
+  engine::Camera* mainCamera = nullptr;
+  WinScreen* win = nullptr;
+  Dialog* dialog = nullptr;
+  engine::Button* dialogOk = nullptr;  // the dialog's OK button
+  LoaderScreen* loader = nullptr;
+
+  // Builds the scene in the active scene for the current screen size. The
+  // navigation starts with the first frame.
+  static MatchScene Build();
+};
