@@ -1,0 +1,22 @@
+#pragma once
+// Taps on UI rectangles. The engine delivers the single pointer, not UI
+// events; a widget that reacts to a touch on its rectangle asks here whether
+// the pointer went down (or up) over it in this frame, as seen by the UI
+// camera.
+#include "engine/core/Camera.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
+
+namespace UITouch {
+
+// The rectangle's screen-space bounds through the camera (pixels).
+engine::Rect ScreenRect(const engine::RectTransform& rect, const engine::Camera& uiCamera);
+// The screen point lies inside the rectangle as the camera shows it.
+bool Contains(const engine::RectTransform& rect, const engine::Camera& uiCamera, engine::Vector2 screenPoint);
+// The pointer went down this frame over the rectangle, which is active in
+// the hierarchy. False without a camera.
+bool WentDownInside(const engine::RectTransform* rect, const engine::Camera* uiCamera);
+// The same for the pointer going up.
+bool WentUpInside(const engine::RectTransform* rect, const engine::Camera* uiCamera);
+
+}  // namespace UITouch
