@@ -18,7 +18,9 @@ endif()
 
 if(BOCCE_FUZZ_ONLY)
   # Coverage instrumentation everywhere, so the fuzzer sees into the libraries.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot emit coroutines with the function sanitizer and coverage
+  # together, so that one check stays off in fuzz builds.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -74,7 +76,7 @@ endfunction()
 function(bocce_fuzz target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -g -O1)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function -g -O1)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
 endfunction()
