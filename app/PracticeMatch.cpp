@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "app/ScriptedFinger.h"
@@ -225,15 +224,6 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   auto observe = [&] {
     GameContainer* container = ga->gameContainer.Get();
     if (!container) return;
-    if (std::getenv("PL_DEBUG")) {
-      static std::string lastTurn;
-      const auto& ct = container->currentTurnParams();
-      if (ct && ct->turnId != lastTurn) {
-        lastTurn = ct->turnId;
-        say("   turn of " + std::to_string(ct->player ? ct->player->data.playerIndex : -1) + " target " +
-            std::to_string(ct->isTargetBall) + " balls " + std::to_string(scene.hub->balls.size()) + " frame " + std::to_string(engine::Time::FrameCount()));
-      }
-    }
     const std::list<std::shared_ptr<Action>>& queue = container->actionManager.actions;
     std::shared_ptr<Action> head = queue.empty() ? nullptr : queue.front();
     if (auto* sim = dynamic_cast<BocceSymulationAction*>(head.get()); sim && sim->symId() != seenSymId) {
@@ -251,12 +241,6 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       tr.velocity = t.launch.velocity;
       report.throws.push_back(tr);
       say(Describe(tr));
-      if (std::getenv("PL_DEBUG")) {
-        std::string d = "   hub:";
-        for (const auto& b : scene.hub->balls)
-          d += " " + std::to_string(b ? b->ballIndex() : -1) + (b && b->isThrown() ? "t" : "") + (b && b->isRemovedFromGame ? "r" : "") + (b && b->isEntityAssigned ? "e" : "");
-        say(d);
-      }
       standingsPending = true;
     }
     if (standingsPending && seenSim && seenSim->isDone()) {
@@ -267,14 +251,20 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   };
 
   int frames = 0;
+  // The match's own time runs from the loaded arena on.
+  std::optional<std::chrono::steady_clock::time_point> playStart;
   while (frames < options.maxFrames && !winShown()) {
     finger.BeforeFrame();
     engine::Loop::Frame(kFrame);
     ++frames;
     observe();
-    if (!ga->artScene) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    if (!ga->artScene)
+      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    else if (!playStart)
+      playStart = std::chrono::steady_clock::now();
   }
   report.frames = frames;
+  if (playStart) report.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *playStart).count();
   if (!winShown()) {
     report.error = ga->artScene ? "no result within " + std::to_string(options.maxFrames) + " frames"
                                 : "the arena '" + options.arena + "' did not load";

@@ -74,6 +74,8 @@ struct MatchReport {
   // The final world before the teardown: the palina first.
   std::vector<BallAtEnd> finalBalls;
   int frames = 0;
+  // Wall time from the match screen's show to the win screen.
+  double playSeconds = 0;
   bool tutorialShownSaved = false;
   bool torndown = false;  // nothing of the match left afterwards
   std::string error;

@@ -89,6 +89,7 @@ void ScriptedFinger::Inject(const Gesture& g) {
       engine::Input::PointerMove(g.position);
       break;
     case Gesture::Kind::Release:
+    case Gesture::Kind::ReleaseWhenCentred:
       engine::Input::PointerUp(g.position);
       break;
   }
@@ -142,8 +143,7 @@ void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
   frames_.push_back({{Gesture::Kind::Press, ball}});
   for (int i = 1; i <= kPullFrames; ++i)
     frames_.push_back({{Gesture::Kind::Move, ball - Vector2(0, pull * static_cast<float>(i) / kPullFrames)}});
-  frames_.push_back({});
-  frames_.push_back({{Gesture::Kind::Release, ball - Vector2(0, pull)}});
+  frames_.push_back({{Gesture::Kind::ReleaseWhenCentred, ball - Vector2(0, pull)}});
   pending_.active = true;
   pending_.ball = player.turn.ball;
   pending_.start = start;
@@ -178,6 +178,14 @@ void ScriptedFinger::BeforeFrame() {
     pulled_ = false;
   }
   if (step_ == Step::Play) {
+    if (nextFrame_ < frames_.size() && !frames_[nextFrame_].empty() &&
+        frames_[nextFrame_].front().kind == Gesture::Kind::ReleaseWhenCentred) {
+      // The needle white at the centre: a throw without a side miss.
+      ArrowImage3D* arrow = scene_.hub->arrow.Get();
+      const bool shown = arrow && arrow->GetGameObject()->ActiveInHierarchy();
+      if (shown && std::fabs(arrow->currentOffset()) >= 0.1f && ++heldFrames_ < 120) return;
+      heldFrames_ = 0;
+    }
     if (nextFrame_ < frames_.size()) {
       for (const Gesture& g : frames_[nextFrame_]) Inject(g);
       ++nextFrame_;

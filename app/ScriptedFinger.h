@@ -8,7 +8,8 @@
 //  2. sometimes slides the ball sideways (a press on the ball, a sideways
 //     move, a release);
 //  3. drags the view to turn the aim toward the palina, with a small miss;
-//  4. pulls back from the ball for the distance it judges, holds, releases.
+//  4. pulls back from the ball for the distance it judges, holds until the
+//     accuracy needle is at the centre, releases.
 // It adds no rule: everything it does is a press, a move or a release.
 #include <cstdint>
 #include <string>
@@ -39,7 +40,9 @@ class FingerRandom {
 class ScriptedFinger {
  public:
   struct Gesture {
-    enum class Kind { Press, Move, Release, DragStart } kind;
+    // ReleaseWhenCentred: held until the accuracy needle shows white at the
+    // centre (at most two seconds), then released.
+    enum class Kind { Press, Move, Release, DragStart, ReleaseWhenCentred } kind;
     engine::Vector2 position;
   };
 
@@ -81,6 +84,7 @@ class ScriptedFinger {
   size_t nextFrame_ = 0;
   int waitFrames_ = 0;
   int dialogFrames_ = 0;
+  int heldFrames_ = 0;
   bool pulled_ = false;
   PendingThrow pending_;
   // Roll per judged metre, as the throws so far have shown.

@@ -189,7 +189,7 @@ class MatchFixture : public ::testing::Test {
 
   // The game's authored match scene.
   void BuildScene() {
-    const MatchScene scene = MatchScene::Build();
+    scene = MatchScene::Build();
     nav = scene.nav;
     tabs = scene.tabs;
     screen = scene.screen;
@@ -303,6 +303,7 @@ class MatchFixture : public ::testing::Test {
   }
 
   doubles::TempFolder data_;
+  MatchScene scene;
   std::unique_ptr<engine::physics::World> world;
   std::unique_ptr<engine::physics::LoopBinding> binding;
   std::unique_ptr<BocceBallsDB> catalogue;

@@ -1,0 +1,63 @@
+// A whole headless practice match against the computer, the human played
+// through touch input by the shell's finger, at a fixed 1/60 s frame time
+// with the frames run as fast as they go. The time reported is the match
+// itself, from the match screen's show to the win screen (content loading
+// and the teardown excluded); the counters give the frames it took and the
+// throws, and the whole run with loading.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/PracticeMatch.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+std::filesystem::path FreshFolder() {
+  std::random_device rd;
+  const std::filesystem::path p =
+      std::filesystem::temp_directory_path() / ("bocce-bench-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+void PracticeMatch(benchmark::State& state, const char* arena) {
+  const std::filesystem::path data = FreshFolder();
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  double frames = 0, throws = 0, whole = 0;
+  int64_t matches = 0;
+  for (auto _ : state) {
+    shell::Options options;
+    options.arena = arena;
+    options.seed = static_cast<uint32_t>(1 + matches % 4);
+    options.dataFolder = data;
+    const auto start = std::chrono::steady_clock::now();
+    const shell::MatchReport r = shell::PlayPracticeMatch(options, {});
+    whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!r.reachedWinScreen) {
+      state.SkipWithError(("the match did not finish: " + r.error).c_str());
+      break;
+    }
+    state.SetIterationTime(r.playSeconds);
+    frames += r.frames;
+    throws += static_cast<double>(r.throws.size());
+    ++matches;
+  }
+  engine::Log::SetSink(nullptr);
+  if (matches > 0) {
+    state.counters["frames"] = frames / static_cast<double>(matches);
+    state.counters["throws"] = throws / static_cast<double>(matches);
+    state.counters["with_loading_s"] = whole / static_cast<double>(matches);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+
+BENCHMARK_CAPTURE(PracticeMatch, flat, "flat")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(PracticeMatch, hills, "hills")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,163 @@
+// The shell's main job end to end, in process: a practice match against the
+// computer on the embedded default content, played through touch input by
+// the shell's finger, for two seeds on both shipped arenas, and the
+// tutorial; each with its own temporary data folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/PracticeMatch.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Files.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+struct Game {
+  std::string arena;
+  uint32_t seed;
+};
+
+class PracticeMatchTest : public ::testing::TestWithParam<Game> {
+ protected:
+  void TearDown() override { engine::DataFolder::SetPath({}); }
+
+  shell::MatchReport Play(shell::Options options) {
+    options.dataFolder = data.Path();
+    options.maxFrames = 60 * 60 * 20;
+    return shell::PlayPracticeMatch(options, [this](const std::string& line) { lines.push_back(line); });
+  }
+
+  bool SavedShownTutorial() const {
+    const auto bytes = engine::Files::ReadBytes(data.Path() / XaPlayerSettings::PlayerFilename);
+    std::optional<ProtoModels::PlayerModel> model;
+    return bytes && ProtoIO::LoadFromByteStream(engine::ByteView(bytes.value), model) && model && model->shownTutorial;
+  }
+
+  doubles::TempFolder data;
+  std::vector<std::string> lines;
+};
+
+TEST_P(PracticeMatchTest, AMatchAgainstTheComputerReachesTheWinScreenWithTheResultOfTheFinalPositions) {
+  shell::Options options;
+  options.arena = GetParam().arena;
+  options.seed = GetParam().seed;
+  const shell::MatchReport r = Play(options);
+  ASSERT_TRUE(r.reachedWinScreen) << r.error;
+
+  // Every throw was told, and each side threw its three balls.
+  ASSERT_FALSE(r.throws.empty());
+  EXPECT_TRUE(r.throws.front().palina);
+  EXPECT_EQ(r.throws.front().player, 0) << "the human throws the palina first";
+  int balls[2] = {0, 0};
+  for (const shell::ThrowReport& t : r.throws) {
+    EXPECT_GT(t.velocity.Magnitude(), 0);
+    EXPECT_GE(t.intensity, 0);
+    EXPECT_LE(t.intensity, 1);
+    if (!t.palina) ++balls[t.player];
+  }
+  EXPECT_GE(balls[0], 3);
+  EXPECT_GE(balls[1], 3);
+  EXPECT_EQ(r.standings.size(), r.throws.size()) << "the standings after every throw";
+
+  // The result is the owner of the closest ball still in play.
+  ASSERT_EQ(r.finalBalls.size(), 7u);
+  int closest = -1;
+  float best = 0;
+  const engine::Vector3 palina = r.finalBalls[0].position;
+  for (size_t i = 1; i < r.finalBalls.size(); ++i) {
+    if (!r.finalBalls[i].inPlay || !r.finalBalls[0].inPlay) continue;
+    const float d = engine::Vector3::Distance(r.finalBalls[i].position, palina);
+    if (closest < 0 || d < best) {
+      closest = r.finalBalls[i].player;
+      best = d;
+    }
+  }
+  EXPECT_EQ(r.hasWinner, closest >= 0);
+  if (closest >= 0) {
+    EXPECT_EQ(r.winnerIndex, closest);
+    EXPECT_EQ(r.endType, closest == 0 ? "Won" : "Lost");
+  } else {
+    EXPECT_EQ(r.endType, "Cancel");
+  }
+  EXPECT_TRUE(r.torndown) << "nothing of the match is left after the win screen";
+
+  // The printed lines: the start, a line per throw and per standings, the
+  // result.
+  ASSERT_GE(lines.size(), 2 * r.throws.size() + 2);
+  EXPECT_NE(lines.front().find("'" + GetParam().arena + "', seed " + std::to_string(GetParam().seed)), std::string::npos);
+  EXPECT_EQ(lines.back(), shell::DescribeResult(r));
+  EXPECT_EQ(lines.back().rfind("result: ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedArenas, PracticeMatchTest,
+                         ::testing::Values(Game{"flat", 1}, Game{"flat", 2}, Game{"hills", 1}, Game{"hills", 2}),
+                         [](const ::testing::TestParamInfo<Game>& info) {
+                           return info.param.arena + "_seed" + std::to_string(info.param.seed);
+                         });
+
+class ShellTest : public PracticeMatchTest {};
+
+TEST_F(ShellTest, TheSameSeedPlaysTheSameMatch) {
+  shell::Options options;
+  options.seed = 3;
+  const shell::MatchReport a = Play(options);
+  const std::vector<std::string> first = lines;
+  lines.clear();
+  const shell::MatchReport b = Play(options);
+  ASSERT_TRUE(a.reachedWinScreen);
+  ASSERT_TRUE(b.reachedWinScreen);
+  EXPECT_EQ(first, lines);
+  EXPECT_EQ(a.frames, b.frames);
+}
+
+TEST_F(ShellTest, TheTutorialEndsAsAWinAndIsSavedAsShown) {
+  shell::Options options;
+  options.tutorial = true;
+  const shell::MatchReport r = Play(options);
+  ASSERT_TRUE(r.reachedWinScreen) << r.error;
+  EXPECT_TRUE(r.hasWinner);
+  EXPECT_EQ(r.winnerIndex, 0);
+  EXPECT_EQ(r.endType, "Won");
+  int balls = 0;
+  for (const shell::ThrowReport& t : r.throws) {
+    EXPECT_EQ(t.player, 0) << "one player throws every ball";
+    balls += t.palina ? 0 : 1;
+  }
+  EXPECT_GE(balls, 4);
+  EXPECT_TRUE(SavedShownTutorial());
+  EXPECT_TRUE(r.torndown);
+}
+
+TEST_F(ShellTest, AnUnknownArenaIsAClearErrorAndTouchesNoSave) {
+  shell::Options options;
+  options.arena = "moon";
+  const shell::MatchReport r = Play(options);
+  EXPECT_FALSE(r.reachedWinScreen);
+  EXPECT_NE(r.error.find("no arena named 'moon'"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("flat"), std::string::npos) << "the known arenas are named";
+  EXPECT_FALSE(engine::Files::Exists(data.Path() / XaPlayerSettings::PlayerFilename));
+}
+
+TEST_F(ShellTest, TheSaveGoesToTheGivenDataFolderAndNeverToTheUsersOwn) {
+  doubles::TempFolder home;
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+  shell::Options options;
+  const shell::MatchReport r = Play(options);
+  if (before)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(r.reachedWinScreen);
+  EXPECT_TRUE(engine::Files::Exists(data.Path() / XaPlayerSettings::PlayerFilename));
+  EXPECT_TRUE(home.Entries().empty()) << "the default data folder was not touched";
+}
+
+}  // namespace
