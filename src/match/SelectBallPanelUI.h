@@ -1,8 +1,9 @@
 #pragma once
 // The UI overlay of the 3D ball panel: one button laid over each panel ball
-// and the panel's open button. Buttons come from a pool of children under
-// buttonsTransform (made on demand); each carries an engine button the
-// player presses.
+// and the panel's open button. Buttons come from a pool (a default button
+// is made when the scene gives the pool no template). A button reacts to a
+// tap on its rectangle, seen through the UI camera, and to a press of its
+// engine button.
 #include <vector>
 
 #include "engine/core/Delegate.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "src/balls/BocceBallsDB.h"
+#include "src/foundation/Pools.h"
 
 class SelectBallPanelUIButton : public engine::Cloneable<SelectBallPanelUIButton> {
  public:
@@ -24,25 +26,32 @@ class SelectBallPanelUIButton : public engine::Cloneable<SelectBallPanelUIButton
   // The type name and "Level {n}" with the level index + 1.
   void Init(const BallAndLevel& ballAndLevel);
   void SetOnClick(engine::Delegate<void()> callback) { onClick = std::move(callback); }
+  // The local position, and a square size x size.
   void SetPositionAndSize(engine::Vector3 localPosition, float size);
   void ButtonCallback_OnClick();
 
   void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  // A pointer that went down and up again over the rectangle is a tap.
+  void Update() override;
+  void OnDisable() override { pressed_ = false; }
+
+ private:
+  bool pressed_ = false;
 };
 
 class SelectBallPanelUI : public engine::Cloneable<SelectBallPanelUI> {
  public:
+  ComponentPool buttonPool;
   engine::Ref<engine::Transform> openTransform;     // the open button
   engine::Ref<engine::Transform> buttonsTransform;  // parent of the ball buttons
   engine::Delegate<void()> onOpen;
-  // The pool: every button made so far, and how many the current row uses.
-  std::vector<engine::Ref<SelectBallPanelUIButton>> buttons;
-  size_t usedButtons = 0;
 
   // Hides the open button, shows the buttons' parent and the overlay, and
   // returns every button to the pool.
   void BeginInit();
-  // The next pooled button (made when the pool is short), not activated.
+  // The next pooled button, not yet activated.
   SelectBallPanelUIButton* NextButton();
   // Deactivates the pooled buttons not taken.
   void EndInit();
@@ -53,4 +62,8 @@ class SelectBallPanelUI : public engine::Cloneable<SelectBallPanelUI> {
   engine::Button* openButton() const;
 
   void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  // A plain button template under the buttons' parent for a pool without one.
+  void EnsureTemplate();
 };
