@@ -138,7 +138,7 @@ void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
   // The pull: the roll this throw needs, judged by eye and by the feel of
   // the throws before.
   AimingControl* aiming = scene_.screen->aimingControl.Get();
-  const float intensity = LaunchBallParams::IntensityForDistance(distance / strength_);
+  const float intensity = LaunchBallParams::IntensityForDistance(distance / strength(player.turn.isTarget));
   const float pull = aiming->maxDistance * std::min(intensity, 0.94f) / AimingControl::intensityBarier;
   frames_.push_back({{Gesture::Kind::Press, ball}});
   for (int i = 1; i <= kPullFrames; ++i)
@@ -150,6 +150,7 @@ void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
   pending_.last = start;
   pending_.seenThrown = false;
   pending_.intended = distance;
+  pending_.palina = player.turn.isTarget;
   pulled_ = true;
 }
 
@@ -230,12 +231,14 @@ void ScriptedFinger::Learn() {
   pending_.active = false;
   if (!pending_.seenThrown || pending_.intended <= 0) return;
   const float actual = Xa::FloorDistance(pending_.last, pending_.start);
-  const float nominal = pending_.intended / strength_;
+  float& feel = strength_[pending_.palina ? 1 : 0];
+  const float nominal = pending_.intended / feel;
   if (actual < 0.5f) return;
-  // A ball that left the game early says nothing of its roll.
+  // A ball that left the game on its way says nothing of its roll; a
+  // palina is only taken out once it rests, so where it lay tells.
   const bool lost = !thrown || thrown->isRemovedFromGame;
-  if (lost && actual < nominal) return;
+  if (lost && !pending_.palina && actual < nominal) return;
   // A person's feel: halfway toward what the last throw showed.
-  const float ratio = std::clamp(actual / nominal, 0.5f * strength_, 2.0f * strength_);
-  strength_ = std::clamp(0.5f * strength_ + 0.5f * ratio, 0.3f, 4.0f);
+  const float ratio = std::clamp(actual / nominal, 0.5f * feel, 2.0f * feel);
+  feel = std::clamp(0.5f * feel + 0.5f * ratio, 0.3f, 4.0f);
 }

@@ -53,7 +53,7 @@ class ScriptedFinger {
   void BeforeFrame();
   // Presses so far, and the roll per judged metre it has learned.
   int presses() const { return presses_; }
-  float strength() const { return strength_; }
+  float strength(bool palina) const { return strength_[palina ? 1 : 0]; }
   int ballPicks() const { return picks_; }
 
  private:
@@ -66,6 +66,7 @@ class ScriptedFinger {
     engine::Vector3 last;  // where the ball was last seen
     bool seenThrown = false;
     float intended = 0;
+    bool palina = false;
   };
   BocceHumanPlayer* HumanInTurn() const;
   bool PanelShowsButtons() const;
@@ -87,8 +88,9 @@ class ScriptedFinger {
   int heldFrames_ = 0;
   bool pulled_ = false;
   PendingThrow pending_;
-  // Roll per judged metre, as the throws so far have shown.
-  float strength_ = 1.0f;
+  // Roll per judged metre, as the throws so far have shown: one feel for
+  // the light palina, one for the balls.
+  float strength_[2] = {1.0f, 1.0f};
   int presses_ = 0;
   int picks_ = 0;
 };
