@@ -9,6 +9,7 @@
 #include "src/match/RubberBand3D.h"
 #include "src/match/TrajectoryPlot.h"
 #include "src/match/TrajectoryPointer.h"
+#include "src/match/WorldDrawing.h"
 #include "src/physics/ArenaHooks.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsSystems.h"
@@ -93,6 +94,8 @@ void TrajectoryPlot::Show(const TrajectoryArguments& args) {
     }
     positions.push_back(p);
   }
+  if (engine::GameObject* line = lineRenderer.Get())
+    if (LineRenderer* drawn = line->GetComponent<LineRenderer>()) drawn->SetPositions(positions);
   const bool projectorOn = args.useProjector();
   if (landingImage) {
     landingImage->GetGameObject()->SetActive(hasLanding);

@@ -30,6 +30,7 @@ class TrajectoryPlot : public engine::Cloneable<TrajectoryPlot> {
   };
 
   engine::Ref<engine::Image> landingImage;
+  // The line's object; its LineRenderer draws the points.
   engine::Ref<engine::GameObject> lineRenderer;
   engine::Ref<engine::GameObject> projector;
   std::vector<engine::Vector3> positions;
