@@ -38,7 +38,10 @@ BocceBall* MakeTemplateBall(engine::GameObject* parent) {
   engine::GameObject* go = engine::GameObject::Create("BallTemplate", parent->GetTransform());
   auto* shape = go->AddComponent<engine::physics::PhysicsShapeAuthoring>();
   shape->radius = MatchScene::kBallRadius;
-  shape->material.friction = 0.5f;
+  // No friction of the body's own: the game's contact friction rolls and
+  // stops the balls on every floor, whatever the floor's material says.
+  shape->material.friction = 0;
+  shape->material.frictionCombinePolicy = engine::physics::CombinePolicy::Minimum;
   shape->material.restitution = 0.5f;
   go->AddComponent<SphereCollider>()->radius = MatchScene::kBallRadius;
   go->AddComponent<Rigidbody>()->mass = 0.9f;

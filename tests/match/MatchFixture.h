@@ -198,8 +198,11 @@ class MatchFixture : public ::testing::Test {
     dialog = scene.dialog;
     loader = scene.loader;
     // The scripted pulls of these tests are tuned for the plain launch
-    // friction.
+    // friction and a ball body with friction of its own.
     hub->bocceBall->friction = 1;
+    auto& material = hub->bocceBall->GetComponent<engine::physics::PhysicsShapeAuthoring>()->material;
+    material.friction = 0.5f;
+    material.frictionCombinePolicy = engine::physics::CombinePolicy::GeometricMean;
   }
 
   engine::physics::Material GroundMaterial() {

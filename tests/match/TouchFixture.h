@@ -23,7 +23,11 @@ class TouchFixture : public MatchFixture {
  protected:
   void SetUp() override {
     MatchFixture::SetUp();
+    // The match scene as authored.
     hub->bocceBall->friction = MatchScene::kLaunchFriction;
+    auto& material = hub->bocceBall->GetComponent<engine::physics::PhysicsShapeAuthoring>()->material;
+    material.friction = 0;
+    material.frictionCombinePolicy = engine::physics::CombinePolicy::Minimum;
   }
 
   static void Frames(int n) {
