@@ -37,29 +37,29 @@ struct Builder {
     throw SceneReadError(context.source + ": " + where + ": " + what);
   }
 
-  GameObject* MakeObject(const nlohmann::json& spec, Transform* parent, bool isRoot, const std::string& where) {
-    if (!spec.is_object()) Fail(where, "an object must be a JSON object");
-    auto name = spec.find("name");
-    if (name == spec.end() || !name->is_string()) Fail(where, "an object needs a \"name\" text");
+  GameObject* MakeObject(const nlohmann::json& objectDoc, Transform* parent, bool isRoot, const std::string& where) {
+    if (!objectDoc.is_object()) Fail(where, "an object must be a JSON object");
+    auto name = objectDoc.find("name");
+    if (name == objectDoc.end() || !name->is_string()) Fail(where, "an object needs a \"name\" text");
     GameObject* go = GameObject::Create(name->get<std::string>(), parent);
     if (isRoot) {
       go->SetActive(false);  // nothing wakes before every field is read
       ownedRoots.insert(go);
       roots.push_back(go);
     }
-    objects.emplace_back(go, &spec);
+    objects.emplace_back(go, &objectDoc);
     const std::string here = Where(go);
     static const std::set<std::string> known = {"name",  "id",    "active",     "layer",   "position",
                                                 "rotation", "scale", "components", "children"};
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = objectDoc.begin(); it != objectDoc.end(); ++it)
       if (!known.count(it.key())) Log::Warning(context.source + ": " + here + ": unknown key '" + it.key() + "' ignored");
-    if (auto id = spec.find("id"); id != spec.end()) {
+    if (auto id = objectDoc.find("id"); id != objectDoc.end()) {
       if (!id->is_string() || id->get<std::string>().empty()) Fail(here, "\"id\" must be a non-empty text");
       if (!context.objectsById.emplace(id->get<std::string>(), go).second)
         Fail(here, "the id '" + id->get<std::string>() + "' is used twice");
     }
     // Placement through the field reader, so malformed values get its messages.
-    FieldReader placement(spec, context, here);
+    FieldReader placement(objectDoc, context, here);
     Vector3 position = go->GetTransform()->LocalPosition();
     Quaternion rotation = go->GetTransform()->LocalRotation();
     Vector3 scale = go->GetTransform()->LocalScale();
@@ -72,7 +72,7 @@ struct Builder {
     go->GetTransform()->SetLocalRotation(rotation);
     go->GetTransform()->SetLocalScale(scale);
     go->SetLayer(layer);
-    if (auto children = spec.find("children"); children != spec.end()) {
+    if (auto children = objectDoc.find("children"); children != objectDoc.end()) {
       if (!children->is_array()) Fail(here, "\"children\" must be a list");
       for (size_t i = 0; i < children->size(); ++i)
         MakeObject((*children)[i], go->GetTransform(), false, here + " child " + std::to_string(i));
@@ -122,9 +122,9 @@ std::vector<GameObject*> SceneFile::Build(const nlohmann::json& document, Transf
     for (size_t i = 0; i < objects->size(); ++i) b.MakeObject((*objects)[i], parent, true, "object " + std::to_string(i));
 
     std::vector<PendingComponent> pending;
-    for (auto& [go, spec] : b.objects) {
-      auto components = spec->find("components");
-      if (components == spec->end()) continue;
+    for (auto& [go, objectDoc] : b.objects) {
+      auto components = objectDoc->find("components");
+      if (components == objectDoc->end()) continue;
       const std::string here = b.Where(go);
       if (!components->is_array()) b.Fail(here, "\"components\" must be a list");
       for (size_t i = 0; i < components->size(); ++i) {
@@ -171,9 +171,9 @@ std::vector<GameObject*> SceneFile::Build(const nlohmann::json& document, Transf
     throw;
   }
   for (size_t i = 0; i < b.roots.size(); ++i) {
-    const nlohmann::json& spec = (*document.find("objects"))[i];
+    const nlohmann::json& objectDoc = (*document.find("objects"))[i];
     bool active = true;
-    if (auto a = spec.find("active"); a != spec.end()) {
+    if (auto a = objectDoc.find("active"); a != objectDoc.end()) {
       if (!a->is_boolean()) {
         for (GameObject* root : b.roots) DestroyImmediate(root);
         throw SceneReadError(source + ": " + b.Where(b.roots[i]) + ": \"active\" must be true or false");

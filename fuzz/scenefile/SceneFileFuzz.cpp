@@ -112,16 +112,16 @@ std::size_t LiveComponents() {
 }
 
 // The built object matches its entry of the file.
-void CheckObject(const engine::GameObject& go, const nlohmann::json& spec, std::size_t baseComponents) {
-  Check(go.Name() == spec.at("name").get<std::string>());
-  const auto active = spec.find("active");
-  Check(go.ActiveSelf() == (active == spec.end() || active->get<bool>()));
-  const auto components = spec.find("components");
-  const std::size_t authored = components == spec.end() ? 0 : components->size();
+void CheckObject(const engine::GameObject& go, const nlohmann::json& objectDoc, std::size_t baseComponents) {
+  Check(go.Name() == objectDoc.at("name").get<std::string>());
+  const auto active = objectDoc.find("active");
+  Check(go.ActiveSelf() == (active == objectDoc.end() || active->get<bool>()));
+  const auto components = objectDoc.find("components");
+  const std::size_t authored = components == objectDoc.end() ? 0 : components->size();
   Check(go.AllComponents().size() == baseComponents + authored);
-  const auto children = spec.find("children");
+  const auto children = objectDoc.find("children");
   const auto& built = go.GetTransform()->Children();
-  Check(built.size() == (children == spec.end() ? 0 : children->size()));
+  Check(built.size() == (children == objectDoc.end() ? 0 : children->size()));
   for (std::size_t i = 0; i < built.size(); ++i) CheckObject(*built[i]->GetGameObject(), (*children)[i], baseComponents);
 }
 
