@@ -61,28 +61,22 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
 StandingsReport TakeStandings(GameMechanicsUI& hub, const std::vector<std::string>& names, int afterThrow) {
   StandingsReport s;
   s.afterThrow = afterThrow;
-  for (const std::string& n : names) s.sides.push_back({n});
-  BocceBall* palina = hub.balls.empty() ? nullptr : hub.balls.front().Get();
-  s.palinaInPlay = GameMechanicsUI::IsInPlay(palina);
-  if (palina) s.palina = palina->GetTransform()->Position();
-  float best = 0;
-  for (size_t i = 1; i < hub.balls.size(); ++i) {
-    BocceBall* b = hub.balls[i].Get();
-    if (!b || !b->isThrown()) continue;
-    const size_t side = b->playerIndex == 0 ? 0 : 1;
-    if (side >= s.sides.size()) continue;
-    SideStanding& st = s.sides[side];
-    ++st.thrown;
-    if (b->isRemovedFromGame || !s.palinaInPlay) continue;
-    ++st.inPlay;
-    const float d = Vector3::Distance(b->GetTransform()->Position(), s.palina);
-    if (!st.hasBall || d < st.closest) st.closest = d;
-    st.hasBall = true;
-    if (s.leader < 0 || d < best) {
-      best = d;
-      s.leader = static_cast<int>(side);
+  const StandingsWorld world = GameMechanicsUI::WorldOf(hub.balls);
+  const Standings standings = ComputeStandings(world);
+  s.palinaInPlay = standings.palinaInPlay;
+  if (!world.empty()) s.palina = world.front().position;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SideStanding side{names[i]};
+    if (i < standings.sides.size()) {
+      const Standings::Side& rule = standings.sides[i];
+      side.thrown = rule.thrown;
+      side.inPlay = rule.inPlay;
+      side.hasBall = rule.closest != Standings::kNone;
+      side.closest = rule.closestDistance;
     }
+    s.sides.push_back(side);
   }
+  if (standings.hasLeader() && standings.leader < static_cast<int>(s.sides.size())) s.leader = standings.leader;
   return s;
 }
 

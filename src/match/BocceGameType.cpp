@@ -107,27 +107,23 @@ void BocceGameType::OnSymComplete(BocceSymulationAction* symAction) {
   if (!world.Balls.empty() && world.Balls[0].IsDestroyed) world.Balls.clear();
   container->SetWorldState(&world);
 
-  const GameMechanicsUI::BallDistance closest =
-      GameMechanicsUI::ClosestBallToTorget(ui->balls, ui->balls.empty() ? nullptr : ui->balls.front().Get());
+  const Standings standings = ui->GetStandings();
   const BoccePlayer::TurnCompleteArguments thrown = symAction->turn();
-  BoccePlayer* next = thrown.startTurn ? thrown.startTurn->player : Player(0);
-  if (closest.isFound()) next = Other(Player(closest.ball->playerIndex));
+  const int justThrew = thrown.startTurn && thrown.startTurn->player ? thrown.startTurn->player->data.playerIndex : 0;
+  const int nextIndex = standings.NextThrower(justThrew, kBallsPerSide);
+  // A single-player list makes every side that one player.
+  BoccePlayer* next = nextIndex < static_cast<int>(ga->players.size()) ? Player(nextIndex) : Player(0);
 
-  GameMechanicsUI::PlayerSet& views = ui->playerSet;
-  views.Init(&ui->balls);
-  if (static_cast<int>(views.GetPlayer(next->data.playerIndex).thrownBalls().size()) >= kBallsPerSide)
-    next = Other(next);
-
-  if (views.IsAllBallsThrown(kBallsPerSide)) {
+  if (standings.IsAllBallsThrown(kBallsPerSide)) {
     EndGameState end;
-    end.hasWinner = closest.isFound();
-    end.winnerIndex = closest.isFound() ? closest.ball->playerIndex : 0;
+    end.hasWinner = standings.hasLeader();
+    end.winnerIndex = standings.hasLeader() ? standings.leader : 0;
     end.winReason = XaBocce::WinReasonEnum::PlayerWonByPoints;
     container->EndGame(end);
     return;
   }
 
-  views.Init(&ui->balls);
+  ui->playerSet.Init(&ui->balls);
   auto turn = std::make_shared<StartTurnParams>();
   turn->turnId = NewTurn();
   ++state.TurnNumber;
@@ -136,8 +132,8 @@ void BocceGameType::OnSymComplete(BocceSymulationAction* symAction) {
   turn->availableBalls = AvailableBalls(next->data.playerIndex);
   turn->ballLookRotationDirection = InsideUnitSphere();
   turn->ballCount = kBallsPerSide;
-  turn->p1Thrown = static_cast<int32_t>(views.GetPlayer(0).thrownBalls().size());
-  turn->p2Thrown = static_cast<int32_t>(views.GetPlayer(1).thrownBalls().size());
+  turn->p1Thrown = standings.sides[0].thrown;
+  turn->p2Thrown = standings.sides[1].thrown;
   if (dynamic_cast<BocceAIPlayer*>(next)) turn->endTurnReason = "Computer Turn";
   container->StartTurn(turn);
   turn->onComplete = engine::Delegate<void(const BoccePlayer::TurnCompleteArguments&)>(this, &BocceGameType::OnTurnComplete);

@@ -19,21 +19,38 @@ float GameMechanicsUI::DistanceToTarget(const BocceBall* ball, const BocceBall* 
   return engine::Vector3::Distance(ball->GetTransform()->Position(), target->GetTransform()->Position());
 }
 
+StandingsWorld GameMechanicsUI::WorldOf(const BallList& balls) {
+  StandingsWorld world;
+  world.reserve(balls.size());
+  for (const engine::Ref<BocceBall>& ref : balls) {
+    StandingsBall b;
+    if (const BocceBall* ball = ref.Get()) {
+      b.side = ball->playerIndex;
+      b.thrown = IsThrown(ball);
+      b.removed = ball->isRemovedFromGame;
+      b.position = ball->GetTransform()->Position();
+    }
+    world.push_back(b);
+  }
+  return world;
+}
+
+Standings GameMechanicsUI::GetStandings() const { return ComputeStandings(WorldOf(balls)); }
+
 GameMechanicsUI::BallDistance GameMechanicsUI::FindBallToTarget(const BallList& balls, BocceBall* target,
                                                                 BallToTargetComparison comparison) {
   BallDistance result;
   if (balls.empty() || !IsInPlay(target)) return result;
-  for (const engine::Ref<BocceBall>& ref : balls) {
-    BocceBall* ball = ref.Get();
-    if (ball == target || !IsInPlay(ball)) continue;
-    const float d = DistanceToTarget(ball, target);
-    const bool better = !result.isFound() ||
-                        (comparison == BallToTargetComparison::Closest ? d < result.distance : d > result.distance);
-    if (better) {
-      result.ball = ball;
-      result.distance = d;
-    }
-  }
+  // The rule's world: the target first, then the list without it.
+  BallList list{engine::Ref<BocceBall>(target)};
+  for (const engine::Ref<BocceBall>& ref : balls)
+    if (ref.Get() != target) list.push_back(ref);
+  const StandingsWorld world = WorldOf(list);
+  const int found = FindBall(world, comparison == BallToTargetComparison::Closest ? BallComparison::Closest
+                                                                                   : BallComparison::Furthest);
+  if (found == Standings::kNone) return result;
+  result.ball = list[static_cast<size_t>(found)];
+  result.distance = DistanceToPalina(world, found);
   return result;
 }
 
@@ -245,28 +262,14 @@ GameMechanicsUI::CircleRangeMeasure GameMechanicsUI::GetRangeMeasure(const BallL
   CircleRangeMeasure m;
   if (list.empty()) return m;
   playerSet.Init(&list);
-  BocceBall* palina = list.front().Get();
-  if (!IsInPlay(palina)) return m;
-  Player& v0 = playerSet.GetPlayer(0);
-  Player& v1 = playerSet.GetPlayer(1);
-  const BallDistance d0 = v0.closestBallToTarget();
-  const BallDistance d1 = v1.closestBallToTarget();
-  if (d0.isFound() && d1.isFound()) {
-    if (d0.distance < d1.distance) {
-      m.furthestBall = v0.FurthestBallBelowBall(d1.ball.Get());
-      m.closestBall = d0.ball;
-    } else {
-      m.furthestBall = v1.FurthestBallBelowBall(d0.ball.Get());
-      m.closestBall = d1.ball;
-    }
-    m.playerToShowTag = m.closestBall->playerIndex;
-  } else if (d0.isFound() || d1.isFound()) {
-    Player& leader = d0.isFound() ? v0 : v1;
-    m.furthestBall = leader.furthestBallFromTarget().ball;
-    m.closestBall = leader.closestBallToTarget().ball;
-    m.playerToShowTag = leader.playerIndex();
+  if (!IsInPlay(list.front().Get())) return m;
+  const Standings s = ComputeStandings(WorldOf(list));
+  if (s.measureLeader != Standings::kNone) {
+    m.furthestBall = list[static_cast<size_t>(s.furthestScoring)];
+    m.closestBall = list[static_cast<size_t>(s.sides[static_cast<size_t>(s.measureLeader)].closest)];
+    m.playerToShowTag = s.measureLeader;
   }
-  m.targetBall = palina;
+  m.targetBall = list.front();
   return m;
 }
 
@@ -293,19 +296,15 @@ void GameMechanicsUI::UpdateBallMarkers(const BallList& list) {
     return;
   }
   playerSet.Init(&list);
-  BocceBall* target = playerSet.targetBall();
-  const BallDistance closest = FindBallToTarget(list, target, BallToTargetComparison::Closest);
-  if (!closest.isFound()) {
+  const StandingsWorld world = WorldOf(list);
+  const Standings s = ComputeStandings(world);
+  if (!s.hasLeader()) {
     markers->Hide();
     return;
   }
-  Player& leader = playerSet.GetPlayer(closest.ball->playerIndex);
-  Player& other = playerSet.OtherPlayer(closest.ball->playerIndex);
-  const BallDistance otherBest = other.closestBallToTarget();
-  const BallList& marked = otherBest.isFound() ? leader.BallsBelowDistance(otherBest.distance) : leader.thrownBallsInGame();
   std::vector<BocceBall*> raw;
-  for (const auto& b : marked) raw.push_back(b.Get());
-  markers->Show(target, raw, cameraBehaviour ? cameraBehaviour->GetTransform() : nullptr);
+  for (int i : MarkedBalls(world, s)) raw.push_back(list[static_cast<size_t>(i)].Get());
+  markers->Show(list.front().Get(), raw, cameraBehaviour ? cameraBehaviour->GetTransform() : nullptr);
 }
 
 void GameMechanicsUI::UpdateCircleRange(const BallList& list, GameArguments* ga) {

@@ -5,11 +5,9 @@
 // balls and props, hides and shows widget groups, and computes the
 // standings: who leads, by which balls, with which measure.
 //
-// Standings definitions: the target is the first ball of a list; a ball's
-// distance is the 3D distance between its centre and the target's; a ball
-// is thrown once its launch has started, has left the game once removed,
-// and belongs to the side of its playerIndex. A destroyed entry counts as
-// neither thrown nor in play.
+// The standings themselves are the one rule of src/match/Standings.h; the
+// hub turns its ball list into that rule's world (a destroyed entry counts
+// as neither thrown nor in play) and shows the result.
 #include <array>
 #include <memory>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "src/match/CameraBehaviour.h"
 #include "src/match/MatchOverlays.h"
 #include "src/match/RubberBand3D.h"
+#include "src/match/Standings.h"
 #include "src/match/StandingsWidgets.h"
 #include "src/match/TrajectoryPlot.h"
 #include "src/match/TrajectoryPointer.h"
@@ -143,6 +142,11 @@ class GameMechanicsUI : public engine::Component, public INavigationStart {
   void UpdateFlag(const BallList& balls, GameArguments* ga);
   void UpdateBallMarkers(const BallList& balls);
   void UpdateCircleRange(const BallList& balls, GameArguments* ga);
+
+  // The standings world of a ball list (the palina first), and the
+  // standings of the hub's balls.
+  static StandingsWorld WorldOf(const BallList& balls);
+  Standings GetStandings() const;
 
   // Whether a ball counts as thrown, and as in play.
   static bool IsThrown(const BocceBall* ball);

@@ -165,7 +165,7 @@ void PracticeAimingGameType::OnSymComplete(BocceSymulationAction* symAction) {
   turn->ballLookRotationDirection = InsideUnitSphere();
   turn->ballCount = kBalls;
   views.Init(&ui->balls);
-  turn->p1Thrown = static_cast<int32_t>(views.GetPlayer(0).thrownBalls().size());
+  turn->p1Thrown = ui->GetStandings().sides[0].thrown;
   turn->p2Thrown = 0;
   if (turn->p1Thrown > kBalls - 1) {
     EndGame();
