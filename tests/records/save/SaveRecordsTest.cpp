@@ -15,6 +15,7 @@
 #include "src/records/save/SaveRecords.h"
 #include "tests/records/save/RealisticSave.h"
 #include "tests/records/support/FillRecord.h"
+#include "tests/records/support/WireBytes.h"
 
 namespace {
 
@@ -22,94 +23,22 @@ using namespace ProtoModels;
 using records::Bytes;
 using records::ErrorKind;
 
-// --- building expected bytes by hand
-
-Bytes B(std::initializer_list<int> bytes) {
-  Bytes out;
-  for (int b : bytes) out.push_back(static_cast<std::uint8_t>(b));
-  return out;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes Varint(std::uint64_t v) {
-  Bytes out;
-  do {
-    std::uint8_t b = v & 0x7f;
-    v >>= 7;
-    if (v != 0) b |= 0x80;
-    out.push_back(b);
-  } while (v != 0);
-  return out;
-}
-
-// A varint field (negative numbers as their 64-bit two's complement).
-Bytes VarintField(std::uint32_t field, std::int64_t value) {
-  return Cat({Varint(field << 3), Varint(static_cast<std::uint64_t>(value))});
-}
-
-// A length-delimited field around `payload`.
-Bytes Sub(std::uint32_t field, const Bytes& payload) {
-  return Cat({Varint(field << 3 | 2), Varint(payload.size()), payload});
-}
-
-Bytes Text(std::uint32_t field, std::string_view text) { return Sub(field, Bytes(text.begin(), text.end())); }
-
-template <class T>
-Bytes Enc(const T& record) {
-  auto r = records::Encode(record);
-  EXPECT_TRUE(r.ok()) << r.error().message;
-  return r.ok() ? *r : Bytes();
-}
-
-template <class T>
-T Dec(const Bytes& bytes) {
-  auto r = records::Decode<T>(bytes);
-  EXPECT_TRUE(r.ok()) << r.error().message;
-  return r.ok() ? std::move(*r) : T{};
-}
+using records::testing::B;
+using records::testing::Cat;
+using records::testing::Dec;
+using records::testing::Enc;
+using records::testing::Sub;
+using records::testing::Text;
+using records::testing::Varint;
+using records::testing::VarintField;
 
 // --- every type of the family
 
 // Fields 999 (varint) and 1000 (length-delimited), which no save record defines.
 const Bytes kUnknown = B({0xb8, 0x3e, 0x2a, 0xc2, 0x3e, 0x02, 'h', 'i'});
 
-template <class T>
-void RoundTripOne() {
-  if constexpr (records::Record<T>) {
-    records::testing::ExpectFilledRoundTrip<T>();
-    SCOPED_TRACE(std::string(T::Declaration::kName));
-    const Bytes own = Enc(records::testing::Filled<T>(3));
-    // Unknown fields before and between the record's own: the envelope
-    // records write them back after their own fields, the others drop them.
-    const T read = Dec<T>(Cat({kUnknown, own, kUnknown}));
-    if constexpr (T::Declaration::kKeepsUnknown) {
-      EXPECT_EQ(Enc(read), Cat({own, kUnknown, kUnknown}));
-    } else {
-      EXPECT_EQ(Enc(read), own);
-    }
-  } else {
-    // An enumeration: its root form, also for 0; the first undeclared value
-    // fails both ways.
-    constexpr std::int32_t count = records::EnumInfo<T>::count;
-    SCOPED_TRACE(std::string(records::EnumInfo<T>::name));
-    EXPECT_EQ(Enc(T{}), B({0x08, 0x00}));
-    EXPECT_EQ(Dec<T>(B({0x08, count - 1})), static_cast<T>(count - 1));
-    const auto written = records::Encode(static_cast<T>(count));
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().kind, ErrorKind::EnumOutOfRange);
-    const auto read = records::Decode<T>(B({0x08, count}));
-    ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().kind, ErrorKind::EnumOutOfRange);
-  }
-}
-
 TEST(SaveRecords, EveryTypeRoundTripsAndKeepsOrDropsUnknownFields) {
-  []<class... T>(records::TypeList<T...>) { (RoundTripOne<T>(), ...); }(records::family::SaveTypes{});
+  records::testing::ExpectFamilyRoundTrips(records::family::SaveTypes{}, kUnknown);
 }
 
 // --- the save root

@@ -111,4 +111,52 @@ void ExpectFilledRoundTrip(int seed = 1) {
   EXPECT_EQ(*again, *bytes);
 }
 
+// One row of a family's table over every type. A record: the filled round
+// trip, then fields `unknown` (numbers no record of the family defines) put
+// before and after the record's own: a record that keeps unknown fields
+// writes both copies back after its own fields, the others drop them. An
+// enumeration: its root form, also for 0; the first undeclared value fails
+// both ways.
+template <class T>
+void ExpectTypeRoundTrip(const Bytes& unknown) {
+  if constexpr (Record<T>) {
+    ExpectFilledRoundTrip<T>();
+    SCOPED_TRACE(std::string(T::Declaration::kName));
+    const auto own = Encode(Filled<T>(3));
+    ASSERT_TRUE(own.ok()) << own.error().message;
+    Bytes input = unknown;
+    input.insert(input.end(), own->begin(), own->end());
+    input.insert(input.end(), unknown.begin(), unknown.end());
+    const auto read = Decode<T>(input);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    Bytes expected = *own;
+    if constexpr (T::Declaration::kKeepsUnknown) {
+      expected.insert(expected.end(), unknown.begin(), unknown.end());
+      expected.insert(expected.end(), unknown.begin(), unknown.end());
+    }
+    const auto written = Encode(*read);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(*written, expected);
+  } else {
+    constexpr std::int32_t count = EnumInfo<T>::count;
+    SCOPED_TRACE(std::string(EnumInfo<T>::name));
+    EXPECT_EQ(*Encode(T{}), (Bytes{0x08, 0x00}));
+    const auto last = Decode<T>(Bytes{0x08, static_cast<std::uint8_t>(count - 1)});
+    ASSERT_TRUE(last.ok());
+    EXPECT_EQ(*last, static_cast<T>(count - 1));
+    const auto written = Encode(static_cast<T>(count));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, engine::wire::ErrorKind::EnumOutOfRange);
+    const auto read = Decode<T>(Bytes{0x08, static_cast<std::uint8_t>(count)});
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, engine::wire::ErrorKind::EnumOutOfRange);
+  }
+}
+
+// The table over every type of a family.
+template <class... T>
+void ExpectFamilyRoundTrips(TypeList<T...>, const Bytes& unknown) {
+  (ExpectTypeRoundTrip<T>(unknown), ...);
+}
+
 }  // namespace records::testing
