@@ -75,6 +75,12 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& name) {
 }
 
 void Resources::RegisterAssetType(const std::string& typeName, Factory factory) {
+  // An empty factory withdraws the registration, so the type's own default
+  // builds it again.
+  if (!factory) {
+    R().factories.erase(typeName);
+    return;
+  }
   R().factories[typeName] = std::move(factory);
 }
 

@@ -1,9 +1,13 @@
 #include "engine/io/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "engine/io/Files.h"
@@ -69,6 +73,41 @@ fs::path DataFolder::DefaultPath(std::string_view appName) {
   fs::path base = (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg)
                                                                : HomeFolder() / ".local" / "share";
   return base / fs::path(appName);
+}
+
+IoResult<std::unique_ptr<DataFolderLock>> DataFolderLock::Acquire(const fs::path& folder) {
+  IoResult<std::unique_ptr<DataFolderLock>> result;
+  result.status = Files::CreateFolder(folder);
+  if (!result.status) return result;
+  const fs::path file = folder / kFileName;
+  int fd;
+  do {
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    result.status = IoStatus::Error(IoCode::Failed, "cannot lock the data folder " + folder.string() + ": " +
+                                                        std::strerror(errno));
+    return result;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    ::close(fd);
+    result.status = IoStatus::Error(
+        IoCode::Failed, error == EWOULDBLOCK ? "the data folder " + folder.string() + " is in use by another process"
+                                             : "cannot lock the data folder " + folder.string() + ": " +
+                                                   std::strerror(error));
+    return result;
+  }
+  result.value.reset(new DataFolderLock(folder, fd));
+  return result;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

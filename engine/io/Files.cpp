@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -56,6 +58,20 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+constexpr std::string_view kTempMark = ".tmp.";
+
+// A name TempNameFor makes: ".<name>.tmp.<pid>.<n>"; gives the pid.
+std::optional<long> TempFilePid(const std::string& name) {
+  const std::size_t mark = name.rfind(kTempMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return std::nullopt;
+  const std::string rest = name.substr(mark + kTempMark.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) return std::nullopt;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dot && (rest[i] < '0' || rest[i] > '9')) return std::nullopt;
+  return std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
 }
 
 fs::path TempNameFor(const fs::path& folder, const fs::path& name) {
@@ -240,6 +256,23 @@ IoStatus Files::CreateFolder(const fs::path& path) {
     return Fail(IoCode::Failed, "cannot create folder", path, errno);
   }
   return IoStatus::Ok();
+}
+
+int Files::RemoveStaleTemporaries(const fs::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::optional<long> pid = TempFilePid(it->path().filename().string());
+    if (!pid || *pid == ::getpid()) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(it->path().c_str()) == 0) {
+      ++removed;
+    } else {
+      Log::Warning("cannot remove the stale temporary file " + it->path().string() + ": " + ErrnoText(errno));
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine

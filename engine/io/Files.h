@@ -45,6 +45,12 @@ class Files {
 
   // Creates the folder and any missing parents (new folders are 0700).
   static IoStatus CreateFolder(const std::filesystem::path& path);
+
+  // Deletes the temporary files that writes of other processes left in the
+  // folder (".<name>.tmp.<pid>.<n>", from a write killed before its rename)
+  // and returns how many went. Only for a folder this process holds
+  // exclusively (DataFolderLock): a live writer's file would go too.
+  static int RemoveStaleTemporaries(const std::filesystem::path& folder);
 };
 
 }  // namespace engine

@@ -29,6 +29,13 @@ struct PreferencesStore::Statements {
   }
 };
 
+// The outcome of preparing the statements: a table of that name with other
+// columns makes them fail with a plain SQL error.
+struct PreferencesStore::Prepared {
+  int rc = SQLITE_OK;
+  std::string reason;
+};
+
 namespace {
 
 constexpr const char* kCreateTable =
@@ -91,14 +98,20 @@ OpenOutcome OpenChecked(const fs::path& file) {
   }
   char* message = nullptr;
   rc = sqlite3_exec(out.db, "PRAGMA synchronous = FULL", nullptr, nullptr, &message);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(out.db, kCreateTable, nullptr, nullptr, &message);
+  bool layout = false;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(out.db, kCreateTable, nullptr, nullptr, &message);
+    // Something else of that name (a view, an index) is in the way.
+    layout = (rc & 0xff) == SQLITE_ERROR;
+  }
   if (rc != SQLITE_OK) {
     std::string reason = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    Fail(out, rc, IsCorruption(rc), std::move(reason));
+    Fail(out, rc, IsCorruption(rc) || layout, std::move(reason));
   }
   return out;
 }
+
 
 // The journal of a damaged file must go with it: left behind, it would be
 // played into the fresh store.
@@ -142,35 +155,67 @@ IoResult<std::unique_ptr<PreferencesStore>> PreferencesStore::Open(const fs::pat
   std::unique_ptr<PreferencesStore> store(new PreferencesStore());
   store->path_ = file;
 
-  OpenOutcome opened = OpenChecked(file);
-  if (!opened.db && opened.corrupt) {
+  // A file that is no store of ours (not a database, damaged, a folder in its
+  // place, a table of another layout) is moved aside once and replaced by an
+  // empty store; it would otherwise block every write of every run.
+  for (int attempt = 0;; ++attempt) {
+    std::string unsound;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      unsound = "not a regular file";
+    } else {
+      OpenOutcome opened = OpenChecked(file);
+      if (opened.db) {
+        store->db_ = opened.db;
+        const Prepared prepared = store->PrepareStatements();
+        if (prepared.rc == SQLITE_OK) break;
+        store->statements_.reset();
+        sqlite3_close(store->db_);
+        store->db_ = nullptr;
+        if ((prepared.rc & 0xff) != SQLITE_ERROR && !IsCorruption(prepared.rc)) {
+          result.status = IoStatus::Error(IoCode::Failed, "cannot open preferences store " + file.string() + ": " +
+                                                              prepared.reason);
+          return result;
+        }
+        unsound = "unexpected layout: " + prepared.reason;
+      } else if (opened.corrupt) {
+        unsound = opened.reason;
+      } else {
+        result.status = IoStatus::Error(IoCode::Failed,
+                                        "cannot open preferences store " + file.string() + ": " + opened.reason);
+        return result;
+      }
+    }
+    if (attempt > 0) {
+      result.status = IoStatus::Error(IoCode::Corrupt, "preferences store " + file.string() +
+                                                           " cannot be started afresh (" + unsound + ")");
+      Log::Error(result.status.message);
+      return result;
+    }
     IoResult<fs::path> moved = Files::MoveAside(file, "corrupt");
     if (!moved) {
       result.status = IoStatus::Error(IoCode::Corrupt, "preferences store " + file.string() + " is corrupt (" +
-                                                           opened.reason + ") and " + moved.status.message);
+                                                           unsound + ") and " + moved.status.message);
       Log::Error(result.status.message);
       return result;
     }
     MoveCompanions(file, moved.value);
     store->movedAside_ = moved.value;
-    Log::Error("preferences store " + file.string() + " is corrupt (" + opened.reason + "); moved to " +
+    Log::Error("preferences store " + file.string() + " is corrupt (" + unsound + "); moved to " +
                moved.value.string() + ", starting an empty store");
-    opened = OpenChecked(file);
   }
-  if (!opened.db) {
-    result.status = IoStatus::Error(IoCode::Failed,
-                                    "cannot open preferences store " + file.string() + ": " + opened.reason);
-    return result;
-  }
-  store->db_ = opened.db;
   // The store holds copies of login files, so it is private like them; SQLite
   // gives its journal the same permissions.
   if (::chmod(file.c_str(), 0600) != 0) {
     Log::Warning("cannot make preferences store " + file.string() + " private: " + std::strerror(errno));
   }
+  result.value = std::move(store);
+  return result;
+}
 
-  store->statements_ = std::make_unique<Statements>();
-  Statements& s = *store->statements_;
+PreferencesStore::Prepared PreferencesStore::PrepareStatements() {
+  statements_ = std::make_unique<Statements>();
+  Statements& s = *statements_;
   const struct {
     sqlite3_stmt** target;
     const char* sql;
@@ -182,15 +227,10 @@ IoResult<std::unique_ptr<PreferencesStore>> PreferencesStore::Open(const fs::pat
       {&s.removeAll, "DELETE FROM prefs"},
   };
   for (const auto& p : prepared) {
-    const int rc = sqlite3_prepare_v3(store->db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.target, nullptr);
-    if (rc != SQLITE_OK) {
-      result.status = IoStatus::Error(IoCode::Corrupt, "preferences store " + file.string() +
-                                                           " has an unexpected layout: " + sqlite3_errmsg(store->db_));
-      return result;
-    }
+    const int rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.target, nullptr);
+    if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db_)};
   }
-  result.value = std::move(store);
-  return result;
+  return {};
 }
 
 PreferencesStore::~PreferencesStore() {

@@ -21,9 +21,10 @@ namespace engine {
 class PreferencesStore {
  public:
   // Opens the store, creating the file when missing. A file that is not a sound
-  // store is moved aside ("<name>.corrupt-<time>", see MovedAside), an error is
-  // logged and an empty store takes its place; nothing is wiped. Other failures
-  // (a missing folder, no permission) give an error and no store.
+  // store (not a database, damaged, a folder in its place, a table of another
+  // layout) is moved aside ("<name>.corrupt-<time>", see MovedAside), an error
+  // is logged and an empty store takes its place; nothing is wiped. Other
+  // failures (a missing folder, no permission) give an error and no store.
   static IoResult<std::unique_ptr<PreferencesStore>> Open(const std::filesystem::path& file);
 
   ~PreferencesStore();
@@ -53,6 +54,8 @@ class PreferencesStore {
  private:
   PreferencesStore() = default;
   struct Statements;
+  struct Prepared;
+  Prepared PrepareStatements();
 
   IoStatus Run(sqlite3_stmt* statement, std::string_view key, std::optional<std::string_view> value,
                std::string_view action);

@@ -15,11 +15,12 @@ using engine::IoStatus;
 
 namespace {
 
-// The process-wide login file is private from the start, whoever writes it
-// first (a login object or a cloud restore); other login files are added by
-// their login objects.
+// The player's save and the process-wide login file are private from the
+// start, whoever writes them first (the settings, a login object or a cloud
+// restore), like their copies in the preferences store; other login files
+// are added by their login objects.
 std::set<std::string>& PrivateNames() {
-  static std::set<std::string> names = {"l.byte"};
+  static std::set<std::string> names = {"player.bytes", "l.byte"};
   return names;
 }
 
@@ -91,16 +92,33 @@ void XaFileIOLocal::KeepPrivate(const std::string& name) { PrivateNames().insert
 
 bool XaFileIOLocal::IsPrivate(const std::string& name) { return PrivateNames().count(name) > 0; }
 
+namespace {
+
+// A preferences store that cannot be opened must not cost the data-folder
+// copy too: reads then see that copy alone, so it is kept current (the write
+// still reports the store's failure). A store that is open but refuses the
+// write keeps both old copies, which still agree.
+IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes) {
+  IoStatus unavailable;
+  engine::PreferencesStore* store = engine::Preferences::Store(&unavailable);
+  if (store == nullptr) {
+    const IoStatus file = WriteDataFolderCopy(path, bytes, AccessFor(path));
+    return file ? unavailable : file;
+  }
+  if (IoStatus set = store->SetString(path, entry); !set) return set;
+  return WriteDataFolderCopy(path, bytes, AccessFor(path));
+}
+
+}  // namespace
+
 IoStatus XaFileIOLocal::Write(const std::string& path, std::string_view text) {
   if (!IsPlainName(path)) return RefuseName(path);
-  if (IoStatus set = engine::Preferences::SetString(path, text); !set) return set;
-  return WriteDataFolderCopy(path, engine::AsBytes(text), AccessFor(path));
+  return WriteBoth(path, text, engine::AsBytes(text));
 }
 
 IoStatus XaFileIOLocal::Write(const std::string& path, engine::ByteView bytes) {
   if (!IsPlainName(path)) return RefuseName(path);
-  if (IoStatus set = engine::Preferences::SetString(path, engine::Base64Encode(bytes)); !set) return set;
-  return WriteDataFolderCopy(path, bytes, AccessFor(path));
+  return WriteBoth(path, engine::Base64Encode(bytes), bytes);
 }
 
 std::optional<std::string> XaFileIOLocal::ReadText(const std::string& path) {
@@ -157,16 +175,18 @@ IoStatus XaFileIOLocal::MoveAside(const std::string& path, std::string_view tag)
     engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(path), tag);
     if (!moved) result = moved.status;
   }
-  if (std::optional<std::string> entry = PreferencesEntry(path)) {
-    // Backups hold player data: owner-only whatever the file was.
-    const std::string copyName = path + ".preferences";
-    IoStatus written = WriteDataFolderCopy(copyName, engine::AsBytes(*entry), engine::FileAccess::OwnerOnly);
-    if (written) {
-      engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(copyName), tag);
-      if (!moved && result) result = moved.status;
-    } else if (result) {
-      result = written;
-    }
-  }
+  if (IoStatus kept = KeepPreferencesEntryAside(path, tag); !kept && result) result = kept;
   return result;
+}
+
+IoStatus XaFileIOLocal::KeepPreferencesEntryAside(const std::string& path, std::string_view tag) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  std::optional<std::string> entry = PreferencesEntry(path);
+  if (!entry) return IoStatus::Ok();
+  // Backups hold player data: owner-only whatever the file was.
+  const std::string copyName = path + ".preferences";
+  IoStatus written = WriteDataFolderCopy(copyName, engine::AsBytes(*entry), engine::FileAccess::OwnerOnly);
+  if (!written) return written;
+  engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(copyName), tag);
+  return moved ? IoStatus::Ok() : moved.status;
 }

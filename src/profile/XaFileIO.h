@@ -7,7 +7,8 @@
 // itself, or the standard Base64 text of the bytes) and as a file of the same
 // name in the data folder. Every write sets the preferences entry first (each
 // write there is committed before it returns), then replaces the data-folder
-// file crash-safely; every read prefers the preferences entry and falls back
+// file crash-safely, also when the preferences store cannot be opened (the
+// result is then that failure); every read prefers the preferences entry and falls back
 // to the data-folder file only when the key is missing.
 //
 // A file is addressed by a plain name without folders ("player.bytes"); a
@@ -63,7 +64,8 @@ class XaFileIOLocal : public XaFileIO {
   static bool IsPlainName(std::string_view name);
 
   // Names whose data-folder copy is readable and writable by the owning
-  // user only (login files). The preferences store is owner-only as a whole.
+  // user only (the save and the login files). The preferences store is
+  // owner-only as a whole.
   static void KeepPrivate(const std::string& name);
   static bool IsPrivate(const std::string& name);
 
@@ -77,4 +79,6 @@ class XaFileIOLocal : public XaFileIO {
   // written to "<name>.preferences.<tag>-<time>" in the data folder. Returns
   // the first failure; nothing is deleted.
   engine::IoStatus MoveAside(const std::string& path, std::string_view tag);
+  // Keeps only the preferences entry aside, as MoveAside does.
+  engine::IoStatus KeepPreferencesEntryAside(const std::string& path, std::string_view tag);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
+#include "src/content/AvatarsDB.h"
 #include "src/content/ConfigBase.h"
 #include "src/foundation/Xa.h"
 #include "src/profile/CloudSaveSeam.h"
@@ -20,6 +21,31 @@ namespace {
 // that it runs once per save rather than at every start.
 constexpr const char* kVersionRuleKey = "XaPlayerSettings.versionRuleApplied";
 constexpr int kLastVersionOfTheRule = 7;
+
+// A record without a single field is what an empty copy decodes to; no save
+// the game writes is like that (a new save already has its creation time).
+bool HoldsNothing(const PlayerModel& model) {
+  const engine::wire::Result<records::Bytes> encoded = records::Encode(model);
+  return encoded.ok() && encoded.value().empty();
+}
+
+// The experience one online win or loss earns, by its number (0 for the first).
+int64_t PerWin(int i) {
+  if (i < 5) return 10;
+  if (i < 15) return 15;
+  if (i < 25) return 20;
+  if (i < 50) return 25;
+  if (i < 150) return 30;
+  return 35;
+}
+
+int64_t PerLoss(int i) {
+  if (i < 15) return 1;
+  if (i < 25) return 2;
+  if (i < 50) return 3;
+  if (i < 150) return 4;
+  return 5;
+}
 
 // The configuration applies the mixer levels once its asset type can.
 template <class Config>
@@ -63,6 +89,23 @@ void XaPlayerSettings::Init() {
       XaPlayerSettings* settings = XaPlayerSettings::instance();
       return settings != nullptr ? settings->cardsData() : nullptr;
     });
+    // The avatar catalogue reads and stores the player's choice in this save.
+    AvatarsDB::SetPlayerAvatarStore({
+        []() -> std::string {
+          XaPlayerSettings* settings = XaPlayerSettings::instance();
+          PlayerModel* model = settings != nullptr ? settings->Model() : nullptr;
+          return model != nullptr ? model->selectedAvatar.value_or("") : std::string();
+        },
+        [](const std::string& id) {
+          XaPlayerSettings* settings = XaPlayerSettings::instance();
+          if (settings == nullptr || settings->Model() == nullptr) {
+            engine::Log::Error("The chosen avatar is not stored: no save is loaded");
+            return;
+          }
+          settings->Model()->selectedAvatar = id;
+          settings->Save();
+        },
+    });
     FileIOChanges::instance()->OnChange(reloadListener_);
     subscribed_ = true;
   }
@@ -78,6 +121,11 @@ std::unique_ptr<PlayerModel> XaPlayerSettings::NewModel() {
   model->musicVolume = volume;
   model->sfxVolume = volume;
   model->ambientVolume = volume;
+  // The start balances belong to the first write: a save on disk without
+  // them would not count as new at the next start and keep no balance.
+  WalletManager starting(model.get(), {});
+  starting.SetCurrency(CurrencyType::coins, profile_config::initialCoins());
+  starting.SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
   return model;
 }
 
@@ -86,7 +134,7 @@ void XaPlayerSettings::ReloadModel() {
   std::unique_ptr<PlayerModel> previous = std::move(model_);
 
   std::optional<PlayerModel> loaded;
-  if (ProtoIO::LoadFromFileLocal(PlayerFilename, loaded)) {
+  if (ProtoIO::LoadFromFileLocal(PlayerFilename, loaded) && !HoldsNothing(*loaded)) {
     model_ = std::make_unique<PlayerModel>(std::move(*loaded));
   } else if (XaFileIO::instance()->FileExists(PlayerFilename)) {
     model_ = RecoverUnreadableSave();
@@ -99,9 +147,12 @@ void XaPlayerSettings::ReloadModel() {
   ApplyVersionRule();
   Rebind();
   if (isNew && walletManager_) {
+    // Already in the first write; set again through the wallet so its
+    // listeners and the cloud-aware store hear of the balances.
     walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
     walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
   }
+  CheckShouldGiveExperience(false);
 }
 
 std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
@@ -109,9 +160,13 @@ std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
   if (local == nullptr) return nullptr;
   if (std::optional<engine::Bytes> file = local->ReadDataFolderFile(PlayerFilename)) {
     std::optional<PlayerModel> copy;
-    if (ProtoIO::LoadFromByteStream(engine::ByteView(*file), copy)) {
+    if (!file->empty() && ProtoIO::LoadFromByteStream(engine::ByteView(*file), copy) && !HoldsNothing(*copy)) {
       engine::Log::Warning(std::string(PlayerFilename) +
                            ": the preferred copy could not be read; the data-folder copy is used and written back");
+      if (std::optional<std::string> entry = local->ReadPreferencesEntry(PlayerFilename); entry && !entry->empty()) {
+        const engine::IoStatus kept = local->KeepPreferencesEntryAside(PlayerFilename, "unreadable");
+        if (!kept) engine::Log::Error("The unreadable preferences copy could not be kept aside: " + kept.message);
+      }
       auto model = std::make_unique<PlayerModel>(std::move(*copy));
       if (!ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model.get()))
         engine::Log::Error(std::string("Cannot write back ") + PlayerFilename);
@@ -148,7 +203,8 @@ void XaPlayerSettings::Rebind() {
 
 bool XaPlayerSettings::SaveLocal() {
   if (saveBlocked_ || !model_) return false;
-  if (ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model_.get())) return true;
+  lastSaveFailed_ = !ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model_.get());
+  if (!lastSaveFailed_) return true;
   engine::Log::Error(std::string("Saving ") + PlayerFilename + " failed");
   return false;
 }
@@ -162,9 +218,11 @@ bool XaPlayerSettings::Save() {
   if (saveBlocked_) {
     engine::Log::Error(std::string(PlayerFilename) +
                        " is not saved: the unreadable save it would replace could not be kept");
+    lastSaveFailed_ = true;
     return false;
   }
-  if (!ProtoIO::SaveToFileCS(PlayerFilename, model_.get())) {
+  lastSaveFailed_ = !ProtoIO::SaveToFileCS(PlayerFilename, model_.get());
+  if (lastSaveFailed_) {
     engine::Log::Error(std::string("Saving ") + PlayerFilename +
                        " failed; the change is kept in memory and written by the next save");
     return false;
@@ -371,4 +429,31 @@ void XaPlayerSettings::IncreaseSessionCoins(int coinsAmount) {
   if (!model_ || model_->usageDataList.size() == 0) return;
   model_->usageDataList.back().coinsUsed += coinsAmount;
   Save();
+}
+
+// ---------------------------------------------------------------- experience
+
+bool XaPlayerSettings::ShouldGiveExperience(int64_t rankExperience, double rankLevelDouble, int totalGamesPlayed) {
+  return rankExperience == 0 && rankLevelDouble == 0 && totalGamesPlayed > 0;
+}
+
+bool XaPlayerSettings::shouldGiveExperience() {
+  if (!model_) return false;
+  return ShouldGiveExperience(model_->rankExperienceLong, model_->rankLevelDouble, MultiplayerGamesPlayed());
+}
+
+int64_t XaPlayerSettings::GetExperienceToGive(int multiplayerWins, int multiplayerLoses) {
+  int64_t total = 0;
+  for (int i = 0; i < multiplayerWins; ++i) total += PerWin(i);
+  for (int i = 0; i < multiplayerLoses; ++i) total += PerLoss(i);
+  total = std::max<int64_t>(0, total);
+  engine::Log::Info("GIVING EXPERINENCE " + std::to_string(total));
+  return total;
+}
+
+void XaPlayerSettings::CheckShouldGiveExperience(bool save) {
+  if (!shouldGiveExperience()) return;
+  model_->rankExperienceLong = GetExperienceToGive(model_->multiplayerWins, model_->multiplayerLoses);
+  engine::Log::Info("GIVING EXPERINENCE " + std::to_string(model_->rankExperienceLong));
+  if (save) Save();
 }

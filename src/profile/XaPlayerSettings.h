@@ -17,8 +17,21 @@
 //    logged, and only then is a fresh save started;
 //  - a save that cannot be written is reported (logged, false returned,
 //    no onChange) and the change stays in memory for the next save;
+//  - a copy that holds nothing (zero bytes, or a record without a single
+//    field, as a cut-short write or a wiped store leaves) is no save: it
+//    never wins over a readable copy and never counts as a save with no
+//    start balance;
+//  - the very first save is written whole, start balances included, in
+//    one write, so a crash during the first start leaves either no save
+//    (the next start begins afresh) or a complete one;
 //  - the save-version rule (version 7 or lower: ambient volume from the
 //    sound-effects volume) is applied once per save, not at every start.
+//
+// Every load grants the experience a save with online results but none yet
+// has earned (CheckShouldGiveExperience(false)); the next save stores it.
+// Init also hands the avatar catalogue its access to the saved avatar
+// choice.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,8 +140,21 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   int TotalGamesPlayed();
   void IncreaseSessionCoins(int coinsAmount);  // saves when there is a usage record
 
+  // --- experience: the rule every load runs
+  // True when the save has online results but neither experience nor a level.
+  bool shouldGiveExperience();
+  static bool ShouldGiveExperience(int64_t rankExperience, double rankLevelDouble, int totalGamesPlayed);
+  // The experience an old save earns from its online wins and losses.
+  static int64_t GetExperienceToGive(int multiplayerWins, int multiplayerLoses);
+  // Grants it when shouldGiveExperience; saves only when `save` is set.
+  void CheckShouldGiveExperience(bool save);
+
+  // Whether the last write of the save (local or cloud-aware) failed, so
+  // the player's latest progress is not on disk.
+  bool lastSaveFailed() const { return lastSaveFailed_; }
+
  private:
-  // A PlayerModel with the start values of a new save (currencies aside).
+  // A PlayerModel with the start values of a new save, start balances included.
   static std::unique_ptr<ProtoModels::PlayerModel> NewModel();
   // The data-folder copy of an unreadable save, or nothing once the
   // unreadable copies have been moved aside.
@@ -146,6 +172,7 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   // Set when an unreadable save could not be kept aside: it must not be
   // written over, so this run does not save.
   bool saveBlocked_ = false;
+  bool lastSaveFailed_ = false;
   bool subscribed_ = false;
   // Follows cloud reloads; does nothing once this object is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -20,30 +20,9 @@ bool HasText(const std::optional<std::string>& text) { return text && !text->emp
 constexpr int64_t kComeBackWindowTicks = 5 * engine::TimeSpan::TicksPerMinute;
 constexpr std::size_t kSessionsForCommonHour = 100;
 
-// The experience one win or loss earns, by its number (0 for the first).
-int64_t PerWin(int i) {
-  if (i < 5) return 10;
-  if (i < 15) return 15;
-  if (i < 25) return 20;
-  if (i < 50) return 25;
-  if (i < 150) return 30;
-  return 35;
-}
-
-int64_t PerLoss(int i) {
-  if (i < 15) return 1;
-  if (i < 25) return 2;
-  if (i < 50) return 3;
-  if (i < 150) return 4;
-  return 5;
-}
-
 }  // namespace
 
-PlayerStatistics::PlayerStatistics(XaPlayerSettings& settings) : settings_(settings) {
-  // A part made after the save was loaded catches up with the reload rule.
-  CheckShouldGiveExperience(false);
-}
+PlayerStatistics::PlayerStatistics(XaPlayerSettings& settings) : settings_(settings) {}
 
 PlayerStatistics& PlayerStatistics::Of(XaPlayerSettings& settings) { return settings.GetOrAddPart<PlayerStatistics>(); }
 
@@ -52,7 +31,6 @@ PlayerStatistics* PlayerStatistics::instance() {
   return settings != nullptr ? &Of(*settings) : nullptr;
 }
 
-void PlayerStatistics::OnModelReloaded(XaPlayerSettings&) { CheckShouldGiveExperience(false); }
 
 // --- usage records
 
@@ -132,31 +110,16 @@ int PlayerStatistics::commonHourWhenPlayerStartsPlaying() {
 // --- experience and rating
 
 bool PlayerStatistics::ShouldGiveExperience(int64_t rankExperience, double rankLevelDouble, int totalGamesPlayed) {
-  return rankExperience == 0 && rankLevelDouble == 0 && totalGamesPlayed > 0;
+  return XaPlayerSettings::ShouldGiveExperience(rankExperience, rankLevelDouble, totalGamesPlayed);
 }
 
-bool PlayerStatistics::shouldGiveExperience() {
-  const PlayerModel* model = Model();
-  if (model == nullptr) return false;
-  return ShouldGiveExperience(model->rankExperienceLong, model->rankLevelDouble, settings_.MultiplayerGamesPlayed());
-}
+bool PlayerStatistics::shouldGiveExperience() { return settings_.shouldGiveExperience(); }
 
 int64_t PlayerStatistics::GetExperienceToGive(int multiplayerWins, int multiplayerLoses) {
-  int64_t total = 0;
-  for (int i = 0; i < multiplayerWins; ++i) total += PerWin(i);
-  for (int i = 0; i < multiplayerLoses; ++i) total += PerLoss(i);
-  total = std::max<int64_t>(0, total);
-  engine::Log::Info("GIVING EXPERINENCE " + std::to_string(total));
-  return total;
+  return XaPlayerSettings::GetExperienceToGive(multiplayerWins, multiplayerLoses);
 }
 
-void PlayerStatistics::CheckShouldGiveExperience(bool save) {
-  if (!shouldGiveExperience()) return;
-  PlayerModel* model = Model();
-  model->rankExperienceLong = GetExperienceToGive(model->multiplayerWins, model->multiplayerLoses);
-  engine::Log::Info("GIVING EXPERINENCE " + std::to_string(model->rankExperienceLong));
-  if (save) settings_.Save();
-}
+void PlayerStatistics::CheckShouldGiveExperience(bool save) { settings_.CheckShouldGiveExperience(save); }
 
 void PlayerStatistics::AddExperience(int64_t exp) {
   CheckShouldGiveExperience(false);

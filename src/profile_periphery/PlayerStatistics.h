@@ -9,7 +9,8 @@
 // A part of the player settings (made on first use with
 // PlayerStatistics::Of, or ::instance for the singleton's); it works on the
 // settings' current Model() and saves through their Save() where a member
-// says so. Every reload of the save runs CheckShouldGiveExperience(false).
+// says so. The experience rule itself belongs to the settings, which run it
+// at every load whether or not this part exists.
 // Times are local date-time ticks.
 #include <cstdint>
 #include <memory>
@@ -58,8 +59,6 @@ class PlayerStatistics : public XaPlayerSettingsPart {
   // there is none).
   static PlayerStatistics& Of(XaPlayerSettings& settings);
   static PlayerStatistics* instance();
-
-  void OnModelReloaded(XaPlayerSettings& settings) override;
 
   // --- usage records (the last record is the last of the list)
   // nullptr while the settings hold no save.

@@ -42,20 +42,13 @@ TEST_F(AvatarsDBTest, ThePickListIsOneReusedListOfPlayerAvatars) {
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(db.randomAvatar()->isComputerAvatar);
 }
 
-TEST_F(AvatarsDBTest, TheChoiceIsReadFromAndWrittenToThePlayersSave) {
-  EXPECT_EQ(db.selectedAvatar()->id, "a");  // nothing saved: the first avatar
-  std::string saved = "b";
-  int saves = 0;
-  AvatarsDB::SetPlayerAvatarStore({[&] { return saved; }, [&](const std::string& id) {
-                                     saved = id;
-                                     ++saves;
-                                   }});
-  EXPECT_EQ(db.selectedAvatar()->id, "b");
-  db.SetSelectedAvatar(db.GetAvatar("cpu"));
-  EXPECT_EQ(saved, "cpu");
-  db.SetSelectedAvatar(nullptr);
-  EXPECT_EQ(saved, "");
-  EXPECT_EQ(saves, 2);
+// The choice lives in the player's save, which the player settings connect
+// when they start (tested with the settings); without them nothing is stored.
+TEST_F(AvatarsDBTest, WithoutThePlayersSaveTheFirstAvatarIsShownAndAChoiceIsNotStored) {
+  EXPECT_EQ(db.selectedAvatar()->id, "a");
+  engine::LogCapture log;
+  db.SetSelectedAvatar(db.GetAvatar("b"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not stored"));
   EXPECT_EQ(db.selectedAvatar()->id, "a");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
+#include "tests/doubles/TempFolder.h"
 
 namespace singleton_test {
 
@@ -237,19 +238,14 @@ class SettingsSingletonTest : public SingletonTest {
  protected:
   void SetUp() override {
     SingletonTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("bocce-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(dir_);
+    dir_ = folder_.Path();
     engine::Resources::SetRoot(dir_);
-  }
-  void TearDown() override {
-    SingletonTest::TearDown();
-    std::filesystem::remove_all(dir_);
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / (name + ".json")) << text;
   }
+  // Unique per test even when two runs of this binary go at once.
+  doubles::TempFolder folder_;
   std::filesystem::path dir_;
 };
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "src/content/AvatarsDB.h"
 #include "src/foundation/XaNotificationCenter.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/SecureNumbers.h"
@@ -163,6 +165,113 @@ TEST_F(PlayerSettingsTest, ASaveWithNoReadableCopyIsKeptAsideBeforeAFreshStart) 
   ExpectBothCopiesHold(*settings.Model());
 }
 
+TEST_F(PlayerSettingsTest, AnEmptyCopyNeverWinsOverAReadableOneNorCountsAsASave) {
+  PlayerModel stored;
+  stored.coins = 555;
+  stored.version = 9;
+  stored.creationTime = 42;
+  const engine::wire::Result<records::Bytes> good = records::Encode(stored);
+  ASSERT_TRUE(good.ok());
+  struct Case {
+    const char* what;
+    std::optional<std::string> entry;  // nothing: no preferences entry
+    std::optional<engine::Bytes> file;  // nothing: no data-folder file
+    bool keepsTheSave;                  // else a fresh save with the start balance
+  };
+  const Case cases[] = {
+      {"an empty preferences entry over a good file", "", good.value(), true},
+      {"a good entry over an empty file", engine::Base64Encode(good.value()), engine::Bytes{}, true},
+      {"an entry of an empty record over a good file", engine::Base64Encode(engine::ToBytes("")), good.value(), true},
+      {"only a zero-length file", std::nullopt, engine::Bytes{}, false},
+      {"an empty entry and an empty file", "", engine::Bytes{}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    ASSERT_TRUE(engine::Preferences::DeleteAll());
+    for (const std::string& name : data_.Entries())
+      if (name.rfind("player.bytes", 0) == 0) std::filesystem::remove(DataFile(name));
+    if (c.entry) {
+      ASSERT_TRUE(engine::Preferences::SetString(kSave, *c.entry));
+    }
+    if (c.file) {
+      ASSERT_TRUE(engine::Files::WriteBytes(DataFile(kSave), engine::ByteView(*c.file)));
+    }
+
+    XaPlayerSettings& settings = Settings();
+    if (c.keepsTheSave) {
+      EXPECT_EQ(settings.Model()->coins, 555);
+      EXPECT_EQ(settings.Model()->creationTime, 42);
+    } else {
+      EXPECT_EQ(settings.Model()->coins, 100);
+      EXPECT_EQ(settings.Model()->xarvelDollars, 3);
+      EXPECT_EQ(settings.Model()->creationTime, profile_test::kNowUtc);
+      ExpectBothCopiesHold(*settings.Model());
+    }
+    // Whatever won is what the next start reads.
+    const int coins = settings.Model()->coins;
+    Restart();
+    EXPECT_EQ(Settings().Model()->coins, coins);
+  }
+
+}
+
+TEST_F(PlayerSettingsTest, TheFirstSaveIsWholeInItsFirstWrite) {
+  // Only the very first write reaches the disk, as when the process dies
+  // right after it: later saves through the cloud-aware store are lost.
+  XaFileIO dropsEverything;
+  CloudSaveStore::Install([&] { return &dropsEverything; });
+  Settings();
+  CloudSaveStore::Install({});
+  Restart();
+  XaPlayerSettings& settings = Settings();
+  EXPECT_EQ(settings.Model()->coins, 100);
+  EXPECT_EQ(settings.Model()->xarvelDollars, 3);
+  EXPECT_EQ(Protected(settings.Model()->secCoins), 100);
+  EXPECT_EQ(settings.Model()->creationTime, profile_test::kNowUtc);
+}
+
+TEST_F(PlayerSettingsTest, TheSaveIsOwnerOnlyLikeItsCopyInTheStore) {
+  const mode_t before = ::umask(022);
+  Settings();
+  ::umask(before);
+  struct stat info {};
+  ASSERT_EQ(::stat(DataFile(kSave).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PlayerSettingsTest, EveryLoadGrantsTheExperienceOfOnlineResults) {
+  PlayerModel old;
+  old.version = 9;
+  old.creationTime = 7;
+  old.multiplayerWins = 6;
+  StoreSave(old);
+  Restart();
+  XaPlayerSettings& settings = Settings();
+  EXPECT_EQ(settings.Model()->rankExperienceLong, 65);
+  settings.SetName("Ann");  // the next save of anything stores it
+  Restart();
+  std::optional<PlayerModel> reread;
+  ASSERT_TRUE(ProtoIO::LoadFromFile(kSave, reread));
+  EXPECT_EQ(reread->rankExperienceLong, 65);
+}
+
+TEST_F(PlayerSettingsTest, TheAvatarChoiceIsStoredInTheSaveByTheSettingsOwnWiring) {
+  AvatarsDB avatars;
+  avatars.FromJson(nlohmann::json::parse(R"({"avatars": [{"id": "a"}, {"id": "b"}]})"));
+  XaPlayerSettings& settings = Settings();
+  int changes = 0;
+  settings.onChange += [&] { ++changes; };
+  EXPECT_EQ(avatars.selectedAvatar()->id, "a");
+  avatars.SetSelectedAvatar(avatars.GetAvatar("b"));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(settings.Model()->selectedAvatar, "b");
+  ExpectBothCopiesHold(*settings.Model());
+  Restart();
+  Settings();
+  EXPECT_EQ(avatars.selectedAvatar()->id, "b");
+}
+
 TEST_F(PlayerSettingsTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
   XaPlayerSettings& settings = Settings();
   int changes = 0;
@@ -177,9 +286,11 @@ TEST_F(PlayerSettingsTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Saving player.bytes failed"));
   EXPECT_EQ(settings.Model()->coins, 555);
+  EXPECT_TRUE(settings.lastSaveFailed());
 
   std::filesystem::remove_all(DataFile(kSave));
   EXPECT_TRUE(settings.Save());
+  EXPECT_FALSE(settings.lastSaveFailed());
   EXPECT_EQ(changes, 1);
   ExpectBothCopiesHold(*settings.Model());
 }

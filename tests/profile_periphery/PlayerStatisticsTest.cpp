@@ -113,7 +113,6 @@ TEST_F(StatisticsTest, AReloadGrantsExperienceOnlyToSavesWithResultsButNoExperie
     Model().rankExperienceLong = c.experience;
     Model().rankLevelDouble = c.level;
     ASSERT_TRUE(Settings().Save());
-    Stats();  // the part follows every reload from now on
     Settings().ReloadModel();
     EXPECT_EQ(Model().rankExperienceLong, c.expected) << c.wins << "/" << c.losses;
   }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/doubles/TempFolder.h"
+
 namespace {
 
 using namespace engine;
@@ -32,16 +34,15 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Loop::Reset();
-    dir_ = std::filesystem::temp_directory_path() / ("bocce-res-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    dir_ = folder_.Path();
     std::filesystem::create_directories(dir_ / "Sub");
     Resources::SetRoot(dir_);
     Tuning::destroyed = 0;
   }
-  void TearDown() override {
-    Loop::Reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Loop::Reset(); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  // Unique per test even when two runs of this binary go at once.
+  doubles::TempFolder folder_;
   std::filesystem::path dir_;
 };
 
@@ -76,7 +77,12 @@ TEST_F(ResourcesTest, SettingsAssetsAreBuiltOnceAndDestroyable) {
   Resources::RegisterAssetType(FullTypeName<Tuning>(), [] { return std::make_unique<FastTuning>(); });
   Write("Other.json", R"({"speed": 9})");
   EXPECT_NE(dynamic_cast<FastTuning*>(Resources::Load<Tuning>("Other")), nullptr);
+  // Withdrawing it brings the type's own default back.
   Resources::RegisterAssetType(FullTypeName<Tuning>(), nullptr);
+  Write("Plain.json", R"({"speed": 2})");
+  Tuning* plain = Resources::Load<Tuning>("Plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(dynamic_cast<FastTuning*>(plain), nullptr);
 
   // Content that does not fit the type is an error, not an asset.
   Write("Wrong.json", R"({"speed": "fast"})");

@@ -126,6 +126,22 @@ TEST_F(FilesTest, OwnerOnlyFilesAndKeptPermissions) {
   ::umask(previousMask);
 }
 
+TEST_F(FilesTest, OnlyTheTemporaryFilesOfOtherWritersAreRemovedAsStale) {
+  const std::string own = ".player.bytes.tmp." + std::to_string(::getpid()) + ".0";
+  const std::vector<std::string> kept = {"player.bytes", ".player.bytes.tmp.12x.1", ".tmp.5.1",
+                                         "notes.tmp.77.1", own, ".x.tmp.5."};
+  const std::vector<std::string> stale = {".player.bytes.tmp.999999.3", ".l.byte.tmp.1.0"};
+  for (const std::string& name : kept) ASSERT_TRUE(Files::WriteText(folder / name, "k"));
+  for (const std::string& name : stale) ASSERT_TRUE(Files::WriteText(folder / name, "s"));
+  fs::create_directories(folder / ".a.tmp.3.4");  // a folder is no temporary file of ours
+
+  EXPECT_EQ(Files::RemoveStaleTemporaries(folder.Path()), 2);
+  for (const std::string& name : kept) EXPECT_TRUE(Files::Exists(folder / name)) << name;
+  for (const std::string& name : stale) EXPECT_FALSE(Files::Exists(folder / name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder / ".a.tmp.3.4"));
+  EXPECT_EQ(Files::RemoveStaleTemporaries(folder / "missing"), 0);
+}
+
 TEST_F(FilesTest, MoveAsideKeepsTheBytesUnderAFreeName) {
   const fs::path bad = folder / "player.bytes";
   ASSERT_TRUE(Files::WriteText(bad, "first"));
@@ -194,8 +210,28 @@ TEST_F(DataFolderTest, SettingWinsAndEnsureCreatesThePrivateFolder) {
 
   // A file where the folder should be is an error, not a crash.
   ASSERT_TRUE(Files::WriteText(folder / "file", "x"));
+  EXPECT_FALSE(DataFolderLock::Acquire(folder / "file" / "sub"));
+  ASSERT_TRUE(Files::WriteText(folder / "file", "x"));
   DataFolder::SetPath(folder / "file" / "sub");
   EXPECT_FALSE(DataFolder::Ensure());
+}
+
+
+TEST(DataFolderLockTest, OneHolderAtATimeAndFreeAgainOnceReleased) {
+  doubles::TempFolder folder;
+  const fs::path data = folder / "data";
+  auto first = DataFolderLock::Acquire(data);
+  ASSERT_TRUE(first) << first.status.message;
+  EXPECT_TRUE(fs::is_directory(data));
+
+  auto second = DataFolderLock::Acquire(data);
+  EXPECT_FALSE(second);
+  EXPECT_NE(second.status.message.find("is in use by another process"), std::string::npos) << second.status.message;
+  EXPECT_NE(second.status.message.find(data.string()), std::string::npos);
+  EXPECT_TRUE(DataFolderLock::Acquire(folder / "elsewhere")) << "only that folder is held";
+
+  first.value.reset();
+  EXPECT_TRUE(DataFolderLock::Acquire(data));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -148,6 +149,27 @@ void DamagePages(const fs::path& file) {
   io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
+// A sound database whose "prefs" table has other columns.
+void OtherLayout(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB, stamp INTEGER);"
+                             "INSERT INTO prefs VALUES ('key1', 'x', 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// Something else of the table's name in the way.
+void ViewInTheWay(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE other (a); CREATE VIEW prefs AS SELECT a FROM other;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
 class CorruptPreferencesTest : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptPreferencesTest, IsMovedAsideWithAnErrorAndReplaced) {
@@ -179,8 +201,26 @@ TEST_P(CorruptPreferencesTest, IsMovedAsideWithAnErrorAndReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, CorruptPreferencesTest,
                          ::testing::Values(CorruptCase{"NotADatabase", &WriteGarbage},
-                                           CorruptCase{"DamagedPages", &DamagePages}),
+                                           CorruptCase{"DamagedPages", &DamagePages},
+                                           CorruptCase{"AnotherTableLayout", &OtherLayout},
+                                           CorruptCase{"AViewInTheWay", &ViewInTheWay}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferencesOpenTest, AFolderInTheStoresPlaceIsMovedAsideWithWhatItHolds) {
+  doubles::TempFolder folder;
+  const fs::path file = folder / "prefs.sqlite";
+  fs::create_directories(file);
+  ASSERT_TRUE(Files::WriteText(file / "inside", "kept"));
+  LogCapture log;
+  auto opened = PreferencesStore::Open(file);
+  ASSERT_TRUE(opened) << opened.status.message;
+  const fs::path aside = opened.value->MovedAside();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt"));
+  EXPECT_EQ(Files::ReadText(aside / "inside").value, "kept");
+  ASSERT_TRUE(opened.value->SetString("fresh", "yes"));
+  EXPECT_TRUE(Files::Exists(file));
+}
 
 TEST(PreferencesOpenTest, UnopenableStoreIsAnErrorNotAWipe) {
   doubles::TempFolder folder;
