@@ -1,8 +1,12 @@
 #include "engine/scenefile/BuiltinTypes.h"
 
+#include <cstdint>
+#include <tuple>
+
 #include "engine/core/Camera.h"
 #include "engine/physics/Conversion.h"
 #include "engine/scenefile/ComponentTypes.h"
+#include "engine/scenefile/Mesh.h"
 #include "engine/scenefile/Rendering.h"
 #include "engine/scenefile/Terrain.h"
 
@@ -18,6 +22,49 @@ void ReadPhysicsMaterial(const FieldReader& f, physics::Material& m) {
   f.ReadEnum("collisionResponse", m.collisionResponse, {"Collide", "RaiseTriggerEvents", "None"});
 }
 
+// A list of index groups ([[a, b, c], ...] for size 3) as one flat list.
+std::vector<int32_t> ReadIndexGroups(const FieldReader& f, const char* key, size_t size) {
+  const std::string expected = size == 3 ? "a list of index triples" : "a list of groups of four indices";
+  const nlohmann::json& groups = f.Raw(key);
+  if (!groups.is_array()) f.Fail(key, expected);
+  std::vector<int32_t> flat;
+  flat.reserve(groups.size() * size);
+  for (const auto& group : groups) {
+    if (!group.is_array() || group.size() != size) f.Fail(key, expected);
+    for (const auto& index : group) {
+      if (!index.is_number_integer()) f.Fail(key, expected);
+      const auto v = index.get<int64_t>();
+      if (v < INT32_MIN || v > INT32_MAX) f.Fail(key, expected + " of 32 bits");
+      flat.push_back(static_cast<int32_t>(v));
+    }
+  }
+  return flat;
+}
+
+// {"name", "vertices": [[x, y, z], ...], "uv": [[u, v], ...],
+//  "triangles": [[a, b, c], ...], "quads": [[a, b, c, d], ...]}: the
+// triangles (when given) are sub-mesh 0, the quads the next one; normals
+// are recalculated from the faces.
+std::shared_ptr<Mesh> ReadMesh(const FieldReader& m) {
+  auto mesh = std::make_shared<Mesh>();
+  m.Read("name", mesh->name);
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  m.Read("vertices", vertices);
+  m.Read("uv", uv);
+  mesh->SetVertices(std::move(vertices));  // a new mesh has no faces to refuse them
+  std::string error;
+  if (!mesh->SetUVs(0, std::move(uv), &error)) m.Fail("uv", "one texture coordinate per vertex (" + error + ")");
+  for (const auto& [key, topology, size] : {std::tuple{"triangles", MeshTopology::Triangles, size_t{3}},
+                                            std::tuple{"quads", MeshTopology::Quads, size_t{4}}}) {
+    if (!m.Has(key)) continue;
+    if (!mesh->SetIndices(ReadIndexGroups(m, key, size), topology, mesh->SubMeshCount(), &error))
+      m.Fail(key, "indices of the mesh's vertices (" + error + ")");
+  }
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
 void RegisterAll() {
   AssetTypes::Register<Material>();
 
@@ -25,6 +72,9 @@ void RegisterAll() {
     f.Read("mesh", c.mesh);
     f.Read("material", c.sharedMaterial);
     f.Read("sortingLayerName", c.sortingLayerName);
+  });
+  ComponentTypes::Register<MeshFilter>("MeshFilter", [](MeshFilter& c, const FieldReader& f) {
+    if (f.Has("mesh")) f.ReadObject("mesh", [&c](const FieldReader& m) { c.SetMesh(ReadMesh(m)); });
   });
   ComponentTypes::Register<Light>("Light", [](Light& c, const FieldReader& f) {
     f.ReadEnum("type", c.type, {"Spot", "Directional", "Point", "Area"});
@@ -61,15 +111,9 @@ void RegisterAll() {
         f.Read("orientation", c.orientation);
         f.Read("meshVertices", c.meshVertices);
         if (f.Has("meshTriangles")) {
-          const nlohmann::json& t = f.Raw("meshTriangles");
-          if (!t.is_array()) f.Fail("meshTriangles", "a list of index triples");
+          const std::vector<int32_t> flat = ReadIndexGroups(f, "meshTriangles", 3);
           c.meshTriangles.clear();
-          for (const auto& tri : t) {
-            if (!tri.is_array() || tri.size() != 3 || !tri[0].is_number_integer() || !tri[1].is_number_integer() ||
-                !tri[2].is_number_integer())
-              f.Fail("meshTriangles", "a list of index triples");
-            c.meshTriangles.push_back({tri[0].get<int32_t>(), tri[1].get<int32_t>(), tri[2].get<int32_t>()});
-          }
+          for (size_t i = 0; i < flat.size(); i += 3) c.meshTriangles.push_back({flat[i], flat[i + 1], flat[i + 2]});
         }
         f.ReadObject("material", [&c](const FieldReader& m) { ReadPhysicsMaterial(m, c.material); });
         f.ReadObject("filter", [&c](const FieldReader& m) {

@@ -44,6 +44,8 @@ class Material : public SettingsAsset {
   void FromJson(const nlohmann::json& json) override;
 };
 
+// Draws a named shape (`mesh`), or the mesh of a MeshFilter on the same
+// object when there is one.
 class MeshRenderer : public Cloneable<MeshRenderer> {
  public:
   std::string mesh;

@@ -158,10 +158,15 @@ std::optional<TerrainData> TerrainData::ParseText(std::string_view text, std::st
   return data;
 }
 
+float Terrain::SampleRelativeHeight(Vector3 worldPosition) const {
+  if (!terrainData) return 0;
+  const Vector3 origin = GetTransform() ? GetTransform()->Position() : Vector3{};
+  return terrainData->SampleLocal(worldPosition.x - origin.x, worldPosition.z - origin.z);
+}
+
 float Terrain::SampleHeight(Vector3 worldPosition) const {
   const Vector3 origin = GetTransform() ? GetTransform()->Position() : Vector3{};
-  if (!terrainData) return origin.y;
-  return origin.y + terrainData->SampleLocal(worldPosition.x - origin.x, worldPosition.z - origin.z);
+  return origin.y + SampleRelativeHeight(worldPosition);
 }
 
 }  // namespace engine

@@ -53,6 +53,10 @@ class Terrain : public Cloneable<Terrain> {
  public:
   std::shared_ptr<const TerrainData> terrainData;
 
+  // The sampled height under a world point, measured from the terrain
+  // object's height (the bilinear height of the grid, clamped to its
+  // edges); 0 without data.
+  float SampleRelativeHeight(Vector3 worldPosition) const;
   // The world height of the terrain's surface under a world point (the
   // object's height plus the sampled height); the object's height alone
   // without data.

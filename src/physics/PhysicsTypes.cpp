@@ -7,6 +7,7 @@
 #include "src/physics/BallShadow.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/BocceProp.h"
+#include "src/physics/FittedMeshes.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsTerrain.h"
 #include "src/physics/RenderState.h"
@@ -67,6 +68,18 @@ void RegisterAll() {
         m.Read("bounciness", material.bounciness);
         c.physicsMaterial = material;
       });
+  });
+  ComponentTypes::Register<CopyTerrain>("CopyTerrain", [](CopyTerrain& c, const FieldReader& f) {
+    f.Read("from", c.from);
+    f.Read("hideOriginal", c.hideOriginal);
+    f.Read("rows", c.rows);
+    f.Read("columns", c.columns);
+    f.Read("terrain", c.terrain);
+    f.Read("upOffset", c.upOffset);
+  });
+  ComponentTypes::Register<MatchMeshToTerrain>("MatchMeshToTerrain", [](MatchMeshToTerrain& c, const FieldReader& f) {
+    f.Read("terrain", c.terrain);
+    f.Read("offset", c.offset);
   });
   ComponentTypes::Register<BallShadow>("BallShadow", [](BallShadow& c, const FieldReader& f) {
     f.Read("height", c.height);

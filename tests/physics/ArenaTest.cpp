@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/scenefile/Mesh.h"
+#include "engine/scenefile/Rendering.h"
 #include "src/content/ArtSceneFX.h"
 #include "src/physics/LaunchBallParams.h"
 #include "tests/physics/GamePhysicsFixture.h"
@@ -87,6 +90,42 @@ TEST_F(ShippedArena, BallRollingPastTheBackWallZoneLeavesTheGame) {
   Frames(30);
   EXPECT_TRUE(b->isRemovedFromGame);
   EXPECT_TRUE(b->isNotMoving());
+}
+
+TEST_F(ShippedArena, TheDrawnHillsGroundFollowsTheHeightField) {
+  engine::LogCapture log;
+  const auto arena = source_arena::LoadArenaForPlay("arena_hills", "ArenaHills", hills);
+  ASSERT_NE(arena.scene, nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  engine::Transform* root = arena.scene->GetTransform();
+  engine::Transform* ground = root->Find("Ground");
+  engine::Transform* quad = root->Find("GroundQuad");
+  ASSERT_NE(ground, nullptr);
+  ASSERT_NE(quad, nullptr);
+  EXPECT_FALSE(quad->GetGameObject()->ActiveSelf());
+  const auto* filter = ground->GetComponent<engine::MeshFilter>();
+  ASSERT_NE(filter, nullptr);
+  const engine::Mesh& mesh = *filter->sharedMesh;
+  // One vertex over every height sample of the 33 by 97 grid.
+  ASSERT_EQ(mesh.Vertices().size(), 33u * 97u);
+  EXPECT_EQ(mesh.GetIndices(0).size(), 32u * 96u * 4u);
+  // Columns along the court every 0.25 m, rows across it every 0.125 m.
+  const Vector3 second = ground->TransformPoint(mesh.Vertices()[33 + 1]);
+  EXPECT_NEAR(second.x, -2 + 0.125f, 1e-5f);
+  EXPECT_NEAR(second.z, -2 + 0.25f, 1e-5f);
+  EXPECT_TRUE(Vector3::Approximately(mesh.GetBounds().Min(), {-2, mesh.GetBounds().Min().y, -2}));
+  EXPECT_TRUE(Vector3::Approximately(mesh.GetBounds().Max(), {2, mesh.GetBounds().Max().y, 22}));
+  const engine::Terrain* heights = arena.scene->terrain.Get();
+  ASSERT_NE(heights, nullptr);
+  float highest = 0;
+  for (const Vector3& v : mesh.Vertices()) {
+    const Vector3 world = ground->TransformPoint(v);
+    EXPECT_NEAR(world.y, heights->SampleHeight(world), 1e-5f);
+    highest = std::max(highest, world.y);
+  }
+  EXPECT_GT(highest, 0.01f);  // the waves show in the drawn ground
+  EXPECT_EQ(ground->GetComponent<engine::MeshRenderer>()->sharedMaterial.Get(),
+            quad->GetComponent<engine::MeshRenderer>()->sharedMaterial.Get());
 }
 
 TEST(PhysicsTerrainCollider, WithoutTerrainOrMaterial) {

@@ -37,6 +37,11 @@ TEST(TerrainTest, TheComponentAddsItsObjectsPlacement) {
   terrain->terrainData = std::make_shared<const TerrainData>(Ramp());
   EXPECT_FLOAT_EQ(terrain->SampleHeight({0, 0, 10}), 0.25f + 0.5f);
   EXPECT_FLOAT_EQ(terrain->SampleHeight({1, 7, 12}), 0.25f + 2.0f);
+  // Measured from the object's height instead.
+  EXPECT_FLOAT_EQ(terrain->SampleRelativeHeight({0, 0, 10}), 0.5f);
+  EXPECT_FLOAT_EQ(terrain->SampleRelativeHeight({-0.5f, 3, 11}), 0.25f);  // half way in x and z
+  terrain->terrainData.reset();
+  EXPECT_FLOAT_EQ(terrain->SampleRelativeHeight({0, 0, 10}), 0);
   Loop::Reset();
 }
 
