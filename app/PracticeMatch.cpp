@@ -61,6 +61,9 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
 StandingsReport TakeStandings(GameMechanicsUI& hub, const std::vector<std::string>& names, int afterThrow) {
   StandingsReport s;
   s.afterThrow = afterThrow;
+  for (const engine::Ref<BocceBall>& ref : hub.balls)
+    if (BocceBall* b = ref.Get(); b && b->isThrown())
+      s.balls.push_back({b->playerIndex, GameMechanicsUI::IsInPlay(b), b->GetTransform()->Position()});
   const StandingsWorld world = GameMechanicsUI::WorldOf(hub.balls);
   const Standings standings = ComputeStandings(world);
   s.palinaInPlay = standings.palinaInPlay;
@@ -239,6 +242,11 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     }
     if (standingsPending && seenSim && seenSim->isDone()) {
       standingsPending = false;
+      if (static_cast<BocceSymulationAction*>(seenSim.get())->stoppedAtSettleCap()) {
+        report.throws.back().stoppedAtCap = true;
+        say("  the balls were still moving after " +
+            std::to_string(static_cast<int>(BocceSymulationAction::kMaxSettleSeconds)) + " s and were stopped");
+      }
       report.standings.push_back(TakeStandings(*scene.hub, names, static_cast<int>(report.throws.size())));
       say(Describe(report.standings.back()));
     }

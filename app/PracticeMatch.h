@@ -39,6 +39,15 @@ struct ThrowReport {
   float intensity = 0;
   float angle = 0;
   engine::Vector3 velocity;
+  // Its balls did not come to rest by themselves: they were stopped at the
+  // simulation's time bound.
+  bool stoppedAtCap = false;
+};
+
+struct BallAtEnd {
+  int player = 0;
+  bool inPlay = false;
+  engine::Vector3 position;
 };
 
 // One side's best ball after a throw.
@@ -56,12 +65,8 @@ struct StandingsReport {
   engine::Vector3 palina;
   std::vector<SideStanding> sides;
   int leader = -1;  // -1: nobody leads
-};
-
-struct BallAtEnd {
-  int player = 0;
-  bool inPlay = false;
-  engine::Vector3 position;
+  // Every thrown ball after the throw, the palina first.
+  std::vector<BallAtEnd> balls;
 };
 
 struct MatchReport {

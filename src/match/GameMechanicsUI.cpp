@@ -1,5 +1,6 @@
 #include "src/match/GameMechanicsUI.h"
 
+#include "src/content/MainConfig.h"
 #include "src/foundation/Xa.h"
 #include "src/match/GameArguments.h"
 #include "src/match/GameContainer.h"
@@ -284,7 +285,10 @@ void GameMechanicsUI::UpdateFlag(const BallList& list, GameArguments* ga) {
   const int owner = m.furthestBall->playerIndex;
   XaBoccePlayer::PlayerData profile;
   if (ga && owner >= 0 && owner < static_cast<int>(ga->players.size())) profile = ga->GetPlayer(owner)->data.profile;
-  f->Show(m.targetBall->GetTransform()->Position(), profile, owner,
+  // The leader's avatar from the main configuration's catalogue; the flag's
+  // own only when the match has no main configuration.
+  AvatarsDB* avatars = ga && ga->mainConfig ? ga->mainConfig->avatarsDB.Get() : f->avatarsDB.Get();
+  f->Show(m.targetBall->GetTransform()->Position(), profile, avatars, owner,
           cameraBehaviour ? cameraBehaviour->GetTransform() : nullptr);
 }
 

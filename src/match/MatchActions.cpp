@@ -269,6 +269,7 @@ void BocceSymulationAction::Init(const SymulationParams& p) {
   symParams = p;
   isStarted_ = false;
   isDone_ = false;
+  stoppedAtSettleCap_ = false;
 }
 
 void BocceSymulationAction::OnStart(ActionManager* actionManager) {
@@ -375,6 +376,7 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       engine::Log::Warning("Balls still moving after " + std::to_string(static_cast<int>(kMaxSettleSeconds)) +
                            " s; stopping them where they are");
       FreezeMovingBodies(ga);
+      self->stoppedAtSettleCap_ = true;
       break;
     }
     time += engine::Time::DeltaTime();

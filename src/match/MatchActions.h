@@ -73,10 +73,14 @@ class BocceSymulationAction : public Action {
   const std::string& turnId() const { return symParams.turnId; }
   const std::string& symId() const { return symParams.symId; }
   BoccePlayer::TurnCompleteArguments turn() const { return symParams.turn; }
+  // The throw did not come to rest by itself: its bodies were frozen at
+  // kMaxSettleSeconds.
+  bool stoppedAtSettleCap() const { return stoppedAtSettleCap_; }
 
  private:
   static engine::Routine ActionSymulation(BocceSymulationAction* self);
   void Finish();
+  bool stoppedAtSettleCap_ = false;
 };
 
 class BocceWinAction : public Action {

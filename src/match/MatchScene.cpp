@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "src/foundation/RoundRectPosition.h"
 #include "src/frontend/AvatarBox.h"
+#include "src/frontend/AvatarDisplay.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/FocusContainer.h"
 #include "src/physics/BocceBall.h"
@@ -106,6 +107,22 @@ void BuildBallPanel(GameMechanicsUI* hub) {
   hub->ballPanel3D = panel;
 }
 
+// The leader's flag: the rising inner part holding the leader's avatar and
+// a part for each player.
+void BuildFlag(GameMechanicsUI* hub) {
+  Flag3D* flag = Child<Flag3D>(hub->GetGameObject(), "Flag");
+  engine::GameObject* f = flag->GetGameObject();
+  flag->flagGroup = f->AddComponent<engine::CanvasGroup>();
+  engine::RectTransform* inner = Rect(f, "Inner", {1, 1.5f});
+  flag->flagInnerTransform = inner;
+  AvatarDisplay* avatar = Child<AvatarDisplay>(inner->GetGameObject(), "Avatar", true);
+  avatar->image = Child<engine::Image>(avatar->GetGameObject(), "Picture", true);
+  flag->avatar = avatar;
+  for (int i = 0; i < 2; ++i)
+    flag->playerDependents.push_back({i, Rect(inner->GetGameObject(), "Player" + std::to_string(i), {1, 0.5f}, false)});
+  hub->flag = flag;
+}
+
 }  // namespace
 
 MatchScene MatchScene::Build() {
@@ -177,7 +194,7 @@ MatchScene MatchScene::Build() {
   hub->trajectoryPointer->maxSize = 2;
   hub->arrow = Child<ArrowImage3D>(h, "Arrow");
   hub->distanceLineAnimation = Child<DistanceLineAnimation>(h, "DistanceLine");
-  hub->flag = Child<Flag3D>(h, "Flag");
+  BuildFlag(hub);
   hub->ballPosition = Child<engine::Transform>(h, "BallPosition", true);
   hub->ballPosition->SetLocalPosition({0, kBallRadius, 0});
   hub->bocceBall = MakeTemplateBall(h);

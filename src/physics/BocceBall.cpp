@@ -293,6 +293,16 @@ void BocceBall::RemoveBallIfNecessary() {
   if (contacts)
     for (const auto& c : *contacts)
       if (CheckOutOfBounds(em, c.value.EntityA()) || CheckOutOfBounds(em, c.value.EntityB())) return;
+  // Off the court by any way the arena's areas missed (over a wall, through
+  // the floor): out at once, as an out-of-play area would make it, so that
+  // no ball falls for ever and none far off the court counts.
+  if (activeState.scene && ArenaHooks::IsOffCourt(*activeState.scene, GetTransform()->Position(), worldRadius())) {
+    const Vector3 p = GetTransform()->Position();
+    engine::Log::Info("Ball " + std::to_string(index) + " left the court at (" + std::to_string(p.x) + ", " +
+                      std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
+    RemoveFromGameUseFX(CollisionMarkerArea::ExplodeBall);
+    return;
+  }
 
   if (!ballProperties || ballProperties->destroyOnImpact == BallProperties::DestroyOnImpact::Dont || !contacts ||
       contacts->empty())

@@ -1,6 +1,11 @@
 // The local rules through whole matches on a code-built court: scripted
 // players leave each ball resting at a chosen place, so every turn-order
 // decision and the result follow from those places.
+#include <set>
+
+#include "src/content/MainConfig.h"
+#include "src/match/StandingsWidgets.h"
+#include "src/frontend/AvatarDisplay.h"
 #include "tests/match/MatchFixture.h"
 
 namespace match_test {
@@ -147,14 +152,91 @@ TEST_F(MatchRulesTest, APalinaKnockedOutClearsTheBallsAndTheThrowerThrowsANewOne
   EXPECT_EQ(order.size(), 4u + 6u) << "both sides throw three balls after the new palina";
 }
 
-// A ball that never comes to rest (it falls off the court) no longer hangs
-// the match: after the bound the bodies are stopped and the match goes on.
+// A ball that never comes to rest no longer hangs the match: after the
+// bound the bodies are stopped and the match goes on. (Here it falls off
+// the end of a court whose arena names no floor, so no court bounds catch
+// it.)
 TEST_F(MatchRulesTest, ABallThatNeverRestsIsStoppedAfterTheBound) {
   engine::LogCapture log;
-  Play({{0, 10}, {0.5f, 10}, {-0.8f, 10}, {0, 10.9f}}, {{0, 40}, {0.5f, 12.2f}, {-0.5f, 12.4f}});
+  ArtScene* arena = BuildFlatArena();
+  arena->floorTransform.Reset();
+  p0 = Player(RestingPlaces({{0, 10}, {0.5f, 10}, {-0.8f, 10}, {0, 10.9f}}));
+  p1 = Player<BocceAIPlayer>(RestingPlaces({{0, 40}, {0.5f, 12.2f}, {-0.5f, 12.4f}}));
+  ga = NewMatch(arena, {p0, p1});
+  screen->Show(ga, nav);
+  ASSERT_TRUE(RunToWinScreen());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Balls still moving after 30 s; stopping them where they are"));
   EXPECT_EQ(Order(throws), kScenarios[0].order);
   EXPECT_EQ(endTypes, (std::vector<EndType>{EndType::Won}));
+}
+
+// A ball off the court's floor, or sunk through it, is out of play at once,
+// as an out-of-play area would make it: the throw needs no bound, and the
+// ball never stands.
+TEST_F(MatchRulesTest, ABallOffTheCourtOrBelowItsFloorIsOutAtOnce) {
+  struct Case {
+    const char* name;
+    LaunchBallParams launch;
+  };
+  LaunchBallParams sunk = RestAt(0.5f, 12.2f);
+  sunk.position.y = -0.3f;  // inside the floor's box, wholly below its top
+  LaunchBallParams high = RestAt(-31, 12);
+  high.position.y = 2;  // above the ground, beyond the floor's side
+  const Case cases[] = {{"beyond the floor's end", RestAt(0, 40)}, {"beside the floor, in the air", high},
+                        {"below the floor", sunk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    engine::LogCapture log;
+    ArtScene* arena = BuildFlatArena();
+    p0 = Player(RestingPlaces({{0, 10}, {0.5f, 10}, {-0.8f, 10}, {0, 10.9f}}));
+    int turns = 0;
+    p1 = Player<BocceAIPlayer>([&](const BoccePlayer::StartTurnArguments&) {
+      return ++turns == 1 ? c.launch : RestAt(-0.5f, 12.4f + 0.3f * static_cast<float>(turns));
+    });
+    ga = NewMatch(arena, {p0, p1});
+    screen->Show(ga, nav);
+    BocceBall* first = nullptr;
+    bool firstOutAfterItsThrow = false;
+    for (int i = 0; i < 60 * 60 * 5 && !WinScreenShown(); ++i) {
+      engine::Loop::Frame(kDt);
+      if (!first && hub->balls.size() >= 3) first = hub->balls[2].Get();
+      if (first && throws.size() == 4) firstOutAfterItsThrow = firstOutAfterItsThrow || first->isRemovedFromGame;
+    }
+    ASSERT_TRUE(WinScreenShown());
+    EXPECT_TRUE(firstOutAfterItsThrow) << "the computer's first ball is out before its next throw";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Balls still moving after 30 s"));
+    EXPECT_EQ(Order(throws), kScenarios[0].order);
+    EXPECT_EQ(endTypes, (std::vector<EndType>{EndType::Won}));
+  }
+}
+
+// The flag over the palina shows the leader's avatar from the match's main
+// configuration, whichever side leads.
+TEST_F(MatchRulesTest, TheFlagShowsTheLeadersAvatarFromTheMainConfiguration) {
+  AvatarsDB avatars;
+  avatars.FromJson(nlohmann::json::parse(R"({"avatars": [{"id": "first", "sprite": "pic_first"},
+      {"id": "fox", "sprite": "pic_fox"}, {"id": "owl", "sprite": "pic_owl"}]})"));
+  MainConfig* config = engine::GameObject::Create("MainConfig")->AddComponent<MainConfig>();
+  config->avatarsDB = &avatars;
+  ArtScene* arena = BuildFlatArena();
+  // The lead changes hands with every throw.
+  p0 = Player(RestingPlaces(kScenarios[1].side0));
+  p0->data.profile.AvatarName = "fox";
+  p1 = Player<BocceAIPlayer>(RestingPlaces(kScenarios[1].side1));
+  p1->data.profile.AvatarName = "owl";
+  ga = NewMatch(arena, {p0, p1});
+  ga->mainConfig = config;
+  screen->Show(ga, nav);
+  std::set<std::pair<int, std::string>> shown;
+  for (int i = 0; i < 60 * 60 * 5 && !WinScreenShown(); ++i) {
+    engine::Loop::Frame(kDt);
+    if (Flag3D* flag = hub->flag.Get(); flag->GetGameObject()->ActiveSelf())
+      shown.insert({flag->playerIndex, flag->avatar->image->sprite});
+  }
+  ASSERT_TRUE(WinScreenShown());
+  EXPECT_EQ(shown, (std::set<std::pair<int, std::string>>{{0, "pic_fox"}, {1, "pic_owl"}}));
 }
 
 TEST_F(MatchRulesTest, TeardownLeavesNoMatchObjectAndReturnsToTheMainTabs) {
