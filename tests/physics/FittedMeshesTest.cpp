@@ -10,6 +10,8 @@
 #include "engine/core/Loop.h"
 #include "engine/scenefile/Mesh.h"
 #include "engine/scenefile/Rendering.h"
+#include "engine/scenefile/SceneFile.h"
+#include "tests/physics/SourceArena.h"
 
 namespace {
 
@@ -285,3 +287,50 @@ TEST_F(FittedMeshes, MatchMeshToTerrainRefusesWithoutDataOrFilterAndFitsOnReinit
 }
 
 }  // namespace
+
+TEST(FittedMeshesInSceneFiles, BothComponentsReadTheirFieldsAndFitAtCreation) {
+  engine::Loop::Reset();
+  source_arena::RegisterTypes();
+  source_arena::SourceAssets hills{source_arena::BundleSource("arena_hills")};
+  const auto doc = engine::SceneFile::Parse(R"({"format": "bocce-scene", "version": 1, "objects": [
+    {"name": "Terrain", "id": "terrain", "position": [-2, 0.5, -2],
+     "components": [{"type": "Terrain", "fields": {"terrainData": {"asset": "terrain/hills"}}}]},
+    {"name": "Quad", "id": "quad", "position": [0, 0.5, 10], "components": [
+      {"type": "MeshFilter", "fields": {"mesh": {"vertices": [[-1, 0, -1], [-1, 0, 1], [1, 0, 1], [1, 0, -1]],
+                                                 "uv": [[0, 0], [0, 1], [1, 1], [1, 0]], "quads": [[0, 1, 2, 3]]}}}]},
+    {"name": "Copy", "components": [{"type": "CopyTerrain", "fields": {
+      "from": {"ref": "quad"}, "hideOriginal": true, "rows": 3, "columns": 5, "terrain": {"ref": "terrain"}, "upOffset": 0.3}}]},
+    {"name": "Rug", "position": [1, 3, 12], "components": [
+      {"type": "MeshFilter", "fields": {"mesh": {"vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 1]], "triangles": [[0, 1, 2]]}}},
+      {"type": "MatchMeshToTerrain", "fields": {"terrain": {"ref": "terrain"}, "offset": [0, 0.25, 0]}}]}]})",
+                                            "fitted");
+  engine::LogCapture log;
+  const auto roots = engine::SceneFile::Build(doc, nullptr, &hills, "fitted");
+  ASSERT_EQ(roots.size(), 4u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+  const auto* ground = roots[0]->GetComponent<engine::Terrain>();
+  ASSERT_NE(ground, nullptr);
+
+  auto* copy = roots[2]->GetComponent<CopyTerrain>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->rows, 3);
+  EXPECT_EQ(copy->columns, 5);
+  EXPECT_TRUE(Vector3::Approximately(copy->GetTransform()->Position(), {0, 0.8f, 10}));
+  EXPECT_FALSE(roots[1]->ActiveSelf());
+  const Mesh& grid = *copy->GetComponent<MeshFilter>()->sharedMesh;
+  ASSERT_EQ(grid.Vertices().size(), 15u);
+  for (const Vector3& v : grid.Vertices()) {
+    const Vector3 world = copy->GetTransform()->TransformPoint(v);
+    // The quad lies at the terrain's height: the grid lies its up offset
+    // above the surface.
+    EXPECT_NEAR(world.y, ground->SampleHeight(world) + 0.3f, 1e-5f);
+  }
+
+  const Mesh& rug = *roots[3]->GetComponent<MeshFilter>()->sharedMesh;
+  for (const Vector3& v : rug.Vertices()) {
+    const Vector3 world = roots[3]->GetTransform()->TransformPoint(v);
+    EXPECT_NEAR(world.y, ground->SampleHeight(world) + 0.25f, 1e-5f);
+  }
+  engine::Loop::Reset();
+}
