@@ -5,7 +5,8 @@
 
 #include "engine/core/Camera.h"
 #include "engine/input/Input.h"
-#include "engine/ui/PointerEvents.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/Widgets.h"
 #include "src/foundation/Xa.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/BocceHumanPlayer.h"
@@ -76,15 +77,11 @@ void ScriptedFinger::Inject(const Gesture& g) {
       engine::Input::PointerDown(g.position);
       ++presses_;
       break;
-    case Gesture::Kind::DragStart: {
+    case Gesture::Kind::DragStart:
+      // Away from the ball: the UI hands the press to the drag area beneath.
       engine::Input::PointerDown(g.position);
       ++presses_;
-      // The drag area lies under the finger: the UI hands it the press.
-      engine::PointerEventData e;
-      e.position = g.position;
-      if (MoveCameraControl* drag = scene_.screen->moveCameraControl.Get()) drag->OnPointerDown(e);
       break;
-    }
     case Gesture::Kind::Move:
       engine::Input::PointerMove(g.position);
       break;
@@ -93,6 +90,18 @@ void ScriptedFinger::Inject(const Gesture& g) {
       engine::Input::PointerUp(g.position);
       break;
   }
+}
+
+bool ScriptedFinger::Tap(const engine::Button* button) {
+  auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->GetTransform()) : nullptr;
+  if (!rect || !scene_.uiCamera || !button->IsInteractable()) return false;
+  const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, *scene_.uiCamera);
+  const Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  // Down and up for the same frame: the UI sees the tap in that frame.
+  engine::Input::PointerDown(centre);
+  engine::Input::PointerUp(centre);
+  ++presses_;
+  return true;
 }
 
 void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
@@ -158,7 +167,7 @@ void ScriptedFinger::BeforeFrame() {
   Learn();
   // A message box: read it, then press OK.
   if (scene_.dialog && scene_.dialog->GetGameObject()->ActiveInHierarchy()) {
-    if (++dialogFrames_ >= 30 && scene_.dialogOk && scene_.dialogOk->Press()) dialogFrames_ = 0;
+    if (++dialogFrames_ >= 30 && Tap(scene_.dialogOk)) dialogFrames_ = 0;
     return;
   }
   dialogFrames_ = 0;
@@ -201,7 +210,7 @@ void ScriptedFinger::BeforeFrame() {
     SelectBallPanelUI* panel = scene_.screen->selectBallPanelUI.Get();
     const std::vector<SelectBallPanelUIButton*> buttons = panel->activeButtons();
     SelectBallPanelUIButton* pick = buttons[static_cast<size_t>(random_.Index(static_cast<int>(buttons.size())))];
-    if (pick->button && pick->button->Press()) ++picks_;
+    if (Tap(pick->button.Get())) ++picks_;
     step_ = Step::WaitAim;
     waitFrames_ = 0;
     return;

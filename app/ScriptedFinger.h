@@ -1,10 +1,10 @@
 #pragma once
 // The headless shell's finger: plays the human's turns through the engine's
 // touch input, as a person would, looking only at what the screen shows.
-// A message box it reads and closes with OK. Per turn, with its own seeded
+// A message box it reads and closes with a tap on OK. Per turn, with its own seeded
 // draws (the game's random source is left to
 // the game):
-//  1. presses one of the ball panel's buttons;
+//  1. taps one of the ball panel's buttons;
 //  2. sometimes slides the ball sideways (a press on the ball, a sideways
 //     move, a release);
 //  3. drags the view to turn the aim toward the palina, with a small miss;
@@ -19,6 +19,9 @@
 #include "engine/core/Object.h"
 #include "src/match/MatchScene.h"
 
+namespace engine {
+class Button;
+}
 class BocceBall;
 class BocceHumanPlayer;
 
@@ -74,6 +77,9 @@ class ScriptedFinger {
   engine::Vector2 BallOnScreen() const;
   void PlanGestures(BocceHumanPlayer& player);
   void Inject(const Gesture& g);
+  // A tap where the screen shows the button: a press and a release over
+  // its rectangle. False when it shows none or cannot be pressed.
+  bool Tap(const engine::Button* button);
   // After a throw rests: how far it rolled against the pull's judgement.
   void Learn();
 

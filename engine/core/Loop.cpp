@@ -90,6 +90,7 @@ void Loop::Frame(float dt) {
   if (L().inFrame) throw std::logic_error("Loop::Frame called from inside a frame");
   FrameGuard guard;
   Time::BeginFrame(dt);
+  RunHooks(LoopPhase::BeforeUpdate);
   auto& reg = World().registry;
 
   // Update pass: first the starts (new components created by a Start are

@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop. One call of Frame(dt) runs, in this order:
-//   1. time: the frame's unscaled step dt, scaled by the time scale;
+//   1. time: the frame's unscaled step dt, scaled by the time scale; then
+//      the BeforeUpdate hooks (the pointer router);
 //   2. update pass: Start for every active-and-enabled component that has
 //      not started (creation order; components created meanwhile too), then
 //      Update for every started one;
@@ -19,7 +20,9 @@
 
 namespace engine {
 
-enum class LoopPhase { AfterUpdate, FixedStep, AfterLateUpdate, EndOfFrame };
+// BeforeUpdate runs after the time step, before the update pass (the pointer
+// router delivers the frame's touch there).
+enum class LoopPhase { BeforeUpdate, AfterUpdate, FixedStep, AfterLateUpdate, EndOfFrame };
 
 class Loop {
  public:

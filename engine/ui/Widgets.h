@@ -6,6 +6,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ class CanvasGroup : public Cloneable<CanvasGroup> {
 // Whether CanvasGroups from `object` up to the root allow interaction.
 bool GroupsAllowInteraction(const GameObject* object);
 
-class Button : public Cloneable<Button> {
+class Button : public Cloneable<Button>, public PointerClickHandler {
  public:
   bool interactable = true;
   Event<void()> onClick;
@@ -93,6 +94,11 @@ class Button : public Cloneable<Button> {
   // A press by the player (tests, the shell): raises onClick when
   // interactable; returns whether it did.
   bool Press();
+  // The pointer router's click: a press.
+  void OnPointerClick(const PointerEventData& e) override {
+    (void)e;
+    Press();
+  }
 };
 
 class Slider : public Cloneable<Slider> {

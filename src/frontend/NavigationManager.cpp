@@ -1,5 +1,6 @@
 #include "src/frontend/NavigationManager.h"
 
+#include "engine/ui/PointerRouter.h"
 #include "src/foundation/Xa.h"
 
 namespace {
@@ -34,6 +35,8 @@ void NavigationManager::Register(engine::GameObject* sceneObject, bool isScreen)
 void NavigationManager::StartNavigation() {
   if (started_) return;
   started_ = true;
+  // The UI's touch goes through the UI camera.
+  if (engine::Camera* camera = GetCamera()) engine::PointerRouter::SetCamera(camera);
   for (const ObjectDefinition& def : objectsList) {
     engine::GameObject* go = def.sceneObject.Get();
     if (go) {

@@ -12,17 +12,21 @@
 // the game world, where a touch's ground point is the world camera's ray
 // through the pointer meeting the horizontal plane through the ball.
 //
-// Input is the engine's primary pointer: went down, went up, position.
+// Input is the engine's primary pointer: went down, went up, position. Its
+// main target is also a pointer target of the UI (the pointer router hands
+// it the press), so a press on the ball is the aim's and never starts a view
+// drag in the area beneath.
 #include <functional>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
-class AimingControl : public engine::Cloneable<AimingControl> {
+class AimingControl : public engine::Cloneable<AimingControl>, public engine::PointerDownHandler {
  public:
   struct TouchPosition {
     bool isOK = false;
@@ -98,6 +102,9 @@ class AimingControl : public engine::Cloneable<AimingControl> {
   void UpdateUI();
 
   void RemapReferences(const engine::CloneMap& map) override;
+  // The router's press over the control: the gesture itself follows the
+  // pointer in Update.
+  void OnPointerDown(const engine::PointerEventData& eventData) override { (void)eventData; }
 
  protected:
   void Update() override;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/Xa.h"
 #include "src/foundation/XaUI.h"
@@ -12,7 +11,6 @@
 #include "src/match/BocceGameScreen.h"
 #include "src/match/SelectBallPanel.h"
 #include "src/match/SelectBallPanelUI.h"
-#include "src/match/UITouch.h"
 #include "src/match/ViewMath.h"
 #include "src/physics/BocceBall.h"
 
@@ -58,22 +56,6 @@ void SelectBallPanelUIButton::ButtonCallback_OnClick() {
   if (onClick) {
     const auto callback = onClick;
     callback();
-  }
-}
-
-void SelectBallPanelUIButton::Update() {
-  engine::RectTransform* rect = myTransform ? myTransform.Get() : dynamic_cast<engine::RectTransform*>(GetTransform());
-  NavigationManager* nav = NavigationManager::instance();
-  engine::Camera* camera = nav ? nav->GetCamera() : nullptr;
-  if (!rect || !camera || (button && !button->IsInteractable())) {
-    pressed_ = false;
-    return;
-  }
-  if (UITouch::WentDownInside(rect, camera)) pressed_ = true;
-  if (engine::Input::PointerWentUp()) {
-    const bool tapped = pressed_ && UITouch::WentUpInside(rect, camera);
-    pressed_ = false;
-    if (tapped) ButtonCallback_OnClick();
   }
 }
 

@@ -75,6 +75,9 @@ void BuildAimingControl(BocceGameScreen* screen) {
   area->SetLocalPosition({size.x * 0.5f, size.y * 0.5f, 0});
   drag->clickArea = area;
   screen->moveCameraControl = drag;
+  // The drag area lies beneath the aim control: a press on the ball is the
+  // aim's, anywhere else it turns the view.
+  drag->GetTransform()->SetSiblingIndex(a->GetTransform()->GetSiblingIndex());
 
   SelectBallPanelUI* panelUI = Child<SelectBallPanelUI>(s, "SelectBallPanel");
   engine::GameObject* open = engine::GameObject::Create("Open", panelUI->GetTransform());
@@ -226,6 +229,9 @@ MatchScene MatchScene::Build() {
     scene.dialog->headerLabel = Child<engine::TextLabel>(d, "Header", true);
     scene.dialog->mainLabel = Child<engine::TextLabel>(d, "Main", true);
     engine::GameObject* ok = engine::GameObject::Create("OK", d->GetTransform());
+    auto* okRect = ok->AddComponent<engine::RectTransform>();
+    okRect->SetSizeDelta({320, 120});
+    okRect->SetLocalPosition({width * 0.5f, height * 0.3f, 0});
     scene.dialog->okLabel = ok->AddComponent<engine::TextLabel>();
     scene.dialogOk = ok->AddComponent<engine::Button>();
     engine::Ref<Dialog> ref(scene.dialog);

@@ -11,7 +11,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
-class MoveCameraControl : public engine::Cloneable<MoveCameraControl> {
+class MoveCameraControl : public engine::Cloneable<MoveCameraControl>, public engine::PointerDownHandler {
  public:
   struct PressState {
     bool isPressed = false;
@@ -29,7 +29,7 @@ class MoveCameraControl : public engine::Cloneable<MoveCameraControl> {
   void Show(engine::Delegate<void(engine::Vector3)> onOffsetChanged);
   // The click area's pointer-down event; ignored while pressed or outside
   // the area's rectangle.
-  void OnPointerDown(const engine::PointerEventData& eventData);
+  void OnPointerDown(const engine::PointerEventData& eventData) override;
   // The UI camera's world point of a screen position in the click area's
   // space, z = 0.
   engine::Vector3 LocalPositionFromScreen(engine::Vector3 screenPosition);

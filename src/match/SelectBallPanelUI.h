@@ -2,8 +2,8 @@
 // The UI overlay of the 3D ball panel: one button laid over each panel ball
 // and the panel's open button. Buttons come from a pool (a default button
 // is made when the scene gives the pool no template). A button reacts to a
-// tap on its rectangle, seen through the UI camera, and to a press of its
-// engine button.
+// press of its engine button, which the pointer router clicks on a tap over
+// the button's rectangle.
 #include <vector>
 
 #include "engine/core/Delegate.h"
@@ -31,14 +31,6 @@ class SelectBallPanelUIButton : public engine::Cloneable<SelectBallPanelUIButton
   void ButtonCallback_OnClick();
 
   void RemapReferences(const engine::CloneMap& map) override;
-
- protected:
-  // A pointer that went down and up again over the rectangle is a tap.
-  void Update() override;
-  void OnDisable() override { pressed_ = false; }
-
- private:
-  bool pressed_ = false;
 };
 
 class SelectBallPanelUI : public engine::Cloneable<SelectBallPanelUI> {

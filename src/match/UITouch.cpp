@@ -1,26 +1,12 @@
 #include "src/match/UITouch.h"
 
-#include <algorithm>
-
 #include "engine/input/Input.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace UITouch {
 
 engine::Rect ScreenRect(const engine::RectTransform& rect, const engine::Camera& uiCamera) {
-  const engine::Rect local = rect.GetRect();
-  const engine::Vector3 corners[4] = {{local.XMin(), local.YMin(), 0},
-                                      {local.XMax(), local.YMin(), 0},
-                                      {local.XMin(), local.YMax(), 0},
-                                      {local.XMax(), local.YMax(), 0}};
-  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  for (int i = 0; i < 4; ++i) {
-    const engine::Vector3 s = uiCamera.WorldToScreenPoint(rect.TransformPoint(corners[i]));
-    xmin = i == 0 ? s.x : std::min(xmin, s.x);
-    xmax = i == 0 ? s.x : std::max(xmax, s.x);
-    ymin = i == 0 ? s.y : std::min(ymin, s.y);
-    ymax = i == 0 ? s.y : std::max(ymax, s.y);
-  }
-  return engine::Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+  return engine::PointerRouter::ScreenRect(rect, uiCamera);
 }
 
 bool Contains(const engine::RectTransform& rect, const engine::Camera& uiCamera, engine::Vector2 screenPoint) {

@@ -1,8 +1,8 @@
 #pragma once
-// Taps on UI rectangles. The engine delivers the single pointer, not UI
-// events; a widget that reacts to a touch on its rectangle asks here whether
-// the pointer went down (or up) over it in this frame, as seen by the UI
-// camera.
+// Taps on UI rectangles for the widgets that still read the pointer
+// themselves rather than take the pointer router's notices: whether the
+// pointer went down (or up) over a rectangle in this frame, as seen by the
+// UI camera.
 #include "engine/core/Camera.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"

@@ -1,0 +1,42 @@
+#pragma once
+// The pointer-event router: once a frame, before the update pass, it turns
+// the frame's single-pointer touch (engine/input) into UI notices for the
+// object under the pointer, hit-tested through the UI camera:
+//  - a press goes to the topmost target under the pointer, and from it up
+//    its parents to the first object with a PointerDownHandler;
+//  - the first movement of a held press that hit a DragHandler begins a
+//    drag; every later movement drags; the release ends it;
+//  - the release goes to the pressed object's PointerUpHandler, and is a
+//    click (Button presses) when it is over the same click handler as the
+//    press.
+// A target is an object active in the hierarchy, with a rect transform
+// whose rectangle holds the point, that has a pointer handler on itself or
+// on a parent, under canvas groups that block raycasts. Among targets the
+// one drawn last (later sibling, child over parent) is the topmost. A press
+// and release injected for the same frame make a tap in that frame.
+// Without a UI camera nothing is routed.
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class PointerRouter {
+ public:
+  // The camera that shows the UI; routing starts with the first camera.
+  static void SetCamera(Camera* uiCamera);
+  static Camera* GetCamera();
+
+  // A rectangle's screen bounds through a camera (pixels).
+  static Rect ScreenRect(const RectTransform& rect, const Camera& camera);
+  // The topmost target under a screen point; null without a camera.
+  static GameObject* Raycast(Vector2 screenPoint);
+
+  // One frame's routing (the loop calls it; tests may too).
+  static void Route();
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+// The pointer router: taps click the topmost button under the finger, a
+// press bubbles to the first handler above the hit, a held press drags its
+// drag handler, and a release away from the pressed object is no click.
+#include "engine/ui/PointerRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Loop.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Widgets.h"
+
+namespace {
+
+using namespace engine;
+
+// Records every notice it gets, by name.
+class Recorder : public Cloneable<Recorder>,
+                 public PointerDownHandler,
+                 public PointerUpHandler,
+                 public DragHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerDown(const PointerEventData& e) override { Add("down", e); }
+  void OnPointerUp(const PointerEventData& e) override { Add("up", e); }
+  void OnBeginDrag(const PointerEventData& e) override { Add("begin", e); }
+  void OnDrag(const PointerEventData& e) override { Add("drag", e); }
+  void OnEndDrag(const PointerEventData& e) override { Add("end", e); }
+
+ private:
+  void Add(const char* what, const PointerEventData& e) {
+    log->push_back(GetGameObject()->Name() + " " + what + " " + std::to_string(static_cast<int>(e.position.x)) +
+                   "," + std::to_string(static_cast<int>(e.delta.x)));
+  }
+};
+
+class PointerRouterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Loop::Reset();
+    Screen::SetSize(800, 600);
+    GameObject* cam = GameObject::Create("UICamera");
+    cam->GetTransform()->SetPosition({400, 300, -10});
+    camera = cam->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 300;
+    PointerRouter::SetCamera(camera);
+    canvas = GameObject::Create("Canvas");
+  }
+  void TearDown() override { Loop::Reset(); }
+
+  // A rectangle centred at (x, y) in pixels.
+  RectTransform* Rect(const std::string& name, float x, float y, float w, float h, Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent ? parent : canvas->GetTransform());
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->SetSizeDelta({w, h});
+    rect->SetPosition({x, y, 0});
+    return rect;
+  }
+  Button* CountingButton(const std::string& name, float x, float y, float w, float h, int& clicks) {
+    Button* b = Rect(name, x, y, w, h)->GetGameObject()->AddComponent<Button>();
+    b->onClick += [&clicks] { ++clicks; };
+    return b;
+  }
+  Recorder* RecorderOn(RectTransform* rect) {
+    auto* r = rect->GetGameObject()->AddComponent<Recorder>();
+    r->log = &log;
+    return r;
+  }
+  static void Tap(Vector2 p) {
+    Input::PointerDown(p);
+    Input::PointerUp(p);
+    Loop::Frame(1.0f / 60);
+  }
+
+  Camera* camera = nullptr;
+  GameObject* canvas = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(PointerRouterTest, ATapClicksTheButtonUnderItOnceAndNothingBesideIt) {
+  int clicks = 0;
+  CountingButton("OK", 400, 200, 200, 80, clicks);
+  Tap({400, 200});
+  EXPECT_EQ(clicks, 1);
+  Tap({650, 200});
+  Tap({400, 100});
+  EXPECT_EQ(clicks, 1);
+  // Over two frames, a press and a release in place click too.
+  Input::PointerDown({450, 220});
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(clicks, 1);
+  Input::PointerUp({450, 220});
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(PointerRouterTest, TheTopmostTargetTakesThePress) {
+  int lower = 0, upper = 0;
+  CountingButton("Lower", 400, 300, 400, 400, lower);
+  Button* top = CountingButton("Upper", 400, 300, 100, 100, upper);
+  Tap({400, 300});
+  EXPECT_EQ(upper, 1) << "the later sibling is drawn over the earlier";
+  EXPECT_EQ(lower, 0);
+  Tap({550, 300});
+  EXPECT_EQ(lower, 1) << "outside the upper one the lower is hit";
+
+  top->GetGameObject()->SetActive(false);
+  Tap({400, 300});
+  EXPECT_EQ(lower, 2) << "an inactive object is no target";
+  top->GetGameObject()->SetActive(true);
+  top->GetGameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  Tap({400, 300});
+  EXPECT_EQ(lower, 3) << "a group that blocks no raycasts lets the press through";
+  EXPECT_EQ(upper, 1);
+
+  top->GetTransform()->SetSiblingIndex(0);
+  top->GetGameObject()->GetComponent<CanvasGroup>()->blocksRaycasts = true;
+  Tap({400, 300});
+  EXPECT_EQ(lower, 4) << "moved beneath, the upper button is covered";
+}
+
+TEST_F(PointerRouterTest, APressBubblesToTheFirstHandlerAbove) {
+  RectTransform* area = Rect("Area", 400, 300, 800, 600);
+  RecorderOn(area);
+  // A child without a handler of its own, over the area.
+  Rect("Label", 100, 100, 50, 50, area);
+  Input::PointerDown({100, 100});
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"Area down 100,0"}));
+}
+
+TEST_F(PointerRouterTest, AHeldPressDragsItsHandlerAndTheReleaseEndsIt) {
+  RecorderOn(Rect("Area", 400, 300, 800, 600));
+  Input::PointerDown({100, 100});
+  Loop::Frame(1.0f / 60);
+  Loop::Frame(1.0f / 60);  // held without moving: no drag yet
+  Input::PointerMove({130, 100});
+  Loop::Frame(1.0f / 60);
+  Input::PointerMove({150, 100});
+  Loop::Frame(1.0f / 60);
+  Input::PointerUp({150, 100});
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"Area down 100,0", "Area begin 130,30", "Area drag 130,30",
+                                           "Area drag 150,20", "Area up 150,0", "Area end 150,0"}));
+}
+
+TEST_F(PointerRouterTest, AReleaseAwayFromThePressedButtonIsNoClick) {
+  int a = 0, b = 0;
+  CountingButton("A", 200, 300, 100, 100, a);
+  CountingButton("B", 600, 300, 100, 100, b);
+  Input::PointerDown({200, 300});
+  Loop::Frame(1.0f / 60);
+  Input::PointerMove({600, 300});
+  Input::PointerUp({600, 300});
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+}
+
+TEST_F(PointerRouterTest, ADisabledButtonAndAMissingCameraGiveNoClick) {
+  int clicks = 0;
+  Button* b = CountingButton("OK", 400, 300, 200, 200, clicks);
+  b->interactable = false;
+  Tap({400, 300});
+  EXPECT_EQ(clicks, 0);
+  b->interactable = true;
+  PointerRouter::SetCamera(nullptr);
+  Tap({400, 300});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(PointerRouter::Raycast({400, 300}), nullptr);
+}
+
+TEST_F(PointerRouterTest, AButtonThatDestroysItsObjectOnClickIsSafe) {
+  int clicks = 0;
+  Button* b = CountingButton("Close", 400, 300, 200, 200, clicks);
+  GameObject* go = b->GetGameObject();
+  b->onClick += [go] { DestroyImmediate(go); };
+  Tap({400, 300});
+  EXPECT_EQ(clicks, 1);
+  Tap({400, 300});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
