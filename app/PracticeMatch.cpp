@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/GameStartup.h"
 #include "app/ScriptedFinger.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Application.h"
@@ -19,8 +20,11 @@
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
 #include "src/content/ArtSceneDB.h"
+#include "src/content/AvatarsDB.h"
+#include "src/content/BundleLoader.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/MainConfig.h"
+#include "src/content/XaApplication.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/BocceGameType.h"
 #include "src/match/BocceHumanPlayer.h"
@@ -83,6 +87,29 @@ StandingsReport TakeStandings(GameMechanicsUI& hub, const std::vector<std::strin
   return s;
 }
 
+// The computer opponent of a practice match.
+XaBoccePlayer::PlayerData ComputerProfile(AvatarsDB* avatars) {
+  XaBoccePlayer::PlayerData profile;
+  profile.Name = "Computer";
+  if (const AvatarsDB::Avatar* avatar = avatars ? avatars->computerAvatar() : nullptr) profile.AvatarName = avatar->id;
+  profile.Trophies = 0;
+  return profile;
+}
+
+// Says which file or which version stopped the main configuration.
+std::string DescribeConfigFailure(const MainConfig::Loader& loader) {
+  if (loader.IsNewVersionNeeded) {
+    const XarvelGames::BundleLoader::BundleLoader* bundles = XarvelGames::BundleLoader::BundleLoader::instance();
+    const XaApplication* app = XaApplication::instance();
+    const int needed = bundles && bundles->manifest ? bundles->manifest->minAppVersion : 0;
+    return "the content needs application version " + std::to_string(needed) + " or newer, but " +
+           (engine::Resources::Root() / "XaApplication.json").string() + " gives version " +
+           std::to_string(app ? app->currentVersion : 0);
+  }
+  const std::filesystem::path content = engine::StreamingAssets::Path();
+  return "the main configuration did not load from the content in " + content.string() + " (see the log)";
+}
+
 }  // namespace
 
 std::string Describe(const ThrowReport& t) {
@@ -125,22 +152,24 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   engine::Loop::Reset();
   engine::Random::InitState(options.seed);
-  engine::Preferences::Close();
-  engine::DataFolder::SetPath(options.dataFolder);
-  if (!options.assets.empty()) engine::Resources::SetRoot(options.assets);
-  engine::StreamingAssets::SetPath({});
-  engine::Application::SetPlaying(true);
+  std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
+  if (!game) {
+    engine::Loop::Reset();
+    return report;
+  }
 
   auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
   AddGamePhysicsSystems(*world);
   engine::physics::SetDefaultWorld(world.get());
   auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
+  XaPlayerSettings* settings = nullptr;  // once the match has asked for the save
   auto teardown = [&] {
+    report.saveFailed = settings && settings->lastSaveFailed();
     engine::Loop::Reset();
     binding.reset();
     engine::physics::SetDefaultWorld(nullptr);
     world.reset();
-    engine::Preferences::Close();
+    game.reset();
   };
 
   RegisterContentTypes();
@@ -162,7 +191,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   }
   MainConfig* config = configLoader.config;
   if (!configLoader.IsDone || configLoader.IsError || !config || !config->balls) {
-    report.error = "the main configuration did not load from the embedded content";
+    report.error = DescribeConfigFailure(configLoader);
     teardown();
     return report;
   }
@@ -177,11 +206,12 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     return report;
   }
 
-  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  settings = game->Settings();
   auto human = std::make_shared<BocceHumanPlayer>();
-  human->data.profile.Name = "You";
+  // The human's profile is made from the save, as every screen shows it.
+  if (settings) human->data.profile = settings->boccePlayerData();
   std::vector<std::shared_ptr<BoccePlayer>> players{human};
-  std::vector<std::string> names{"You"};
+  std::vector<std::string> names{human->data.profile.Name};
   auto ga = std::make_shared<GameArguments>();
   ga->mainConfig = config;
   ga->bocceBallsDB = config->balls;
@@ -196,12 +226,13 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     ai.angleRange = {-5, 5};
     ai.distanceRange = {0.5f, 1.5f};
     auto computer = std::make_shared<BocceAIPlayer>(ai);
-    computer->data.profile.Name = "Computer";
+    computer->data.profile = ComputerProfile(config->avatarsDB.Get());
     players.push_back(computer);
-    names.push_back("Computer");
+    names.push_back(computer->data.profile.Name);
     ga->gameType = std::make_shared<BocceGameType>();
   }
   ga->players = players;
+  for (const std::shared_ptr<BoccePlayer>& p : players) report.profiles.push_back(p->data.profile);
   ga->onMatchEnd = [&report](const MatchEndArguments& end) {
     report.endType = end.endType == MatchEndArguments::EndType::Won    ? "Won"
                      : end.endType == MatchEndArguments::EndType::Lost ? "Lost"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "src/records/match/XaBoccePlayer.h"
 
 namespace shell {
 
@@ -83,6 +84,10 @@ struct MatchReport {
   double playSeconds = 0;
   bool tutorialShownSaved = false;
   bool torndown = false;  // nothing of the match left afterwards
+  // Each side's profile as the match got it.
+  std::vector<XaBoccePlayer::PlayerData> profiles;
+  // The run's last write of the save failed: the latest progress is not on disk.
+  bool saveFailed = false;
   std::string error;
 };
 

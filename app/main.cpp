@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -57,10 +58,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--tutorial") {
       options.tutorial = true;
     } else if (arg == "--data") {
-      if (!hasValue) return Usage("--data needs a folder");
+      // An empty value would quietly mean the player's own default folder.
+      if (!hasValue || *argv[i + 1] == '\0') return Usage("--data needs a folder (not an empty value)");
       options.dataFolder = argv[++i];
     } else if (arg == "--assets") {
-      if (!hasValue) return Usage("--assets needs a folder");
+      if (!hasValue || *argv[i + 1] == '\0') return Usage("--assets needs a folder (not an empty value)");
       options.assets = argv[++i];
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(argv[++i], 1, 1'000'000'000, n)) return Usage("--frames needs a positive number");
@@ -81,14 +83,24 @@ int main(int argc, char** argv) {
     const char* tag = level == engine::LogLevel::Error ? "E" : level == engine::LogLevel::Warning ? "W" : "I";
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
   });
-  const shell::MatchReport report = shell::PlayPracticeMatch(options, [](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+  int outputError = 0;  // the first failure to write the output
+  const shell::MatchReport report = shell::PlayPracticeMatch(options, [&outputError](const std::string& line) {
+    if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)
+      outputError = errno != 0 ? errno : EIO;
   });
   engine::Log::SetSink(nullptr);
+  int status = 0;
   if (!report.reachedWinScreen) {
     std::fprintf(stderr, "bocce: %s\n", report.error.empty() ? "the match did not finish" : report.error.c_str());
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (report.saveFailed) {
+    std::fprintf(stderr, "bocce: the player's save could not be written; the latest progress is lost (the reasons are logged above)\n");
+    status = 1;
+  }
+  if (outputError != 0) {
+    std::fprintf(stderr, "bocce: cannot write the output: %s\n", std::strerror(outputError));
+    status = 1;
+  }
+  return status;
 }

@@ -136,6 +136,7 @@ void XaPlayerSettings::ReloadModel() {
   std::optional<PlayerModel> loaded;
   if (ProtoIO::LoadFromFileLocal(PlayerFilename, loaded) && !HoldsNothing(*loaded)) {
     model_ = std::make_unique<PlayerModel>(std::move(*loaded));
+    CompleteCutShortWrite();
   } else if (XaFileIO::instance()->FileExists(PlayerFilename)) {
     model_ = RecoverUnreadableSave();
   }
@@ -183,6 +184,21 @@ std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
     saveBlocked_ = true;
   }
   return nullptr;
+}
+
+void XaPlayerSettings::CompleteCutShortWrite() {
+  auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
+  if (local == nullptr) return;
+  const std::optional<std::string> entry = local->ReadPreferencesEntry(PlayerFilename);
+  if (!entry) return;  // the data-folder copy was the one read
+  const std::optional<engine::Bytes> preferred = engine::Base64Decode(*entry);
+  if (!preferred || preferred->empty()) return;
+  if (local->ReadDataFolderFile(PlayerFilename) == preferred) return;
+  engine::Log::Warning(std::string(PlayerFilename) +
+                       ": the data-folder copy is behind the preferences copy (a write was cut short); it is "
+                       "brought up to date");
+  if (!local->Write(PlayerFilename, engine::ByteView(*preferred)))
+    engine::Log::Error(std::string("Cannot bring the data-folder copy of ") + PlayerFilename + " up to date");
 }
 
 void XaPlayerSettings::ApplyVersionRule() {

@@ -24,6 +24,8 @@
 //  - the very first save is written whole, start balances included, in
 //    one write, so a crash during the first start leaves either no save
 //    (the next start begins afresh) or a complete one;
+//  - a write cut short between the two copies is finished by the next
+//    start, so the copies agree again;
 //  - the save-version rule (version 7 or lower: ambient volume from the
 //    sound-effects volume) is applied once per save, not at every start.
 //
@@ -159,6 +161,9 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   // The data-folder copy of an unreadable save, or nothing once the
   // unreadable copies have been moved aside.
   std::unique_ptr<ProtoModels::PlayerModel> RecoverUnreadableSave();
+  // A kill between the two copies' writes leaves the data-folder copy
+  // behind the preferences copy; the start finishes that write.
+  void CompleteCutShortWrite();
   void ApplyVersionRule();
   void Rebind();
   bool SaveLocal();

@@ -1,0 +1,63 @@
+#include "app/GameStartup.h"
+
+#include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Files.h"
+#include "engine/io/Preferences.h"
+#include "src/content/ConfigBase.h"
+#include "src/content/ContentTypes.h"
+#include "src/content/XaApplication.h"
+#include "src/profile/XaPlayerSettings.h"
+
+namespace shell {
+namespace {
+
+// The resources the game cannot start without, named by their files.
+std::string CheckResources(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return "the resources folder " + root.string() + " is not a folder";
+  for (const char* name : {"Config", "XaApplication"})
+    if (!engine::Resources::Resolve(name))
+      return "the resources folder " + root.string() + " has no " + name + ".json";
+  if (ConfigBase::instance() == nullptr)
+    return (root / "Config.json").string() + " cannot be read as the configuration (see the log)";
+  if (XaApplication::instance() == nullptr)
+    return (root / "XaApplication.json").string() + " cannot be read as the application's settings (see the log)";
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dataFolder,
+                                                const std::filesystem::path& assets, std::string& error) {
+  engine::Preferences::Close();
+  engine::DataFolder::SetPath(dataFolder);
+  engine::IoResult<std::unique_ptr<engine::DataFolderLock>> lock =
+      engine::DataFolderLock::Acquire(engine::DataFolder::Path());
+  if (!lock) {
+    error = lock.status.message;
+    return nullptr;
+  }
+  // Nobody else writes here now: what a killed write left is stale.
+  if (const int removed = engine::Files::RemoveStaleTemporaries(lock.value->Folder()))
+    engine::Log::Info("removed " + std::to_string(removed) + " temporary files of killed writes");
+  std::unique_ptr<GameStartup> started(new GameStartup(std::move(lock.value)));
+
+  engine::Resources::SetRoot(assets.empty() ? engine::Resources::DefaultRoot() : assets);
+  engine::StreamingAssets::SetPath({});
+  engine::Application::SetPlaying(true);
+  RegisterContentTypes();
+  error = CheckResources(engine::Resources::Root());
+  if (!error.empty()) return nullptr;
+  return started;
+}
+
+GameStartup::~GameStartup() { engine::Preferences::Close(); }
+
+// Loaded on first ask, so a run that stops before it needs the save (an
+// unknown arena) leaves no save behind.
+XaPlayerSettings* GameStartup::Settings() const { return XaPlayerSettings::instance(); }
+
+}  // namespace shell

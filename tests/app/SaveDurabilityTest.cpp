@@ -1,0 +1,332 @@
+// The player's save across runs of the game, started the way the game
+// starts (the start-up the shell runs) and as the real `bocce` program:
+// what a run leaves is what the next start reads, also when runs are
+// killed at random moments or two run on one folder at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "app/PracticeMatch.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Resources.h"
+#include "engine/crypto/Base64.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Files.h"
+#include "engine/io/Preferences.h"
+#include "engine/net/Http.h"
+#include "src/content/AvatarsDB.h"
+#include "src/content/MainConfig.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "tests/doubles/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ProtoModels::PlayerModel;
+
+// ---------------------------------------------------------------- the program
+
+struct Child {
+  pid_t pid = -1;
+  fs::path err;
+};
+
+// Starts `bocce` with the arguments; stdout goes to `out` (the null device
+// by default), stderr to a file next to nothing the game reads.
+Child Spawn(const std::vector<std::string>& args, const fs::path& errFile, const char* out = "/dev/null") {
+  std::vector<std::string> all = {BOCCE_APP_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Child run;
+  run.err = errFile;
+  EXPECT_EQ(posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// The exit status, or 128 + the signal that ended it.
+int Wait(const Child& run) {
+  int status = 0;
+  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Text(const fs::path& file) {
+  engine::IoResult<std::string> read = engine::Files::ReadText(file);
+  return read ? read.value : std::string();
+}
+
+// ---------------------------------------------------------------- the game's start
+
+class SaveAcrossRunsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::DataFolder::SetPath({});
+  }
+
+  // The game's own start on `folder`; fails the test when it does not start.
+  std::unique_ptr<shell::GameStartup> Start(const fs::path& folder) {
+    engine::Loop::Reset();
+    std::string error;
+    std::unique_ptr<shell::GameStartup> game = shell::GameStartup::Start(folder, {}, error);
+    EXPECT_NE(game, nullptr) << error;
+    return game;
+  }
+
+  // The main configuration, loaded as the shell loads it.
+  static MainConfig* LoadMainConfig() {
+    MainConfig::Loader loader;
+    engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Local);
+    for (int i = 0; i < 600 && load.Step(); ++i) {
+      engine::Loop::Frame(1.0f / 60.0f);
+      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    }
+    return loader.IsError ? nullptr : loader.config;
+  }
+
+  // The save as the next start reads it, checked against what must hold
+  // after any run: the start balance is there. Nothing when it does not start.
+  std::optional<PlayerModel> NextStart(const fs::path& folder) {
+    std::unique_ptr<shell::GameStartup> game = Start(folder);
+    if (!game || !game->Settings() || !game->Settings()->Model()) return std::nullopt;
+    PlayerModel model = *game->Settings()->Model();
+    EXPECT_EQ(model.coins, 100);
+    EXPECT_EQ(model.xarvelDollars, 3);
+    EXPECT_NE(model.creationTime, 0);
+    for (const std::string& name : EntriesOf(folder))
+      EXPECT_EQ(name.find(".tmp."), std::string::npos) << "a killed write's temporary file is left: " << name;
+    game.reset();
+    engine::Loop::Reset();
+    return model;
+  }
+
+  static std::vector<std::string> EntriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  static std::optional<PlayerModel> SaveFile(const fs::path& folder) {
+    engine::IoResult<engine::Bytes> bytes = engine::Files::ReadBytes(folder / XaPlayerSettings::PlayerFilename);
+    std::optional<PlayerModel> model;
+    if (bytes) ProtoIO::LoadFromByteStream(engine::ByteView(bytes.value), model);
+    return model;
+  }
+
+  doubles::TempFolder scratch;  // stderr files and the like
+};
+
+TEST_F(SaveAcrossRunsTest, AFreshGameRunTwiceKeepsTheExperienceAndTheChosenAvatar) {
+  doubles::TempFolder data;
+  std::string chosen;
+  {
+    // First run: a fresh save; the player picks an avatar (as the avatar
+    // picker does) and has online results (as online play records them).
+    std::unique_ptr<shell::GameStartup> game = Start(data.Path());
+    ASSERT_NE(game, nullptr);
+    XaPlayerSettings* settings = game->Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Model()->coins, 100);
+    MainConfig* config = LoadMainConfig();
+    ASSERT_NE(config, nullptr);
+    AvatarsDB* avatars = config->avatarsDB.Get();
+    ASSERT_NE(avatars, nullptr);
+    ASSERT_GE(avatars->avatarsAvailableToPick().size(), 2u);
+    AvatarsDB::Avatar* pick = avatars->avatarsAvailableToPick()[1];
+    chosen = pick->id;
+    avatars->SetSelectedAvatar(pick);
+    EXPECT_EQ(avatars->selectedAvatar()->id, chosen);
+    settings->Model()->multiplayerWins = 6;
+    settings->Model()->multiplayerLoses = 20;
+    ASSERT_TRUE(settings->Save());
+  }
+  engine::Loop::Reset();
+
+  // Second run: the real program plays the tutorial, which saves.
+  const Child second = Spawn({"--data", data.Path().string(), "--tutorial"}, scratch / "second.err");
+  ASSERT_EQ(Wait(second), 0) << Text(second.err);
+  const std::optional<PlayerModel> file = SaveFile(data.Path());
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->rankExperienceLong, 65 + 25) << "the start-up granted the experience and the tutorial saved it";
+  EXPECT_EQ(file->selectedAvatar, chosen);
+  EXPECT_TRUE(file->shownTutorial);
+  EXPECT_EQ(file->coins, 100);
+
+  // Third run: the game's start reads both back, and the match shows them.
+  {
+    std::unique_ptr<shell::GameStartup> game = Start(data.Path());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Settings()->Model()->rankExperienceLong, 90);
+    MainConfig* config = LoadMainConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->avatarsDB->selectedAvatar()->id, chosen);
+  }
+  engine::Loop::Reset();
+  shell::Options options;
+  options.dataFolder = data.Path();
+  const shell::MatchReport match = shell::PlayPracticeMatch(options, nullptr);
+  ASSERT_TRUE(match.reachedWinScreen) << match.error;
+  ASSERT_EQ(match.profiles.size(), 2u);
+  EXPECT_EQ(match.profiles[0].Name, "You");
+  EXPECT_EQ(match.profiles[0].AvatarName, chosen);
+  EXPECT_EQ(match.profiles[1].Name, "Computer");
+  EXPECT_FALSE(match.profiles[1].AvatarName.empty()) << "the catalogue's computer avatar";
+  EXPECT_NE(match.profiles[1].AvatarName, chosen);
+  EXPECT_EQ(match.profiles[1].Trophies, 0);
+}
+
+// Empties one stored copy of the save while no run is going, as a wiped
+// store or a write cut short to nothing would leave it.
+void EmptyOneCopy(const fs::path& folder, bool theFile) {
+  if (theFile) {
+    std::ofstream(folder / XaPlayerSettings::PlayerFilename, std::ios::trunc);
+    return;
+  }
+  auto store = engine::PreferencesStore::Open(folder / std::string(engine::Preferences::kFileName));
+  ASSERT_TRUE(store) << store.status.message;
+  ASSERT_TRUE(store.value->SetString(XaPlayerSettings::PlayerFilename, ""));
+}
+
+TEST_F(SaveAcrossRunsTest, KilledRunsNeverCostTheStartBalanceOrTheLastCompletedSave) {
+  std::mt19937 random(20240301);
+  std::uniform_int_distribution<int> firstRun(0, 30);   // ms: the first save is made early
+  std::uniform_int_distribution<int> laterRun(0, 150);  // ms: a whole run takes about this long
+  int killed = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    doubles::TempFolder data;
+    const std::vector<std::string> args = {"--data", data.Path().string(), "--seed", std::to_string(round)};
+
+    // The first run, killed at once or while it makes the first save.
+    Child first = Spawn(args, scratch / "first.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(firstRun(random)));
+    ::kill(first.pid, SIGKILL);
+    killed += Wait(first) == 128 + SIGKILL;
+    const std::optional<PlayerModel> made = NextStart(data.Path());
+    ASSERT_TRUE(made.has_value());
+    bool tutorialDone = made->shownTutorial;
+
+    // Later runs, killed anywhere; now and then a copy is emptied first.
+    for (int later = 0; later < 3; ++later) {
+      SCOPED_TRACE("later run " + std::to_string(later));
+      if (later > 0) EmptyOneCopy(data.Path(), (round + later) % 2 == 0);
+      std::vector<std::string> laterArgs = args;
+      if (later == 1) laterArgs.push_back("--tutorial");
+      Child run = Spawn(laterArgs, scratch / "later.err");
+      std::this_thread::sleep_for(std::chrono::milliseconds(laterRun(random)));
+      ::kill(run.pid, SIGKILL);
+      const int status = Wait(run);
+      killed += status == 128 + SIGKILL;
+      EXPECT_TRUE(status == 0 || status == 128 + SIGKILL) << status << ": " << Text(run.err);
+      const std::optional<PlayerModel> next = NextStart(data.Path());
+      ASSERT_TRUE(next.has_value());
+      EXPECT_EQ(next->creationTime, made->creationTime) << "the save was replaced by a new one";
+      if (tutorialDone) {
+        EXPECT_TRUE(next->shownTutorial) << "a completed save was lost";
+      }
+      tutorialDone = next->shownTutorial;
+    }
+  }
+  EXPECT_GT(killed, 6) << "the kills came too late to hit a running game";
+}
+
+TEST_F(SaveAcrossRunsTest, ASecondProcessOnTheFolderIsRefusedAndTheSaveIsWhole) {
+  doubles::TempFolder data;
+  const std::vector<std::string> args = {"--data", data.Path().string()};
+  {
+    // A running game holds the folder: the program says so and fails.
+    std::unique_ptr<shell::GameStartup> game = Start(data.Path());
+    ASSERT_NE(game, nullptr);
+    const Child refused = Spawn(args, scratch / "refused.err");
+    EXPECT_NE(Wait(refused), 0);
+    EXPECT_NE(Text(refused.err).find("is in use by another process"), std::string::npos) << Text(refused.err);
+  }
+  engine::Loop::Reset();
+
+  // Two programs started together on a new folder: each one either plays
+  // or is refused, and the save they leave is whole.
+  doubles::TempFolder fresh;
+  const std::vector<std::string> freshArgs = {"--data", fresh.Path().string()};
+  const Child a = Spawn(freshArgs, scratch / "a.err");
+  const Child b = Spawn(freshArgs, scratch / "b.err");
+  int played = 0;
+  for (const Child* run : {&a, &b}) {
+    const int status = Wait(*run);
+    if (status == 0) {
+      ++played;
+    } else {
+      EXPECT_NE(Text(run->err).find("is in use by another process"), std::string::npos) << Text(run->err);
+    }
+  }
+  EXPECT_GE(played, 1);
+  EXPECT_TRUE(NextStart(fresh.Path()).has_value());
+}
+
+// ---------------------------------------------------------------- failures the program reports
+
+TEST_F(SaveAcrossRunsTest, TheProgramFailsWithTheReasonWhenItCannotDoItsJob) {
+  doubles::TempFolder data;
+  doubles::TempFolder assets;
+  for (const char* name : {"Config.json", "ArtSceneDB.json"})
+    fs::copy_file(engine::Resources::DefaultRoot() / name, assets / name);
+  std::ofstream(assets / "XaApplication.json") << R"({"currentVersion": 0})";
+  doubles::TempFolder blocked;
+  fs::create_directories(blocked / XaPlayerSettings::PlayerFilename / "in-the-way");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* out;
+    int status;  // -1: any failure
+    const char* says;
+  };
+  const Case cases[] = {
+      {"an empty data folder", {"--data", ""}, "/dev/null", 2, "--data needs a folder"},
+      {"a missing resources folder", {"--data", data.Path().string(), "--assets", (data / "none").string()},
+       "/dev/null", 1, "is not a folder"},
+      {"a refused application version", {"--data", data.Path().string(), "--assets", assets.Path().string()},
+       "/dev/null", 1, "needs application version 1 or newer"},
+      {"a save that cannot be written", {"--data", blocked.Path().string(), "--tutorial"}, "/dev/null", 1,
+       "the player's save could not be written"},
+      {"output that cannot be written", {"--data", data.Path().string()}, "/dev/full", 1,
+       "cannot write the output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Child run = Spawn(c.args, scratch / "case.err", c.out);
+    const int status = Wait(run);
+    if (c.status >= 0) {
+      EXPECT_EQ(status, c.status);
+    } else {
+      EXPECT_NE(status, 0);
+    }
+    EXPECT_NE(Text(run.err).find(c.says), std::string::npos) << Text(run.err);
+  }
+}
+
+}  // namespace
