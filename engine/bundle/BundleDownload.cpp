@@ -3,9 +3,13 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <mutex>
+#include <optional>
+#include <set>
 
 #include "engine/bundle/BundleCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/Loop.h"
 #include "engine/crypto/Hash.h"
 #include "engine/net/Uri.h"
 
@@ -34,8 +38,12 @@ bool IsLoopbackHost(std::string host) {
 
 }  // namespace
 
-std::string BundleDownload::PreferHttps(const std::string& url) {
-  if (!StartsWithNoCase(url, "http://")) return url;
+namespace {
+
+// The host of an "http://" address, lower-cased, without user information
+// and port; nothing for any other scheme.
+std::optional<std::string> PlainHttpHost(const std::string& url) {
+  if (!StartsWithNoCase(url, "http://")) return std::nullopt;
   const size_t hostStart = 7;
   size_t hostEnd = url.find_first_of("/?#", hostStart);
   if (hostEnd == std::string::npos) hostEnd = url.size();
@@ -47,8 +55,40 @@ std::string BundleDownload::PreferHttps(const std::string& url) {
   } else if (const size_t colon = host.find(':'); colon != std::string::npos) {
     host = host.substr(0, colon);
   }
-  if (IsLoopbackHost(host)) return url;
-  return "https://" + url.substr(hostStart);
+  return Lower(host);
+}
+
+struct SchemeWarnings {
+  std::mutex mutex;
+  std::set<std::string> warnedHosts;
+};
+
+SchemeWarnings& Warnings() {
+  static SchemeWarnings w;
+  static const bool resetHooked = (Loop::AddResetHook([] {
+                                     std::lock_guard lock(w.mutex);
+                                     w.warnedHosts.clear();
+                                   }),
+                                   true);
+  (void)resetHooked;
+  return w;
+}
+
+}  // namespace
+
+bool BundleDownload::IsPlainHttpToOtherHost(const std::string& url) {
+  const std::optional<std::string> host = PlainHttpHost(url);
+  return host && !IsLoopbackHost(*host);
+}
+
+const std::string& BundleDownload::CheckScheme(const std::string& url) {
+  if (!IsPlainHttpToOtherHost(url)) return url;
+  SchemeWarnings& w = Warnings();
+  std::lock_guard lock(w.mutex);
+  if (w.warnedHosts.insert(*PlainHttpHost(url)).second)
+    Log::Warning("Content is downloaded over plain http from " + UriForLog(url) +
+                 ": the checksums still protect the files, but the transfer is not encrypted");
+  return url;
 }
 
 std::uint32_t BundleDownload::Crc32(ByteView bytes) {
@@ -84,7 +124,7 @@ std::shared_ptr<BundleDownload> BundleDownload::Start(BundleDownloadOptions opti
     d->Fail("no address");
     return d;
   }
-  d->request_ = d->client_->Get(PreferHttps(o.url));
+  d->request_ = d->client_->Get(CheckScheme(o.url));
   d->Update();
   return d;
 }

@@ -52,9 +52,14 @@ class BundleDownload {
   // Stops a running transfer (it ends as failed); the bundle, if any, stays open.
   void Release();
 
-  // "http://host/..." as "https://host/..." unless the host is this
-  // machine (localhost, 127.0.0.0/8, [::1]); other addresses unchanged.
-  static std::string PreferHttps(const std::string& url);
+  // A plain "http://" address whose host is not this machine (localhost,
+  // 127.0.0.0/8, [::1]): what it sends and receives travels unencrypted.
+  static bool IsPlainHttpToOtherHost(const std::string& url);
+  // The address as configured, whatever its scheme (the manifest's
+  // checksums protect the bytes either way); the first plain-http address
+  // of each host other than this machine logs a warning (again after
+  // Loop::Reset).
+  static const std::string& CheckScheme(const std::string& url);
   // CRC-32 (the zip polynomial) of bytes.
   static std::uint32_t Crc32(ByteView bytes);
 

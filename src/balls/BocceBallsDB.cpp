@@ -1,6 +1,8 @@
 #include "src/balls/BocceBallsDB.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -143,6 +145,60 @@ std::unique_ptr<BocceBallsDB::Ball> ReadBall(const nlohmann::json& j) {
   return ball;
 }
 
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+// Every ball at every level must give a body the physics can simulate: a
+// positive size and mass, frictions that slow it down, a bounce that gives
+// back no more than it gets. A catalogue that does not is refused, naming
+// the ball, the level, the value and how it came about.
+void CheckPhysicalValues(const BocceBallsDB& db) {
+  struct Quantity {
+    const char* what;
+    const char* property;
+    float BallProperties::*norm;
+    BocceBallsDB::MinMax BocceBallsDB::*range;
+    const char* rangeName;
+    float lowest;
+    bool lowestIncluded;
+    float highest;
+    const char* requirement;
+  };
+  constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+  static const Quantity kQuantities[] = {
+      {"size factor", "Size", &BallProperties::size, &BocceBallsDB::scaleRange, "scaleRange", 0, false, kNoLimit,
+       "a ball's size must be positive"},
+      {"mass factor", "Weight", &BallProperties::massMult, &BocceBallsDB::massMultRange, "massMultRange", 0, false,
+       kNoLimit, "a ball's mass must be positive"},
+      {"rolling friction", "Roll", &BallProperties::roll, &BocceBallsDB::rollRange, "rollRange", 0, true, kNoLimit,
+       "friction cannot be negative"},
+      {"static friction", "Roll", &BallProperties::roll, &BocceBallsDB::staticRollRange, "staticRollRange", 0, true,
+       kNoLimit, "friction cannot be negative"},
+      {"restitution", "Bounce", &BallProperties::bounce, &BocceBallsDB::restitutionRange, "restitutionRange", 0, true,
+       1, "a bounce gives back from none to all of the ball's speed (0 to 1)"},
+  };
+  for (const auto& ball : db.balls) {
+    for (int level = 0; level <= std::max(0, ball->maxLevel()); ++level) {
+      const auto props = ball->GetBallProperties(level);
+      for (const Quantity& q : kQuantities) {
+        const float norm = (*props).*q.norm;
+        const BocceBallsDB::MinMax& range = db.*q.range;
+        const float value = range.LerpUnclamped(norm);
+        const bool aboveLowest = q.lowestIncluded ? value >= q.lowest : value > q.lowest;
+        if (std::isfinite(value) && aboveLowest && value <= q.highest) continue;
+        throw std::invalid_argument("ball \"" + ball->name + "\" at level " + std::to_string(level + 1) + " (levels[" +
+                                    std::to_string(level) + "]): its " +
+                                    q.what + " is " + Number(value) + " (" + q.property + " " + Number(norm) +
+                                    " through " + q.rangeName + " " + Number(range.min) + " .. " +
+                                    Number(range.max) + "); " + q.requirement);
+      }
+    }
+  }
+}
+
 // The properties object a catalogue without data would give (default ranges).
 const BocceBallsDB::PropertyLevel& EmptyLevel() {
   static const BocceBallsDB::PropertyLevel empty;
@@ -213,6 +269,7 @@ void BocceBallsDB::FromJson(const nlohmann::json& json) {
     }
   if (const auto* v = Find(json, "balls"))
     for (const auto& b : *v) AddBall(ReadBall(b));
+  CheckPhysicalValues(*this);
 }
 
 BocceBallsDB::Ball* BocceBallsDB::AddBall(std::unique_ptr<Ball> ball) {

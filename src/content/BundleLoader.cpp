@@ -66,7 +66,7 @@ engine::Routine BundleLoader::DownloadJsonObjectRequest::Download() {
   data.reset();
   isError = false;
   engine::HttpClient& client = engine::HttpClient::Shared();
-  engine::HttpRequestPtr request = client.Get(engine::BundleDownload::PreferHttps(uri));
+  engine::HttpRequestPtr request = client.Get(engine::BundleDownload::CheckScheme(uri));
   client.Poll();
   while (!request->IsDone()) {
     progress = request->Progress();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,71 @@ TEST(BallCatalogueReading, WrongValuesAreRefused) {
   db.FromJson(nlohmann::json::parse(R"({"unknownKey": 1, "rollRange": [0.1, 0.3]})"));
   EXPECT_FLOAT_EQ(db.rollRange.max, 0.3f);
   EXPECT_EQ(db.ballSlotsCount(), 6);
+}
+
+// A catalogue whose ball would have no size, no or a negative mass, a
+// friction that speeds it up or a bounce that gives back more than it
+// gets is refused as a whole, naming the ball, the level and the value.
+TEST(BallCatalogueReading, PhysicallyImpossibleValuesAreRefusedWithWhereAndWhy) {
+  engine::Loop::Reset();
+  // One ball with a sound first level and the case's second level.
+  auto catalogue = [](const std::string& ranges, const std::string& secondLevel) {
+    const std::string sound = R"({"properties": [{"propertyType": "Size", "value": 0.5},
+        {"propertyType": "Weight", "value": 0.75}, {"propertyType": "Roll", "value": 0.5},
+        {"propertyType": "Bounce", "value": 0.5}]})";
+    return nlohmann::json::parse(R"({)" + ranges + R"("balls": [{"name": "ok", "levels": [)" + sound +
+                                 R"(]}, {"name": "odd", "levels": [)" + sound + R"(, {"properties": [)" + secondLevel +
+                                 R"(]}]}]})");
+  };
+  struct Case {
+    const char* name;
+    std::string ranges;
+    std::string level;
+    const char* expected;  // in the error
+  };
+  const Case refused[] = {
+      {"a zero size", R"("scaleRange": {"min": 0, "max": 1},)", R"({"propertyType": "Size", "value": 0})",
+       "its size factor is 0 (Size 0 through scaleRange 0 .. 1); a ball's size must be positive"},
+      {"a negative size by extrapolation", "", R"({"propertyType": "Size", "value": -1.5})",
+       "its size factor is -0.5"},
+      {"a negative mass", R"("massMultRange": {"min": -1, "max": 1},)", R"({"propertyType": "Weight", "value": 0.25})",
+       "its mass factor is -0.5 (Weight 0.25 through massMultRange -1 .. 1); a ball's mass must be positive"},
+      {"a zero mass", R"("massMultRange": {"min": 0, "max": 2},)", "", "its mass factor is 0"},
+      {"a negative rolling friction", R"("rollRange": {"min": -0.2, "max": 0.6},)",
+       R"({"propertyType": "Roll", "value": 0.1})", "its rolling friction is -0.12"},
+      {"a negative static friction", R"("staticRollRange": {"min": 0.4, "max": -0.4},)",
+       R"({"propertyType": "Roll", "value": 0.75})", "its static friction is -0.2"},
+      {"a bounce above one", "", R"({"propertyType": "Bounce", "value": 1.5})",
+       "its restitution is 1.15 (Bounce 1.5 through restitutionRange 0.7 .. 1)"},
+      {"a negative bounce", "", R"({"propertyType": "Bounce", "value": -3})", "its restitution is -0.2"},
+      {"a size that is not a number", R"("scaleRange": {"min": 1, "max": 1e38},)",
+       R"({"propertyType": "Size", "value": 1e10})", "its size factor is inf"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    BocceBallsDB db;
+    try {
+      db.FromJson(catalogue(c.ranges, c.level));
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("ball \"odd\" at level 2 (levels[1])"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+    }
+  }
+  // The limits themselves are sound: no friction, a dead or a perfect bounce.
+  const Case accepted[] = {
+      {"no friction", R"("rollRange": {"min": 0, "max": 0}, "staticRollRange": {"min": 0, "max": 0},)", "", ""},
+      {"a dead bounce", R"("restitutionRange": {"min": 0, "max": 1},)", R"({"propertyType": "Bounce", "value": 0})",
+       ""},
+      {"a perfect bounce", R"("restitutionRange": {"min": 0, "max": 1},)",
+       R"({"propertyType": "Bounce", "value": 1})", ""},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(c.name);
+    BocceBallsDB db;
+    EXPECT_NO_THROW(db.FromJson(catalogue(c.ranges, c.level)));
+  }
 }
 
 }  // namespace

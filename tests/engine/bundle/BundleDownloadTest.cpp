@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/bundle/BundleCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
+#include "tests/doubles/LoopbackHttpServer.h"
 #include "tests/doubles/StorageHostDouble.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/engine/bundle/BundleTestSupport.h"
@@ -129,23 +134,97 @@ TEST_F(BundleDownloadTest, LocalFilesAreReadWhereTheyAreAndNotCopiedToTheCache) 
   EXPECT_FALSE(BundleCache::IsCached("mainconfig", built.hash));
 }
 
-TEST(PreferHttpsTest, PlainHttpGoesSecureExceptOnThisMachine) {
+// Sets environment variables for a scope (null: unset) and puts them back.
+class EnvironmentOverride {
+ public:
+  explicit EnvironmentOverride(std::vector<std::pair<std::string, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* before = std::getenv(name.c_str());
+      saved_.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+      if (value)
+        setenv(name.c_str(), value, 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+  ~EnvironmentOverride() {
+    for (const auto& [name, value] : saved_)
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A storage host elsewhere with a plain-http address, reached from here
+// through a proxy on this machine: the request leaves as plain http to that
+// host, as configured, and the bundle is checked and loaded as usual.
+TEST_F(BundleDownloadTest, APlainHttpAddressElsewhereIsFetchedOverPlainHttpWithAWarning) {
+  doubles::LoopbackHttpServer proxy;
+  const std::string bytes(built.bytes.begin(), built.bytes.end());
+  proxy.Get(R"(.*)", [bytes](const httplib::Request&, httplib::Response& res) {
+    res.set_content(bytes, "application/octet-stream");
+  });
+  ASSERT_TRUE(proxy.Start());
+  const std::string proxyUrl = proxy.BaseUrl();
+  const EnvironmentOverride env({{"http_proxy", proxyUrl.c_str()},
+                                 {"https_proxy", nullptr},
+                                 {"HTTPS_PROXY", nullptr},
+                                 {"no_proxy", nullptr},
+                                 {"NO_PROXY", nullptr}});
+  HttpClient client;  // takes the proxy exceptions as they are now
+  BundleDownloadOptions o = Options();
+  o.url = "http://storage.example/bocce_vorla_ab/mainconfig.bundle";
+  o.client = &client;
+  LogCapture log;
+  auto d = BundleDownload::Start(o);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!d->IsDone() && std::chrono::steady_clock::now() < giveUp) {
+    d->Update();
+    client.Wait(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(d->Succeeded()) << d->Error();
+  const std::vector<doubles::RecordedRequest> sent = proxy.Requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "GET");
+  EXPECT_EQ(sent[0].path, "http://storage.example/bocce_vorla_ab/mainconfig.bundle");
+  EXPECT_EQ(sent[0].Header("Host"), "storage.example");
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "plain http from http://storage.example/bocce_vorla_ab/mainconfig.bundle"));
+}
+
+TEST(SchemeTest, PlainHttpToAnotherHostIsKeptAndWarnedOnceEachHost) {
+  Loop::Reset();
   struct Case {
-    const char* in;
-    const char* out;
+    const char* url;
+    bool plainToOtherHost;
   };
   const Case cases[] = {
-      {"http://storage.example/ab/x.bundle", "https://storage.example/ab/x.bundle"},
-      {"HTTP://storage.example:8080/x", "https://storage.example:8080/x"},
-      {"http://user@storage.example/x", "https://user@storage.example/x"},
-      {"http://127.0.0.1:5000/x", "http://127.0.0.1:5000/x"},
-      {"http://localhost/x", "http://localhost/x"},
-      {"http://[::1]:80/x", "http://[::1]:80/x"},
-      {"http://127.evil.example/x", "https://127.evil.example/x"},
-      {"https://storage.example/x", "https://storage.example/x"},
-      {"file:///opt/bundles/x", "file:///opt/bundles/x"},
+      {"http://storage.example/ab/x.bundle", true},
+      {"HTTP://Other.Example:8080/x", true},
+      {"http://user@third.example/x", true},
+      {"http://127.evil.example/x", true},
+      {"http://127.0.0.1:5000/x", false},
+      {"http://localhost/x", false},
+      {"http://[::1]:80/x", false},
+      {"https://storage.example/x", false},
+      {"file:///opt/bundles/x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(BundleDownload::PreferHttps(c.in), c.out) << c.in;
+  LogCapture log;
+  for (const Case& c : cases) {
+    EXPECT_EQ(BundleDownload::IsPlainHttpToOtherHost(c.url), c.plainToOtherHost) << c.url;
+    EXPECT_EQ(BundleDownload::CheckScheme(c.url), c.url) << "the configured address is used as it is";
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << "one warning for each plain-http host that is not this machine";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "plain http from http://storage.example/ab/x.bundle"));
+  BundleDownload::CheckScheme("http://storage.example/ab/y.bundle");
+  BundleDownload::CheckScheme("http://other.example/z");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << "a host warned about is not warned about again";
+  Loop::Reset();
+  BundleDownload::CheckScheme("http://storage.example/ab/y.bundle");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
 }
 
 TEST(Crc32Test, MatchesTheZipChecksum) {
