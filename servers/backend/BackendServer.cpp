@@ -1,0 +1,631 @@
+#include "servers/backend/BackendServer.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/crypto/Base64.h"
+#include "engine/crypto/Hash.h"
+#include "engine/crypto/Random.h"
+#include "engine/crypto/UriEscape.h"
+#include "src/records/backend/BackendRecords.h"
+#include "src/records/encoding/ProtoSerializer.h"
+#include "src/records/save/CloudSyncRecords.h"
+
+namespace servers::backend {
+
+namespace {
+
+// --- SQLite in small pieces
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) stmt = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  explicit operator bool() const { return stmt != nullptr; }
+  Statement& Bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& BindBlob(int index, const std::string& bytes) {
+    sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(stmt, index, value);
+    return *this;
+  }
+  // SQLITE_ROW or SQLITE_DONE (or an error code).
+  int Step() { return stmt ? sqlite3_step(stmt) : SQLITE_ERROR; }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+  }
+  std::string Blob(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
+};
+
+constexpr const char* kSchema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE IF NOT EXISTS players(pid TEXT PRIMARY KEY, install_id TEXT UNIQUE NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS nonces(nonce TEXT PRIMARY KEY, used INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS signatures(sig TEXT PRIMARY KEY);"
+    "CREATE TABLE IF NOT EXISTS saves(pid TEXT PRIMARY KEY, data BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores(app TEXT NOT NULL, pid TEXT NOT NULL, lv INTEGER NOT NULL,"
+    " name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY(app, pid, lv));";
+
+std::string RandomHex(std::size_t bytes) {
+  std::vector<std::uint8_t> buffer(bytes);
+  if (!engine::RandomBytes(buffer)) return engine::NewGuid();
+  return engine::HexEncode(buffer);
+}
+
+template <class T>
+std::string EncodeRecord(const T& record) {
+  auto encoded = records::Encode(record);
+  if (!encoded) return {};
+  return std::string(engine::AsText(engine::ByteView(encoded.value())));
+}
+
+template <class T>
+std::optional<T> DecodeRecord(std::string_view bytes) {
+  auto decoded = records::Decode<T>(engine::AsBytes(bytes));
+  if (!decoded) return std::nullopt;
+  return std::move(decoded.value());
+}
+
+void Refuse(httplib::Response& res, int code, const std::string& why) {
+  res.status = code;
+  res.set_content(why, "text/plain");
+}
+
+void SendRecordBytes(httplib::Response& res, const std::string& bytes) {
+  res.status = 200;
+  res.set_content(bytes, "application/octet-stream");
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// "MM/dd/yyyy HH:mm:ss" (UTC) as milliseconds since 1970.
+std::optional<std::int64_t> ParseTimestamp(const std::string& text) {
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &month, &day, &year, &hour, &minute, &second, &tail) != 6)
+    return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 || year < 1970)
+    return std::nullopt;
+  // Days from civil (proleptic Gregorian).
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int mp = (month + 9) % 12;
+  const int doy = (153 * mp + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60'000LL + second * 1000LL;
+}
+
+std::string Param(const httplib::Request& req, const char* name) {
+  return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+}  // namespace
+
+struct BackendServer::Database {
+  sqlite3* db = nullptr;
+  ~Database() { sqlite3_close(db); }
+  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+BackendServer::BackendServer(BackendServerOptions options) : options_(std::move(options)) {}
+
+BackendServer::~BackendServer() { Stop(); }
+
+std::int64_t BackendServer::NowMilliseconds() const {
+  if (options_.nowUnixMilliseconds) return options_.nowUnixMilliseconds();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool BackendServer::Start() {
+  if (server_) {
+    lastError_ = "already started";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(options_.dataFolder, error);
+  if (error) {
+    lastError_ = "cannot create the data folder: " + error.message();
+    return false;
+  }
+  db_ = std::make_unique<Database>();
+  const std::string file = (options_.dataFolder / kDatabaseName).string();
+  if (sqlite3_open(file.c_str(), &db_->db) != SQLITE_OK || !db_->Exec(kSchema)) {
+    lastError_ = "cannot open the database " + file + ": " + (db_->db ? sqlite3_errmsg(db_->db) : "out of memory");
+    db_.reset();
+    return false;
+  }
+  sqlite3_busy_timeout(db_->db, 2000);
+
+  server_ = std::make_unique<httplib::Server>();
+  server_->set_keep_alive_timeout(std::max(options_.keepAliveSeconds, 0));
+  // Small replies go out at once rather than waiting for the peer's acknowledgement.
+  server_->set_tcp_nodelay(true);
+  Route("client/nonce", false, &BackendServer::Nonce, false);
+  Route("client/time", false, &BackendServer::Time, false);
+  Route("users/getId", false, &BackendServer::GetId, true);
+  Route("cs/get", false, &BackendServer::CloudGet, true);
+  Route("cs/update", true, &BackendServer::CloudUpdate, true);
+  Route("comp/update", false, &BackendServer::ScoreUpdate, true);
+  Route("comp/lead", false, &BackendServer::Leaderboard, true);
+  Route("comp/getPositions", true, &BackendServer::Positions, true);
+  Route("comp/active", false, &BackendServer::ActiveCompetition, true);
+  Route("messages/getMessages", false, &BackendServer::Messages, true);
+
+  port_ = options_.port > 0 ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
+                            : server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    lastError_ = "cannot bind 127.0.0.1";
+    server_.reset();
+    return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!server_->is_running()) {
+    lastError_ = "the server did not start";
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void BackendServer::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stopping_.notify_all();
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+  std::lock_guard lock(mutex_);
+  db_.reset();
+}
+
+bool BackendServer::IsRunning() const { return server_ && server_->is_running(); }
+
+std::string BackendServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void BackendServer::SetFault(Fault fault, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  faults_[path] = fault;
+}
+
+void BackendServer::SetFaultDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  faultDelay_ = delay;
+}
+
+std::vector<std::string> BackendServer::Paths() const {
+  std::lock_guard lock(mutex_);
+  return paths_;
+}
+
+std::size_t BackendServer::CountOf(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::count(paths_.begin(), paths_.end(), path));
+}
+
+void BackendServer::ClearPaths() {
+  std::lock_guard lock(mutex_);
+  paths_.clear();
+}
+
+std::optional<std::string> BackendServer::PlayerIdFor(const std::string& installId) const {
+  std::lock_guard lock(mutex_);
+  if (!db_) return std::nullopt;
+  Statement find(db_->db, "SELECT pid FROM players WHERE install_id = ?");
+  find.Bind(1, installId);
+  if (find.Step() != SQLITE_ROW) return std::nullopt;
+  return find.Text(0);
+}
+
+std::optional<std::string> BackendServer::StoredSave(const std::string& pid) const {
+  std::lock_guard lock(mutex_);
+  if (!db_) return std::nullopt;
+  Statement find(db_->db, "SELECT data FROM saves WHERE pid = ?");
+  find.Bind(1, pid);
+  if (find.Step() != SQLITE_ROW) return std::nullopt;
+  return find.Blob(0);
+}
+
+std::vector<StoredScore> BackendServer::Scores() const {
+  std::lock_guard lock(mutex_);
+  std::vector<StoredScore> scores;
+  if (!db_) return scores;
+  Statement all(db_->db, "SELECT pid, name, country, score, lv FROM scores ORDER BY score DESC, pid");
+  while (all.Step() == SQLITE_ROW) {
+    scores.push_back({all.Text(0), all.Text(1), all.Text(2), static_cast<std::int32_t>(all.Int(3)),
+                      static_cast<std::int32_t>(all.Int(4))});
+  }
+  return scores;
+}
+
+void BackendServer::Route(const std::string& path, bool post, Handler handler, bool needsSignature) {
+  auto wrapped = [this, path, handler, needsSignature](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(mutex_);
+      paths_.push_back(req.path);
+    }
+    if (ApplyFault(path, res)) return;
+    if (needsSignature && !CheckSignature(req, res)) return;
+    (this->*handler)(req, res);
+  };
+  if (post)
+    server_->Post("/" + path, wrapped);
+  else
+    server_->Get("/" + path, wrapped);
+}
+
+bool BackendServer::ApplyFault(const std::string& path, httplib::Response& res) {
+  Fault fault = Fault::None;
+  std::chrono::milliseconds delay{};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = faults_.find(path);
+    if (it == faults_.end() || it->second == Fault::None) it = faults_.find("");
+    if (it != faults_.end()) fault = it->second;
+    delay = faultDelay_;
+  }
+  switch (fault) {
+    case Fault::None: return false;
+    case Fault::Delay: {
+      std::unique_lock lock(mutex_);
+      if (!stopping_.wait_for(lock, delay, [this] { return stopped_; })) return false;
+      // Stopping: the delayed request is dropped, not served.
+      lock.unlock();
+      Refuse(res, 503, "stopping");
+      return true;
+    }
+    case Fault::EmptyOk:
+      res.status = 200;
+      return true;
+    case Fault::ServerError:
+      Refuse(res, 500, "<html><body><h1>Internal Server Error</h1><p>the backend failed</p></body></html>");
+      return true;
+    case Fault::Undecodable:
+      res.status = 200;
+      res.set_content(std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01not a record", 23), "application/octet-stream");
+      return true;
+    case Fault::DropConnection:
+      res.status = 200;
+      // Announces a body and then stops: the connection closes mid-reply.
+      res.set_content_provider(
+          1024, "application/octet-stream",
+          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return true;
+  }
+  return false;
+}
+
+bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Response& res) {
+  const std::string& target = req.target;
+  const std::size_t sigAt = target.rfind("&sig=");
+  if (sigAt == std::string::npos || target.find('&', sigAt + 1) != std::string::npos) {
+    Refuse(res, 401, "unsigned request");
+    return false;
+  }
+  if (Param(req, "ap") != options_.publicKey) {
+    Refuse(res, 401, "unknown application key");
+    return false;
+  }
+  if (!options_.appName.empty() && req.has_param("app") && Param(req, "app") != options_.appName) {
+    Refuse(res, 403, "unknown application");
+    return false;
+  }
+  std::string body;
+  const std::string contentType = req.get_header_value("Content-Type");
+  if (req.method == "POST" && contentType.rfind("text/plain", 0) == 0) {
+    std::optional<std::string> unescaped = engine::UriUnescape(req.body);
+    if (!unescaped) {
+      Refuse(res, 400, "badly escaped body");
+      return false;
+    }
+    body = std::move(*unescaped);
+  }
+  const std::string expected =
+      engine::UriEscape(engine::Sha256Base64(target.substr(0, sigAt) + body + options_.privateKey));
+  if (!ConstantTimeEquals(expected, target.substr(sigAt + 5))) {
+    Refuse(res, 401, "bad signature");
+    return false;
+  }
+  const std::optional<std::int64_t> stamp = ParseTimestamp(Param(req, "timestamp"));
+  const std::int64_t window = std::chrono::duration_cast<std::chrono::milliseconds>(kTimestampWindow).count();
+  if (!stamp || *stamp < NowMilliseconds() - window || *stamp > NowMilliseconds() + window) {
+    Refuse(res, 401, "stale timestamp");
+    return false;
+  }
+  // A request that changes something is accepted once.
+  if (req.has_param("nonce") || !req.body.empty()) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return false;
+    Statement remember(db_->db, "INSERT INTO signatures(sig) VALUES(?)");
+    remember.Bind(1, expected);
+    if (remember.Step() != SQLITE_DONE) {
+      Refuse(res, 401, "replayed request");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BackendServer::UseNonce(const httplib::Request& req, httplib::Response& res) {
+  const std::string nonce = Param(req, "nonce");
+  std::lock_guard lock(mutex_);
+  Statement use(db_->db, "UPDATE nonces SET used = 1 WHERE nonce = ? AND used = 0");
+  use.Bind(1, nonce);
+  if (nonce.empty() || use.Step() != SQLITE_DONE || sqlite3_changes(db_->db) != 1) {
+    Refuse(res, 401, "bad or used nonce");
+    return false;
+  }
+  return true;
+}
+
+bool BackendServer::KnownPlayer(const httplib::Request& req, httplib::Response& res, std::string& pid) {
+  pid = Param(req, "pid");
+  std::lock_guard lock(mutex_);
+  Statement find(db_->db, "SELECT 1 FROM players WHERE pid = ?");
+  find.Bind(1, pid);
+  if (pid.empty() || find.Step() != SQLITE_ROW) {
+    Refuse(res, 403, "unknown player");
+    return false;
+  }
+  return true;
+}
+
+void BackendServer::Nonce(const httplib::Request&, httplib::Response& res) {
+  const std::string nonce = RandomHex(16);
+  std::lock_guard lock(mutex_);
+  Statement add(db_->db, "INSERT INTO nonces(nonce) VALUES(?)");
+  add.Bind(1, nonce);
+  if (add.Step() != SQLITE_DONE) {
+    Refuse(res, 500, "cannot issue a nonce");
+    return;
+  }
+  res.set_content(nonce, "text/plain");
+}
+
+void BackendServer::Time(const httplib::Request&, httplib::Response& res) {
+  res.set_content(std::to_string(NowMilliseconds()), "text/plain");
+}
+
+void BackendServer::GetId(const httplib::Request& req, httplib::Response& res) {
+  const std::string installId = Param(req, "installId");
+  if (installId.empty()) {
+    Refuse(res, 400, "no install id");
+    return;
+  }
+  ProtoModels::Pid reply;
+  {
+    std::lock_guard lock(mutex_);
+    Statement find(db_->db, "SELECT pid FROM players WHERE install_id = ?");
+    find.Bind(1, installId);
+    if (find.Step() == SQLITE_ROW) {
+      reply.pid = find.Text(0);
+    } else {
+      const std::string pid = "p" + RandomHex(8);
+      Statement add(db_->db, "INSERT INTO players(pid, install_id) VALUES(?, ?)");
+      add.Bind(1, pid).Bind(2, installId);
+      if (add.Step() != SQLITE_DONE) {
+        Refuse(res, 500, "cannot store the player");
+        return;
+      }
+      reply.pid = pid;
+    }
+  }
+  SendRecordBytes(res, EncodeRecord(reply));
+}
+
+void BackendServer::CloudGet(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid) || !UseNonce(req, res)) return;
+  ProtoModels::CloudSyncData data;
+  {
+    std::lock_guard lock(mutex_);
+    Statement find(db_->db, "SELECT data FROM saves WHERE pid = ?");
+    find.Bind(1, pid);
+    if (find.Step() == SQLITE_ROW) {
+      if (std::optional<ProtoModels::CloudSyncData> stored = DecodeRecord<ProtoModels::CloudSyncData>(find.Blob(0)))
+        data = std::move(*stored);
+    }
+  }
+  if (Param(req, "addSnapshotInfo") != "true") {
+    data.snapshotId = 0;
+    data.snapshotGUID.clear();
+  }
+  SendRecordBytes(res, EncodeRecord(data));
+}
+
+void BackendServer::CloudUpdate(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid) || !UseNonce(req, res)) return;
+  std::optional<std::string> text = engine::UriUnescape(req.body);
+  std::optional<engine::Bytes> bytes = text ? engine::Base64Decode(*text) : std::nullopt;
+  std::optional<ProtoModels::CloudSyncData> upload =
+      bytes ? DecodeRecord<ProtoModels::CloudSyncData>(engine::AsText(engine::ByteView(*bytes))) : std::nullopt;
+  if (!upload) {
+    Refuse(res, 400, "the body is no cloud save");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  ProtoModels::CloudSyncData stored;
+  bool hasStored = false;
+  {
+    Statement find(db_->db, "SELECT data FROM saves WHERE pid = ?");
+    find.Bind(1, pid);
+    if (find.Step() == SQLITE_ROW) {
+      if (std::optional<ProtoModels::CloudSyncData> decoded = DecodeRecord<ProtoModels::CloudSyncData>(find.Blob(0))) {
+        stored = std::move(*decoded);
+        hasStored = true;
+      }
+    }
+  }
+  bool accepted = false;
+  if (req.has_param("snapshotId")) {
+    // A snapshot replaces the stored one only when it is newer.
+    char* end = nullptr;
+    const std::string idText = Param(req, "snapshotId");
+    const long id = std::strtol(idText.c_str(), &end, 10);
+    if (end == idText.c_str() || *end != '\0') {
+      res.status = 400;
+      res.set_content("bad snapshot id", "text/plain");
+      return;
+    }
+    if (!hasStored || id > stored.snapshotId) {
+      stored = std::move(*upload);
+      stored.snapshotId = static_cast<std::int32_t>(id);
+      stored.snapshotGUID = Param(req, "snapshotGUID");
+      accepted = true;
+    }
+  } else {
+    // Per file: a file replaces the stored one of its key when its revision is newer.
+    for (ProtoModels::CloudSyncData::CloudSyncFile& file : upload->files) {
+      auto same = std::find_if(stored.files.begin(), stored.files.end(),
+                               [&](const auto& kept) { return kept.key == file.key; });
+      if (same == stored.files.end()) {
+        stored.files.push_back(std::move(file));
+        accepted = true;
+      } else if (file.revision > same->revision) {
+        *same = std::move(file);
+        accepted = true;
+      }
+    }
+  }
+  if (accepted) {
+    Statement save(db_->db, "INSERT INTO saves(pid, data) VALUES(?, ?) ON CONFLICT(pid) DO UPDATE SET data = excluded.data");
+    save.Bind(1, pid).BindBlob(2, EncodeRecord(stored));
+    if (save.Step() != SQLITE_DONE) {
+      Refuse(res, 500, "cannot store the save");
+      return;
+    }
+  }
+  SendRecordBytes(res, EncodeRecord(stored));
+}
+
+void BackendServer::ScoreUpdate(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid) || !UseNonce(req, res)) return;
+  ProtoModels::StatusMessage reply;
+  if (req.has_param("s")) {
+    std::lock_guard lock(mutex_);
+    Statement save(db_->db,
+                   "INSERT INTO scores(app, pid, lv, name, country, score) VALUES(?, ?, ?, ?, ?, ?)"
+                   " ON CONFLICT(app, pid, lv) DO UPDATE SET name = excluded.name, country = excluded.country,"
+                   " score = excluded.score");
+    save.Bind(1, Param(req, "app")).Bind(2, pid).Bind(3, std::int64_t{std::atoi(Param(req, "lv").c_str())});
+    save.Bind(4, Param(req, "n")).Bind(5, Param(req, "c")).Bind(6, std::int64_t{std::atoi(Param(req, "s").c_str())});
+    reply.success = save.Step() == SQLITE_DONE;
+    if (!reply.success) reply.message = "cannot store the score";
+  } else {
+    reply.success = true;
+  }
+  SendRecordBytes(res, EncodeRecord(reply));
+}
+
+void BackendServer::Leaderboard(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid)) return;
+  const int topEntries = std::clamp(std::atoi(Param(req, "topEntries").c_str()), 0, 100);
+  ProtoModels::Lead lead;
+  ProtoModels::Lead::Leaderboard board;
+  board.name = "global";
+  {
+    std::lock_guard lock(mutex_);
+    Statement all(db_->db, "SELECT pid, name, country, score FROM scores WHERE app = ? AND lv = ? ORDER BY score DESC, pid");
+    all.Bind(1, Param(req, "app")).Bind(2, std::int64_t{std::atoi(Param(req, "lv").c_str())});
+    int index = 0;
+    while (all.Step() == SQLITE_ROW) {
+      ProtoModels::Lead::Leaderboard::Ranking row;
+      row.playerId = all.Text(0);
+      row.name = all.Text(1);
+      row.country = all.Text(2);
+      row.score = std::to_string(all.Int(3));
+      row.leaderboardIndex = index;
+      if (row.playerId == pid) board.player = row;
+      if (index < topEntries) board.rankings.push_back(std::move(row));
+      ++index;
+    }
+    board.totalInLead = index;
+  }
+  lead.leaderboards.push_back(std::move(board));
+  SendRecordBytes(res, EncodeRecord(lead));
+}
+
+void BackendServer::Positions(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid)) return;
+  std::optional<std::string> text = engine::UriUnescape(req.body);
+  std::optional<engine::Bytes> bytes = text ? engine::Base64Decode(*text) : std::nullopt;
+  std::optional<ProtoModels::PlayerPositions> asked =
+      bytes ? DecodeRecord<ProtoModels::PlayerPositions>(engine::AsText(engine::ByteView(*bytes))) : std::nullopt;
+  if (!asked) {
+    Refuse(res, 400, "the body is no position list");
+    return;
+  }
+  SendRecordBytes(res, EncodeRecord(*asked));
+}
+
+void BackendServer::ActiveCompetition(const httplib::Request&, httplib::Response& res) {
+  // Competitions run for a week from Monday 00:00 UTC.
+  const std::int64_t nowSeconds = NowMilliseconds() / 1000;
+  constexpr std::int64_t week = 7 * 24 * 3600;
+  const std::int64_t sinceMonday = (nowSeconds + 3 * 24 * 3600) % week;  // 1970-01-01 was a Thursday
+  ProtoModels::CompetitionMessage reply;
+  reply.competitionIndex = static_cast<std::int32_t>((nowSeconds + 3 * 24 * 3600) / week);
+  reply.compEndTimestamp = week - sinceMonday;
+  SendRecordBytes(res, EncodeRecord(reply));
+}
+
+void BackendServer::Messages(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid)) return;
+  // Every player has the greeting; an empty list would encode as an empty
+  // body, which clients take for no answer.
+  ProtoModels::ServerMessages reply;
+  ProtoModels::ServerMessages::XaServerMessage welcome;
+  welcome.requestId = "welcome";
+  welcome.type = "info";
+  welcome.title = "Welcome";
+  welcome.message = "Welcome to Bocce";
+  reply.messages.push_back(std::move(welcome));
+  SendRecordBytes(res, EncodeRecord(reply));
+}
+
+std::unique_ptr<BackendServer> StartBackendServer(BackendServerOptions options) {
+  auto server = std::make_unique<BackendServer>(std::move(options));
+  if (!server->Start()) {
+    std::cerr << "backend server: " << server->LastError() << '\n';
+    return nullptr;
+  }
+  return server;
+}
+
+}  // namespace servers::backend

@@ -1,0 +1,159 @@
+#pragma once
+// The game's backend as a local service: signed HTTP on 127.0.0.1 with a
+// free port (cpp-httplib), state in SQLite in its own data folder, so a
+// restart loses nothing.
+//
+// What it does:
+//  - "client/nonce" issues single-use nonces and "client/time" answers the
+//    time in milliseconds since 1970 (both unsigned);
+//  - every other endpoint must be signed: "ap" must be the public key and
+//    "sig" the SHA-256 (standard Base64, URI-escaped) of the request target
+//    up to "&sig=", the unescaped text body and the private key; the
+//    timestamp must lie within kTimestampWindow of the server's clock; a
+//    request that carries a nonce must name an issued, unused one, and a
+//    signature seen before on such a request, or on one with a body, is a
+//    replay and is refused;
+//  - "users/getId" gives each install id its own player id; "cs/get" and
+//    "cs/update" keep each player's cloud save (a CloudSyncData with its
+//    snapshot id and GUID); "comp/update" keeps leaderboard scores and
+//    "comp/lead" and "comp/getPositions" read them; "comp/active" and
+//    "messages/getMessages" answer what the game reads of them.
+// Refusals are HTTP 401, 403 or 404 with a short text body.
+//
+// Fault switches for tests replace the normal answer of one endpoint, or of
+// every endpoint: a delay past a client's time-out, an empty 200, a 500
+// with a text body, undecodable bytes, a connection dropped mid-reply. A
+// faulted request changes nothing stored.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace servers::backend {
+
+struct BackendServerOptions {
+  // Holds "backend.sqlite3"; created when missing.
+  std::filesystem::path dataFolder;
+  std::string publicKey;
+  // The signing secret; never logged.
+  std::string privateKey;
+  // The application name requests must carry as "app" (empty: any).
+  std::string appName;
+  // 0: a free port.
+  int port = 0;
+  // How long an idle connection is kept open for its next request; a stop
+  // waits for idle connections up to that long (tests use 0).
+  int keepAliveSeconds = 5;
+  // Milliseconds since 1970 (UTC); the system clock when empty.
+  std::function<std::int64_t()> nowUnixMilliseconds;
+};
+
+enum class Fault {
+  None,
+  Delay,           // the normal answer after the fault delay (SetFaultDelay)
+  EmptyOk,         // HTTP 200 with no body
+  ServerError,     // HTTP 500 with a text body with markup
+  Undecodable,     // HTTP 200 with bytes no record or time decodes from
+  DropConnection,  // the reply's headers, then the connection is closed
+};
+
+struct StoredScore {
+  std::string pid;
+  std::string name;
+  std::string country;
+  std::int32_t score = 0;
+  std::int32_t leadVersion = 0;
+};
+
+class BackendServer {
+ public:
+  static constexpr std::chrono::minutes kTimestampWindow{15};
+  static constexpr const char* kDatabaseName = "backend.sqlite3";
+
+  explicit BackendServer(BackendServerOptions options);
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  // Opens the database, binds and serves on its own threads; false (with
+  // the reason in LastError) when any of it fails.
+  bool Start();
+  void Stop();
+  bool IsRunning() const;
+  const std::string& LastError() const { return lastError_; }
+
+  int Port() const { return port_; }
+  std::string BaseUrl() const;  // "http://127.0.0.1:<port>/"
+
+  // `path` without the leading "/" ("cs/update"); empty for every endpoint.
+  void SetFault(Fault fault, const std::string& path = "");
+  void SetFaultDelay(std::chrono::milliseconds delay);
+
+  // --- what it saw and holds (tests)
+  // The paths of the requests received, in order ("/client/nonce", ...).
+  std::vector<std::string> Paths() const;
+  std::size_t CountOf(const std::string& path) const;
+  void ClearPaths();
+  std::optional<std::string> PlayerIdFor(const std::string& installId) const;
+  // The stored cloud save's encoding (a CloudSyncData).
+  std::optional<std::string> StoredSave(const std::string& pid) const;
+  std::vector<StoredScore> Scores() const;
+
+ private:
+  struct Database;
+  using Handler = void (BackendServer::*)(const httplib::Request&, httplib::Response&);
+
+  void Route(const std::string& path, bool post, Handler handler, bool needsSignature);
+  // False (the refusal written) when the request is not signed right.
+  bool CheckSignature(const httplib::Request& req, httplib::Response& res);
+  bool UseNonce(const httplib::Request& req, httplib::Response& res);
+  bool KnownPlayer(const httplib::Request& req, httplib::Response& res, std::string& pid);
+  std::int64_t NowMilliseconds() const;
+  // True when the fault replaced the answer.
+  bool ApplyFault(const std::string& path, httplib::Response& res);
+
+  void Nonce(const httplib::Request& req, httplib::Response& res);
+  void Time(const httplib::Request& req, httplib::Response& res);
+  void GetId(const httplib::Request& req, httplib::Response& res);
+  void CloudGet(const httplib::Request& req, httplib::Response& res);
+  void CloudUpdate(const httplib::Request& req, httplib::Response& res);
+  void ScoreUpdate(const httplib::Request& req, httplib::Response& res);
+  void Leaderboard(const httplib::Request& req, httplib::Response& res);
+  void Positions(const httplib::Request& req, httplib::Response& res);
+  void ActiveCompetition(const httplib::Request& req, httplib::Response& res);
+  void Messages(const httplib::Request& req, httplib::Response& res);
+
+  BackendServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<Database> db_;
+  std::thread thread_;
+  int port_ = -1;
+  std::string lastError_;
+
+  mutable std::mutex mutex_;  // faults, paths and the database
+  std::map<std::string, Fault> faults_;
+  std::chrono::milliseconds faultDelay_{2'000};
+  std::vector<std::string> paths_;
+  std::condition_variable stopping_;
+  bool stopped_ = false;
+};
+
+// Starts a backend on a free port over `dataFolder`; nullptr when it could
+// not start (the reason is logged to standard error).
+std::unique_ptr<BackendServer> StartBackendServer(BackendServerOptions options);
+
+}  // namespace servers::backend

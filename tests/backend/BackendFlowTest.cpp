@@ -1,0 +1,401 @@
+// The request frame and the player-id and nonce flows end to end against
+// the local backend on loopback.
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/crypto/Base64.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/XaUID.h"
+#include "src/records/encoding/ProtoSerializer.h"
+#include "tests/backend/BackendTestSupport.h"
+#include "tests/doubles/LoopbackHttpServer.h"
+
+namespace {
+
+using namespace backend_test;
+using ProtoModels::CloudSyncData;
+
+CloudSyncData SaveWith(const std::string& key, const std::string& data, int revision = 1) {
+  CloudSyncData save;
+  CloudSyncData::CloudSyncFile file;
+  file.key = key;
+  file.revision = revision;
+  file.guid = "g-" + key;
+  file.data = engine::Base64Encode(data);
+  save.files.push_back(file);
+  return save;
+}
+
+std::optional<CloudSyncData> Decoded(const std::optional<std::string>& bytes) {
+  if (!bytes) return std::nullopt;
+  std::optional<CloudSyncData> record;
+  ProtoIO::LoadFromByteStream<CloudSyncData>(engine::AsBytes(*bytes), record);
+  return record;
+}
+
+class BackendFlowTest : public BackendTest {
+ protected:
+  // A snapshot upload through the facade's cloud-sync routine.
+  Backend::RequestPtr Upload(const CloudSyncData& save, int snapshotId) {
+    auto request = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+    request->AddData(save);
+    request->SetVersionInfo(snapshotId, "guid-" + std::to_string(snapshotId));
+    return RunToCallback([&](Backend::OnComplete done) { Facade().UpdateCSData(request, done); });
+  }
+
+  Backend::RequestPtr Download() {
+    auto request = std::make_shared<Backend::GetCloudSyncDataRequest>();
+    return RunToCallback([&](Backend::OnComplete done) { Facade().GetCSData(request, done); });
+  }
+
+  std::string StoredPid() {
+    std::optional<ProtoModels::RequestsBackendStorage> stored;
+    ProtoIO::LoadFromFile<ProtoModels::RequestsBackendStorage>(Backend::storageFilename, stored);
+    return stored && stored->lastKnownPid ? *stored->lastKnownPid : std::string();
+  }
+};
+
+TEST_F(BackendFlowTest, AFirstRunWithoutNetworkSendsNothingAndHandsTheRequestBackNotSent) {
+  Offline();
+  auto request = std::make_shared<Backend::XaServerPlayerMessages>();
+  Backend::RequestPtr done = RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithPid(request, cb); });
+  EXPECT_EQ(done, request);
+  EXPECT_EQ(request->status, RequestStatus::NotSent);
+  EXPECT_TRUE(server_->Paths().empty());
+  EXPECT_EQ(StoredPid(), "");
+}
+
+TEST_F(BackendFlowTest, TheIdThenTheNonceThenTheRequestAreSentAndTheSaveSurvivesABackendRestart) {
+  Backend::RequestPtr upload = Upload(SaveWith("player.bytes", "first save"), 0);
+  ASSERT_EQ(upload->status, RequestStatus::Success) << upload->errorMessage.value_or("");
+  EXPECT_EQ(server_->Paths(), (std::vector<std::string>{"/users/getId", "/client/nonce", "/cs/update"}));
+  const std::string pid = Facade().cachedPlayerId();
+  EXPECT_FALSE(pid.empty());
+  EXPECT_EQ(server_->PlayerIdFor(*XaUID::InstallId()), pid);
+  EXPECT_EQ(StoredPid(), pid);
+  const auto* accepted = static_cast<Backend::UpdateCloudSyncDataRequest&>(*upload).response();
+  ASSERT_NE(accepted, nullptr);
+  EXPECT_EQ(accepted->snapshotId, 0);
+
+  // A second exchange knows the id in memory: no lookup goes out.
+  server_->ClearPaths();
+  Backend::RequestPtr newer = Upload(SaveWith("player.bytes", "second save", 2), 1);
+  ASSERT_EQ(newer->status, RequestStatus::Success);
+  EXPECT_EQ(server_->Paths(), (std::vector<std::string>{"/client/nonce", "/cs/update"}));
+
+  RestartServer();
+  RestartGame();
+  Backend::RequestPtr download = Download();
+  ASSERT_EQ(download->status, RequestStatus::Success) << download->errorMessage.value_or("");
+  const auto* save = static_cast<Backend::GetCloudSyncDataRequest&>(*download).response();
+  ASSERT_NE(save, nullptr);
+  ASSERT_EQ(save->files.size(), 1u);
+  EXPECT_EQ(engine::Base64DecodeText(*save->files[0].data), "second save");
+  EXPECT_EQ(Facade().cachedPlayerId(), pid) << "the same install keeps its player id";
+}
+
+TEST_F(BackendFlowTest, AnOlderSnapshotDoesNotReplaceTheStoredOne) {
+  ASSERT_EQ(Upload(SaveWith("player.bytes", "v5"), 5)->status, RequestStatus::Success);
+  Backend::RequestPtr stale = Upload(SaveWith("player.bytes", "v4"), 4);
+  ASSERT_EQ(stale->status, RequestStatus::Success);
+  const auto* reply = static_cast<Backend::UpdateCloudSyncDataRequest&>(*stale).response();
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->snapshotId, 5) << "the server answers with the copy it keeps";
+  std::optional<CloudSyncData> kept = Decoded(server_->StoredSave(Facade().cachedPlayerId()));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(engine::Base64DecodeText(*kept->files[0].data), "v5");
+}
+
+TEST_F(BackendFlowTest, AReplayedNonceOrSignatureIsRefusedAndABadSignatureToo) {
+  ASSERT_EQ(Upload(SaveWith("player.bytes", "kept"), 0)->status, RequestStatus::Success);
+  // The same signed request again, as an eavesdropper would send it.
+  auto request = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+  request->AddData(SaveWith("player.bytes", "replayed"));
+  request->SetPid(Facade().cachedPlayerId());
+  request->SetVersionInfo(7, "g7");
+  auto nonce = std::make_shared<Backend::NonceRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(nonce, cb); });
+  ASSERT_EQ(nonce->status, RequestStatus::Success);
+  request->nonce = nonce->nonce();
+  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(request, cb); })->status,
+            RequestStatus::Success);
+  // Within the same second the address and its signature are the same.
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(request, cb); });
+  EXPECT_EQ(request->status, RequestStatus::Error);
+  EXPECT_EQ(request->errorMessage, "replayed request");
+  // A second later: a new signature, the same nonce.
+  engine::Clock::Advance(engine::TimeSpan::FromSeconds(1));
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(request, cb); });
+  EXPECT_EQ(request->status, RequestStatus::Error);
+  EXPECT_EQ(request->errorMessage, "bad or used nonce");
+
+  // A key the backend does not share.
+  XaServerConstants::SetOverrides({.privateKey = std::string("not-the-key")});
+  auto forged = std::make_shared<Backend::XaServerPlayerMessages>();
+  forged->SetPid(Facade().cachedPlayerId());
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(forged, cb); });
+  EXPECT_EQ(forged->status, RequestStatus::Error);
+  EXPECT_EQ(forged->errorMessage, "bad signature");
+  std::optional<CloudSyncData> kept = Decoded(server_->StoredSave(Facade().cachedPlayerId()));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->snapshotId, 7);
+}
+
+TEST_F(BackendFlowTest, AFailedLookupAnswersWithTheStoredIdAndSaysSo) {
+  ASSERT_EQ(Upload(SaveWith("player.bytes", "x"), 0)->status, RequestStatus::Success);
+  const std::string pid = Facade().cachedPlayerId();
+  RestartGame();
+  server_->SetFault(Fault::ServerError, "users/getId");
+  Backend::RequestPtr lookup = RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteGetPlayerId(cb); });
+  auto& id = static_cast<Backend::IdRequest&>(*lookup);
+  EXPECT_EQ(id.status, RequestStatus::Success);
+  EXPECT_EQ(id.pid(), pid);
+  EXPECT_TRUE(id.isStoredId);
+  EXPECT_TRUE(Facade().memoryCachedPlayerId.empty()) << "the next lookup asks the backend again";
+
+  server_->SetFault(Fault::None, "users/getId");
+  Backend::RequestPtr fresh = RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteGetPlayerId(cb); });
+  EXPECT_FALSE(static_cast<Backend::IdRequest&>(*fresh).isStoredId);
+  EXPECT_EQ(Facade().memoryCachedPlayerId, pid);
+}
+
+TEST_F(BackendFlowTest, AFailedLookupStillFetchesTheNonceAndLeavesTheSyncNotSent) {
+  server_->SetFault(Fault::ServerError, "users/getId");
+  Backend::RequestPtr download = Download();
+  EXPECT_EQ(download->status, RequestStatus::NotSent);
+  EXPECT_EQ(server_->Paths(), (std::vector<std::string>{"/users/getId", "/client/nonce"}));
+}
+
+TEST_F(BackendFlowTest, AnUpdateWithAFailedNonceReportsNotSent) {
+  engine::LogCapture log;
+  server_->SetFault(Fault::EmptyOk, "client/nonce");
+  auto update = std::make_shared<Backend::UpdateRequest>(3, "Ann", "IT");
+  update->SetScore(42);
+  Backend::RequestPtr done = RunToCallback([&](Backend::OnComplete cb) { Facade().UpdateUser(update, cb); });
+  EXPECT_EQ(done->status, RequestStatus::NotSent);
+  EXPECT_TRUE(log.Contains("Update success NotSent"));
+  EXPECT_EQ(server_->CountOf("/comp/update"), 0u);
+
+  server_->SetFault(Fault::None, "client/nonce");
+  auto second = std::make_shared<Backend::UpdateRequest>(3, "Ann", "IT");
+  second->SetScore(42);
+  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().UpdateUser(second, cb); })->status,
+            RequestStatus::Success);
+  EXPECT_TRUE(log.Contains("Update success Success"));
+  ASSERT_EQ(server_->Scores().size(), 1u);
+  EXPECT_EQ(server_->Scores()[0].score, 42);
+  EXPECT_EQ(server_->Scores()[0].leadVersion, 3);
+
+  auto lead = std::make_shared<Backend::LeaderboardsRequest>(3, "IT");
+  Backend::RequestPtr board =
+      RunToCallback([&](Backend::OnComplete cb) { Facade().GetCompetitionLeaderboards(lead, cb); });
+  ASSERT_EQ(board->status, RequestStatus::Success);
+  ASSERT_NE(lead->response(), nullptr);
+  ASSERT_EQ(lead->response()->leaderboards.size(), 1u);
+  ASSERT_TRUE(lead->response()->leaderboards[0].player.has_value());
+  EXPECT_EQ(lead->response()->leaderboards[0].player->score, "42");
+}
+
+TEST_F(BackendFlowTest, TheAllInterfacesFlowWithholdsARequestWhoseNonceFailed) {
+  server_->SetFault(Fault::ServerError, "client/nonce");
+  auto challenge = std::make_shared<Backend::GetUserChallenge>();
+  challenge->challengeId = "c1";
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestAllInterfacesRequest(challenge, cb); });
+  EXPECT_EQ(challenge->status, RequestStatus::NotSent);
+  EXPECT_EQ(server_->CountOf("/getchallengefromid"), 0u);
+}
+
+TEST_F(BackendFlowTest, TheNonceFlowSendsTheNonceTheRequestWasGiven) {
+  doubles::LoopbackHttpServer recorder;
+  recorder.Get("/client/nonce", [](const httplib::Request&, httplib::Response& res) { res.set_content("n-1", "text/plain"); });
+  recorder.Get("/getchallengefromid",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(), "text/plain"); });
+  ASSERT_TRUE(recorder.Start());
+  XaServerConstants::SetOverrides({.urlBase = recorder.BaseUrl()});
+  auto challenge = std::make_shared<Backend::GetUserChallenge>();
+  challenge->challengeId = "c1";
+  challenge->SetPid("p-9");
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithNonce(challenge, cb); });
+  const std::vector<doubles::RecordedRequest> seen = recorder.Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Param("challengeId"), "c1");
+  EXPECT_EQ(seen[1].Param("playerId"), "p-9");
+  EXPECT_EQ(seen[1].Param("nonce"), "n-1");
+  EXPECT_EQ(challenge->status, RequestStatus::Error) << "an empty reply is no answer";
+}
+
+TEST_F(BackendFlowTest, CallWhenRequestCompleteWaitsUntilTheRequestHasFinished) {
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  int calls = 0;
+  Facade().CallWhenRequestComplete(time, [&](const Backend::RequestPtr& r) {
+    EXPECT_NE(r->status, RequestStatus::NotSent);
+    ++calls;
+  });
+  for (int i = 0; i < 3; ++i) engine::Loop::Frame(1.0f / 60.0f);
+  EXPECT_EQ(calls, 0) << "not yet run";
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(time, cb); });
+  RunFramesUntil([&] { return calls > 0; }, 10);
+  EXPECT_EQ(calls, 1);
+}
+
+// --- the frame's failures
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+};
+
+TEST_F(BackendFlowTest, EveryFaultEndsInErrorWithNothingCachedAndNothingStoredLost) {
+  ASSERT_EQ(Upload(SaveWith("player.bytes", "safe"), 0)->status, RequestStatus::Success);
+  const std::optional<std::string> before = server_->StoredSave(Facade().cachedPlayerId());
+  server_->SetFaultDelay(std::chrono::milliseconds(3000));
+  const std::vector<FaultCase> cases = {{"empty 200", Fault::EmptyOk},
+                                        {"500 with a text body", Fault::ServerError},
+                                        {"undecodable bytes", Fault::Undecodable},
+                                        {"dropped connection", Fault::DropConnection},
+                                        {"delay past the time-out", Fault::Delay}};
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    server_->SetFault(c.fault, "cs/update");
+    server_->SetFault(c.fault, "messages/getMessages");
+
+    auto upload = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+    upload->AddData(SaveWith("player.bytes", "lost?"));
+    upload->SetVersionInfo(9, "g9");
+    upload->cache = CacheStategy::CacheToFile;
+    // Frames of a second each, so the delay case reaches its time-out quickly.
+    const float dt = c.fault == Fault::Delay ? 1.0f : 1.0f / 60.0f;
+    Backend::RequestPtr done = RunToCallback([&](Backend::OnComplete cb) { Facade().UpdateCSData(upload, cb); }, 3000, dt);
+    EXPECT_EQ(done->status, RequestStatus::Error);
+    EXPECT_EQ(upload->response(), nullptr);
+
+    auto messages = std::make_shared<Backend::XaServerPlayerMessages>();
+    messages->timeoutSec = 2;
+    bool finished = false;
+    Facade().GetMessagesForPlayer(messages, [&](const Backend::RequestPtr&) { finished = true; });
+    ASSERT_TRUE(RunFramesUntil([&] { return finished; }, 3000, dt));
+    EXPECT_EQ(messages->status, RequestStatus::Error);
+    EXPECT_TRUE(XaRequestCache::instance()->cache.empty());
+    EXPECT_EQ(XaRequestFileCache::instance()->Count(), 0u);
+    if (c.fault == Fault::ServerError) {
+      EXPECT_EQ(messages->errorMessage, "Internal Server Error the backend failed") << "markup stripped";
+    }
+    if (c.fault == Fault::Delay) {
+      EXPECT_TRUE(log.Contains("TIMEOUT"));
+    }
+    EXPECT_EQ(server_->StoredSave(Facade().cachedPlayerId()), before);
+  }
+}
+
+TEST_F(BackendFlowTest, ALongErrorBodyIsShortenedAtACharacterBoundary) {
+  doubles::LoopbackHttpServer text;
+  std::string body = "<p>";
+  for (int i = 0; i < 150; ++i) body += "\xC3\xA9";  // 300 bytes of "é"
+  body += "</p>";
+  text.Get("/client/time", [body](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content(body, "text/html");
+  });
+  ASSERT_TRUE(text.Start());
+  XaServerConstants::SetOverrides({.urlBase = text.BaseUrl()});
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(time, cb); });
+  ASSERT_TRUE(time->errorMessage.has_value());
+  EXPECT_EQ(time->errorMessage->size(), 200u + 3u);
+  EXPECT_EQ(time->errorMessage->substr(0, 4), "\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(time->errorMessage->substr(200), "...");
+}
+
+TEST_F(BackendFlowTest, AReplyThatArrivesInTheStepThatReachesTheTimeOutIsKept) {
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  time->timeoutSec = 0.5f;
+  bool finished = false;
+  Facade().ExecuteRequest(time, [&](const Backend::RequestPtr&) { finished = true; });
+  // Tiny frames until the backend has answered, then one frame past the limit.
+  ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 1; }, 3000, 1e-5f));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  engine::Loop::Frame(1.0f);
+  RunFramesUntil([&] { return finished; }, 100, 1e-5f);
+  EXPECT_EQ(time->status, RequestStatus::Success);
+  EXPECT_TRUE(time->isTimeValid);
+}
+
+TEST_F(BackendFlowTest, TimeSpentPausedDoesNotCountTowardsTheTimeOut) {
+  server_->SetFault(Fault::Delay, "client/time");
+  server_->SetFaultDelay(std::chrono::milliseconds(300));
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  time->timeoutSec = 1;
+  bool finished = false;
+  Facade().ExecuteRequest(time, [&](const Backend::RequestPtr&) { finished = true; });
+  engine::Loop::Frame(1e-3f);
+  engine::Application::SetPaused(true);
+  engine::Time::AdvanceRealTime(120);
+  engine::Application::SetPaused(false);
+  ASSERT_TRUE(RunFramesUntil([&] { return finished; }, 3000, 1e-4f));
+  EXPECT_EQ(time->status, RequestStatus::Success);
+}
+
+TEST_F(BackendFlowTest, AReplyCachedToFileAnswersAfterARestartWithoutNetwork) {
+  auto first = std::make_shared<Backend::XaServerPlayerMessages>();
+  first->cache = CacheStategy::CacheToFile;
+  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithPid(first, cb); })->status,
+            RequestStatus::Success);
+  EXPECT_EQ(XaRequestFileCache::instance()->Count(), 1u);
+
+  RestartGame();
+  Offline();
+  server_->ClearPaths();
+  auto second = std::make_shared<Backend::XaServerPlayerMessages>();
+  second->cache = CacheStategy::CacheToFile;
+  Backend::RequestPtr done = RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithPid(second, cb); });
+  EXPECT_EQ(done->status, RequestStatus::Success) << "the stored id, then the file cache";
+  EXPECT_NE(second->response(), nullptr);
+  EXPECT_TRUE(server_->Paths().empty());
+}
+
+TEST_F(BackendFlowTest, MessagesAreAskedOnceInTenMinutesAndAgainAfter) {
+  auto ask = [&] {
+    auto request = std::make_shared<Backend::XaServerPlayerMessages>();
+    return RunToCallback([&](Backend::OnComplete cb) { Facade().GetMessagesForPlayer(request, cb); });
+  };
+  ASSERT_EQ(ask()->status, RequestStatus::Success);
+  engine::Clock::Advance(engine::TimeSpan::FromMinutes(10));
+  ASSERT_EQ(ask()->status, RequestStatus::Success);
+  EXPECT_EQ(server_->CountOf("/messages/getMessages"), 1u) << "at the exact expiry the memory entry still serves";
+  engine::Clock::Advance(engine::TimeSpan(1));
+  ASSERT_EQ(ask()->status, RequestStatus::Success);
+  EXPECT_EQ(server_->CountOf("/messages/getMessages"), 2u);
+}
+
+TEST_F(BackendFlowTest, ResetCacheForgetsTheIdAndBothCaches) {
+  auto first = std::make_shared<Backend::XaServerPlayerMessages>();
+  first->cache = CacheStategy::CacheToFile;
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithPid(first, cb); });
+  XaRequestCache::instance()->Put("k", engine::Bytes{1}, engine::TimeSpan::FromHours(1));
+  Facade().ResetCache();
+  EXPECT_EQ(Facade().cachedPlayerId(), "");
+  EXPECT_EQ(StoredPid(), "");
+  EXPECT_TRUE(XaRequestCache::instance()->cache.empty());
+  EXPECT_EQ(XaRequestFileCache::instance()->Count(), 0u);
+}
+
+TEST_F(BackendFlowTest, TheExchangeRequestIsSignedAndAForeignReplayAddressIsNotFetched) {
+  auto exchange = std::make_shared<Backend::ExchangeCurrencyRequest>(12.5, std::string("  coins "));
+  const std::string url = exchange->GetUrl();
+  EXPECT_NE(url.find("&currency=coins&amount=12.5&ap=" + std::string(kPublicKey) + "&sig="), std::string::npos) << url;
+
+  XaServerConstants::SetOverrides({.urlBase = std::string("https://backend.example:8443/api/")});
+  using Replay = Backend::LeaderboardDataRequest<ProtoModels::Snooker::RecMatch>;
+  EXPECT_FALSE(Replay("e1", "http://backend.example/r 1").address.has_value()) << "not https";
+  EXPECT_FALSE(Replay("e1", "https://elsewhere.example/r").address.has_value());
+  EXPECT_FALSE(Replay("e1", "https://user@backend.example/r").address.has_value());
+  EXPECT_EQ(Replay("e1", "https://backend.example/r 1").address, "https://backend.example/r+1");
+
+  auto refused = std::make_shared<Replay>("e1", "https://elsewhere.example/r");
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(refused, cb); });
+  EXPECT_EQ(refused->status, RequestStatus::Error);
+}
+
+}  // namespace

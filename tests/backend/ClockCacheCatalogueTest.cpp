@@ -1,0 +1,333 @@
+// The server clock, the reply caches, the request limiter and the
+// catalogue's addresses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/crypto/UriEscape.h"
+#include "src/profile/ProtoIO.h"
+#include "tests/backend/BackendTestSupport.h"
+#include "tests/doubles/LoopbackHttpServer.h"
+
+namespace {
+
+using namespace backend_test;
+
+// --- the server clock
+
+class ServerClockTest : public BackendTest {
+ protected:
+  ServerTime& Clock() { return *ServerTime::instance(); }
+  bool RunUntilKnown(int frames = 600) {
+    return RunFramesUntil([&] { return Clock().IsTimeKnown(); }, frames);
+  }
+};
+
+TEST_F(ServerClockTest, WithoutNetworkNothingIsAskedAndTheFirstFrameWithANetworkAsks) {
+  Offline();
+  std::vector<engine::NetworkReachability> reported;
+  Clock().onInternetStatusChanged.Add([&](engine::NetworkReachability r) { reported.push_back(r); });
+  for (int i = 0; i < 30; ++i) engine::Loop::Frame(0.1f);
+  EXPECT_FALSE(Clock().IsTimeKnown());
+  EXPECT_FALSE(Clock().IsGettingTime());
+  EXPECT_TRUE(server_->Paths().empty());
+  EXPECT_TRUE(reported.empty()) << "not reachable is where it starts";
+
+  Online();
+  ASSERT_TRUE(RunUntilKnown());
+  EXPECT_EQ(reported, std::vector<engine::NetworkReachability>{engine::NetworkReachability::ReachableViaLocalAreaNetwork});
+  EXPECT_EQ(server_->CountOf("/client/time"), 1u);
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc) << "the backend's clock is the test's";
+
+  // The answer advances by unscaled frame time, whatever the time scale.
+  engine::Time::SetTimeScale(0);
+  for (int i = 0; i < 10; ++i) engine::Loop::Frame(0.5f);
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc + 5 * engine::TimeSpan::TicksPerSecond);
+  Offline();
+  engine::Loop::Frame(0.5f);
+  EXPECT_TRUE(Clock().IsTimeKnown()) << "losing the network does not forget the time";
+}
+
+TEST_F(ServerClockTest, ZeroIsTheEpochAndTextThatIsNoNumberIsNoTime) {
+  doubles::LoopbackHttpServer clock;
+  std::string answer = " +0\n";
+  std::mutex answerMutex;
+  clock.Get("/client/time", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(answerMutex);
+    res.set_content(answer, "text/plain");
+  });
+  clock.Server().set_keep_alive_timeout(0);
+  ASSERT_TRUE(clock.Start());
+  XaServerConstants::SetOverrides({.urlBase = clock.BaseUrl()});
+  ASSERT_TRUE(RunUntilKnown());
+  EXPECT_EQ(Clock().currentTime().ticks, engine::DateTime::UnixEpochTicks);
+
+  for (const char* bad : {"", "12.5", "1,000", "0x10", "999999999999999999999", "253402300800000"}) {
+    SCOPED_TRACE(bad);
+    auto request = std::make_shared<Backend::ServerTimeRequest>();
+    {
+      std::lock_guard lock(answerMutex);
+      answer = bad;
+    }
+    RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(request, cb); });
+    EXPECT_FALSE(request->isTimeValid);
+    EXPECT_EQ(request->status, RequestStatus::Error);
+  }
+}
+
+TEST_F(ServerClockTest, APauseForgetsTheTimeUnlessOnlyStoppingTheAppResetsIt) {
+  ASSERT_TRUE(RunUntilKnown());
+  int changes = 0;
+  Clock().onTimeKnownChanged.Add([&](TimeProvider&) { ++changes; });
+  engine::Application::SetPaused(true);
+  EXPECT_FALSE(Clock().IsTimeKnown());
+  engine::Application::SetPaused(false);
+  EXPECT_EQ(changes, 2) << "both the pause and the resume forget";
+  ASSERT_TRUE(RunUntilKnown());
+  EXPECT_EQ(server_->CountOf("/client/time"), 2u);
+
+  Clock().securityType = ServerTime::SecurityType::OnlyStoppingTheAppResetsTime;
+  engine::Application::SetPaused(true);
+  engine::Application::SetPaused(false);
+  EXPECT_TRUE(Clock().IsTimeKnown());
+}
+
+TEST_F(ServerClockTest, AFailedAnswerIsAskedAgainAfterFourOrFiveSeconds) {
+  server_->SetFault(Fault::Undecodable, "client/time");
+  Clock();  // made at start-up by the navigation manager
+  ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 1 && !Clock().IsGettingTime(); }));
+  EXPECT_FALSE(Clock().IsTimeKnown());
+  // In frames of a quarter second the second ask comes after 4 or 5 seconds.
+  int frames = 0;
+  while (server_->CountOf("/client/time") < 2 && frames < 40) {
+    engine::Loop::Frame(0.25f);
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
+    ++frames;
+  }
+  EXPECT_GE(frames, 16);
+  EXPECT_LE(frames, 22);
+  server_->SetFault(Fault::None, "client/time");
+  ASSERT_TRUE(RunFramesUntil([&] { return Clock().IsTimeKnown(); }, 600, 0.25f));
+}
+
+// --- caches
+
+class CacheTest : public BackendTest {};
+
+TEST_F(CacheTest, TheMemoryCacheServesAtTheExpiryInstantAndDropsAfterIt) {
+  XaRequestCache& cache = *XaRequestCache::instance();
+  cache.Put("absent", std::any(), engine::TimeSpan::FromHours(1));
+  EXPECT_TRUE(cache.cache.empty());
+  cache.Put("k", engine::Bytes{1, 2}, engine::TimeSpan::FromHours(6));
+  EXPECT_FALSE(cache.Get<std::string>("k").has_value()) << "another type gives none";
+  EXPECT_EQ(cache.cache.size(), 1u) << "and the entry stays";
+  engine::Clock::Advance(engine::TimeSpan::FromHours(6));
+  EXPECT_EQ(cache.Get<engine::Bytes>("k"), (engine::Bytes{1, 2}));
+  engine::Clock::Advance(engine::TimeSpan(1));
+  EXPECT_FALSE(cache.Get<engine::Bytes>("k").has_value());
+  EXPECT_TRUE(cache.cache.empty());
+  EXPECT_EQ(XaRequestCache::FormatTimeSpan(engine::TimeSpan::FromHours(6)), "06:00:00");
+  EXPECT_EQ(XaRequestCache::FormatTimeSpan(engine::TimeSpan::FromSeconds(93784)), "1.02:03:04");
+}
+
+TEST_F(CacheTest, TheFileCacheExpiresAtTheInstantReplacesInPlaceAndOutlivesARestart) {
+  XaRequestFileCache& cache = *XaRequestFileCache::instance();
+  cache.Put("a", engine::AsBytes("one"), engine::TimeSpan::FromMinutes(5));
+  cache.Put("b", engine::AsBytes("two"), engine::TimeSpan::FromMinutes(5));
+  cache.Put("a", engine::AsBytes("three"), engine::TimeSpan::FromMinutes(10));
+  ASSERT_EQ(cache.Count(), 2u);
+  EXPECT_EQ(cache.cache.requests[0].key, "a") << "a key put again keeps its place";
+  EXPECT_EQ(cache.GetTimeToLive("a").ticks, engine::TimeSpan::FromMinutes(10).ticks);
+  EXPECT_EQ(cache.GetTimeToLive("none").ticks, 0);
+
+  RestartGame();
+  XaRequestFileCache& reloaded = *XaRequestFileCache::instance();
+  EXPECT_EQ(reloaded.Get("a"), engine::ToBytes("three"));
+  engine::Clock::Advance(engine::TimeSpan::FromMinutes(5));
+  EXPECT_FALSE(reloaded.Get("b").has_value()) << "expired at the very instant";
+  EXPECT_EQ(reloaded.Count(), 1u);
+  RestartGame();
+  EXPECT_EQ(XaRequestFileCache::instance()->Count(), 1u) << "the removal was saved";
+}
+
+TEST_F(CacheTest, AnUnreadableCacheFileIsReplacedByAnEmptyOne) {
+  std::ofstream(data_ / "requestFileCache.bytes", std::ios::binary) << std::string("\xff\xff\xff", 3);
+  engine::Preferences::Close();
+  XaRequestFileCache& cache = *XaRequestFileCache::instance();
+  EXPECT_EQ(cache.Count(), 0u);
+  std::optional<ProtoModels::RequestCache> stored;
+  EXPECT_TRUE(ProtoIO::LoadFromFile<ProtoModels::RequestCache>("requestFileCache.bytes", stored));
+}
+
+// --- the limiter
+
+TEST_F(CacheTest, TheLimiterRunsFourAtOnceAndStartsTheFifthWhenOneEnds) {
+  XaRequestLimitter& limiter = *XaRequestLimitter::instance();
+  int completed = 0;
+  std::vector<Backend::RequestPtr> requests;
+  for (int i = 0; i < 5; ++i) {
+    auto request = std::make_shared<Backend::ServerTimeRequest>();
+    request->onComplete = [&](const Backend::RequestPtr&) { ++completed; };
+    requests.push_back(request);
+    limiter.Add(request);
+  }
+  engine::Loop::Frame(1.0f / 60.0f);
+  EXPECT_EQ(limiter.runningRequests.size(), 4u);
+  EXPECT_EQ(limiter.pendingRequests.size(), 1u);
+  bool sawFifthStart = false;
+  for (int frame = 0; frame < 3000 && completed < 5; ++frame) {
+    const int before = completed;
+    engine::Loop::Frame(1.0f / 60.0f);
+    EXPECT_LE(limiter.runningRequests.size(), 4u);
+    if (before == 0 && completed > 0) {
+      EXPECT_TRUE(limiter.pendingRequests.empty()) << "the fifth starts in the update that found one finished";
+      sawFifthStart = true;
+    }
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(sawFifthStart);
+  EXPECT_EQ(completed, 5);
+  for (const auto& request : requests) EXPECT_EQ(request->status, RequestStatus::Success);
+}
+
+TEST_F(CacheTest, StoppedRequestsNeverCallBack) {
+  XaRequestLimitter& limiter = *XaRequestLimitter::instance();
+  EXPECT_EQ(limiter.GetGroupId(), 0);
+  const int group = limiter.GetGroupId();
+  EXPECT_EQ(group, 1);
+  int calls = 0;
+  auto grouped = std::make_shared<Backend::ServerTimeRequest>();
+  grouped->groupId = group;
+  grouped->onComplete = [&](const Backend::RequestPtr&) { ++calls; };
+  auto single = std::make_shared<Backend::ServerTimeRequest>();
+  single->onComplete = [&](const Backend::RequestPtr&) { ++calls; };
+  limiter.Add(grouped);
+  limiter.Add(single);
+  engine::Loop::Frame(1.0f / 60.0f);
+  limiter.StopRequestsWithGroup(group);
+  limiter.StopRequest(single);
+  EXPECT_FALSE(single->onComplete);
+  EXPECT_TRUE(grouped->onComplete) << "a group stop leaves the callback";
+  for (int i = 0; i < 30; ++i) engine::Loop::Frame(1.0f / 60.0f);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(limiter.runningRequests.empty());
+}
+
+// --- the catalogue's addresses
+
+std::vector<std::string> Keys(const std::string& url) {
+  std::vector<std::string> keys;
+  std::size_t at = url.find('?');
+  while (at != std::string::npos) {
+    const std::size_t end = url.find('&', at + 1);
+    const std::string param = url.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    keys.push_back(param.substr(0, param.find('=')));
+    at = end;
+  }
+  return keys;
+}
+
+std::string Value(const std::string& url, const std::string& key) {
+  const std::size_t at = url.find((url.find("?" + key + "=") != std::string::npos ? "?" : "&") + key + "=");
+  if (at == std::string::npos) return "<none>";
+  const std::size_t start = at + key.size() + 2;
+  const std::size_t end = url.find('&', start);
+  return *engine::UriUnescape(url.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+using Names = std::vector<std::string>;
+Names Framed(Names own) {
+  Names all{"timestamp", "run_platform"};
+  all.insert(all.end(), own.begin(), own.end());
+  all.push_back("ap");
+  all.push_back("sig");
+  return all;
+}
+
+class CatalogueTest : public BackendTest {};
+
+TEST_F(CatalogueTest, RequestsSendTheirKeysInOrder) {
+  auto lead = std::make_shared<Backend::LeaderboardsRequest>(3, "IT");
+  lead->SetPid("p1");
+  const std::string leadUrl = lead->GetUrl();
+  EXPECT_EQ(Keys(leadUrl), Framed({"app", "pid", "sR", "country", "res", "distAroundPlayer", "topEntries",
+                                   "leadTotalEntries", "lv", "e"}));
+  EXPECT_EQ(Value(leadUrl, "lv"), "3");
+  EXPECT_EQ(Value(leadUrl, "e"), "10");
+  EXPECT_NE(leadUrl.find("comp/lead?"), std::string::npos);
+
+  auto update = std::make_shared<Backend::UpdateRequest>(2, "", "IT");
+  update->nonce = "n1";
+  EXPECT_EQ(Keys(update->GetUrl()), Framed({"app", "pid", "sR", "c", "nonce", "rank2", "lv", "s"}));
+  EXPECT_EQ(Value(update->GetUrl(), "s"), "0");
+  update->SetScore(-1);
+  update->SetImageUrl(std::nullopt);
+  update->room = "";
+  EXPECT_EQ(Keys(update->GetUrl()), Framed({"app", "pid", "sR", "c", "nonce", "rank2", "lv"}));
+
+  auto upload = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+  upload->nonce = "n";
+  EXPECT_EQ(Keys(upload->GetUrl()), Framed({"app", "pid", "nonce"}));
+  upload->SetVersionInfo(0, "");
+  EXPECT_EQ(Keys(upload->GetUrl()), Framed({"app", "pid", "nonce", "snapshotId", "snapshotGUID"}));
+  upload->body = "not base64!";
+  EXPECT_EQ(upload->GetRequestData()->files.size(), 0u) << "an undecodable body gives an empty record";
+
+  auto positions = std::make_shared<Backend::AppDataPositionsRequest>();
+  EXPECT_EQ(Value(positions->GetUrl(), "name"), "");
+  positions->AddNames({"a", "b"});
+  EXPECT_EQ(Value(positions->GetUrl(), "name"), "a,b");
+
+  auto challenges = std::make_shared<Backend::GetUserChallenges>();
+  const std::string challengesUrl = challenges->GetUrl();
+  EXPECT_EQ(Keys(challengesUrl), Framed({"app", "order_by", "limit", "page"}));
+  EXPECT_EQ(Value(challengesUrl, "order_by"), "created_date");
+  EXPECT_EQ(Value(challengesUrl, "limit"), "30");
+  challenges->filterTimeRange = Backend::GetUserChallenges::TimeRange::Week;
+  challenges->overridePlayerId = "other";
+  challenges->searchType = Backend::GetUserChallenges::SearchType::LevelsForPlayer;
+  EXPECT_EQ(Value(challenges->GetUrl(), "time_filter_days"), "7");
+  EXPECT_EQ(Value(challenges->GetUrl(), "playerId"), "other");
+  EXPECT_NE(challenges->GetUrl().find("getchallengesforplayer?"), std::string::npos);
+
+  auto report = std::make_shared<Backend::UserChallengeReportScore>(1, "Ann", "IT");
+  report->SetScore(77, 0.5);
+  report->SetImageUrl(std::nullopt);
+  EXPECT_EQ(Value(report->GetUrl(), "Score1"), "77");
+  EXPECT_EQ(Value(report->GetUrl(), "score"), "77");
+  EXPECT_EQ(Value(report->GetUrl(), "Score2"), "0.5");
+  EXPECT_EQ(Value(report->GetUrl(), "imageUrl"), "");
+
+  auto friends = std::make_shared<Backend::XaServerGetFriendProfiles>(Names{"player.bytes", "stats.bytes"});
+  EXPECT_EQ(Keys(friends->GetUrl()),
+            (Names{"timestamp", "run_platform", "app", "pid", "ap", "filename", "filename", "sig"}))
+      << "list keys follow the public key";
+}
+
+TEST_F(CatalogueTest, TheReadOfTheCloudSaveAsksForSnapshotsOnlyInSnapshotMode) {
+  auto read = std::make_shared<Backend::GetCloudSyncDataRequest>();
+  read->SetVersionInfo(4, "g");
+  read->nonce = "n";
+  EXPECT_EQ(Keys(read->GetUrl()), Framed({"app", "pid", "nonce"}));
+  std::ofstream(assets_ / "Config.json") << R"({"cloudSyncType": "XaSnapshotCloudSync"})";
+  RestartGame();
+  auto snapshot = std::make_shared<Backend::GetCloudSyncDataRequest>();
+  EXPECT_EQ(Value(snapshot->GetUrl(), "addSnapshotInfo"), "true");
+}
+
+TEST_F(CatalogueTest, ARequestWithoutSettingsOrAddressEndsWithErrorWithoutSending) {
+  auto login = std::make_shared<Backend::FacebookLoginRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(login, cb); });
+  EXPECT_EQ(login->status, RequestStatus::Error);
+
+  std::filesystem::remove(assets_ / "XaServerAssets" / "XaServerConstants.json");
+  RestartGame();
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(time, cb); });
+  EXPECT_EQ(time->status, RequestStatus::Error);
+  EXPECT_TRUE(server_->Paths().empty());
+}
+
+}  // namespace
