@@ -62,16 +62,12 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
   return done();
 }
 
-StandingsReport TakeStandings(GameMechanicsUI& hub, const std::vector<std::string>& names, int afterThrow) {
+StandingsReport StandingsOf(const MatchEvent& e, const std::vector<std::string>& names, int afterThrow) {
+  const Standings& standings = e.standings;
   StandingsReport s;
   s.afterThrow = afterThrow;
-  for (const engine::Ref<BocceBall>& ref : hub.balls)
-    if (BocceBall* b = ref.Get(); b && b->isThrown())
-      s.balls.push_back({b->playerIndex, GameMechanicsUI::IsInPlay(b), b->GetTransform()->Position()});
-  const StandingsWorld world = GameMechanicsUI::WorldOf(hub.balls);
-  const Standings standings = ComputeStandings(world);
   s.palinaInPlay = standings.palinaInPlay;
-  if (!world.empty()) s.palina = world.front().position;
+  s.palina = e.palinaPosition;
   for (size_t i = 0; i < names.size(); ++i) {
     SideStanding side{names[i]};
     if (i < standings.sides.size()) {
@@ -245,43 +241,30 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   ScriptedFinger finger(scene, options.seed);
   scene.screen->Show(ga, scene.nav);
 
-  std::shared_ptr<Action> seenSim;
-  std::string seenSymId;
-  bool standingsPending = false;
-  auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
+  // The match is followed through its events, read after each frame.
   auto observe = [&] {
     GameContainer* container = ga->gameContainer.Get();
     if (!container) return;
-    const std::list<std::shared_ptr<Action>>& queue = container->actionManager.actions;
-    std::shared_ptr<Action> head = queue.empty() ? nullptr : queue.front();
-    if (auto* sim = dynamic_cast<BocceSymulationAction*>(head.get()); sim && sim->symId() != seenSymId) {
-      seenSymId = sim->symId();
-      seenSim = head;
-      const BoccePlayer::TurnCompleteArguments t = sim->turn();
-      ThrowReport tr;
-      tr.number = static_cast<int>(report.throws.size()) + 1;
-      tr.player = t.startTurn && t.startTurn->player ? t.startTurn->player->data.playerIndex : 0;
-      tr.thrower = tr.player < static_cast<int>(names.size()) ? names[static_cast<size_t>(tr.player)] : "?";
-      tr.palina = t.startTurn && t.startTurn->isTargetBall;
-      tr.ball = t.ballAndLevel.ball ? t.ballAndLevel.ball->name : "?";
-      tr.intensity = t.launch.intensity;
-      tr.angle = t.launch.angle;
-      tr.velocity = t.launch.velocity;
-      report.throws.push_back(tr);
-      say(Describe(tr));
-      standingsPending = true;
-    }
-    if (standingsPending && seenSim && seenSim->isDone()) {
-      standingsPending = false;
-      if (static_cast<BocceSymulationAction*>(seenSim.get())->stoppedAtSettleCap()) {
-        report.throws.back().stoppedAtCap = true;
-        say("  the balls were still moving after " +
-            std::to_string(static_cast<int>(BocceSymulationAction::kMaxSettleSeconds)) + " s and were stopped");
+    for (const MatchEvent& e : container->events.OfLastFrame()) {
+      if (e.kind == MatchEvent::Kind::BallThrown) {
+        ThrowReport tr;
+        tr.number = static_cast<int>(report.throws.size()) + 1;
+        tr.player = e.player;
+        tr.thrower = tr.player < static_cast<int>(names.size()) ? names[static_cast<size_t>(tr.player)] : "?";
+        tr.palina = e.palina;
+        tr.ball = e.ballName.empty() ? "?" : e.ballName;
+        tr.intensity = e.launch.intensity;
+        tr.angle = e.launch.angle;
+        tr.velocity = e.launch.velocity;
+        report.throws.push_back(tr);
+        say(Describe(tr));
+      } else if (e.kind == MatchEvent::Kind::StandingsChanged) {
+        report.standings.push_back(StandingsOf(e, names, static_cast<int>(report.throws.size())));
+        say(Describe(report.standings.back()));
       }
-      report.standings.push_back(TakeStandings(*scene.hub, names, static_cast<int>(report.throws.size())));
-      say(Describe(report.standings.back()));
     }
   };
+  auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
 
   int frames = 0;
   // The match's own time runs from the loaded arena on.

@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "match_state.pb.h"
 #include "src/records/match/MatchRecords.h"
 #include "src/records/encoding/ProtoSerializer.h"
@@ -231,26 +231,6 @@ BENCHMARK(Encode_Protoc);
 BENCHMARK(Decode_Records);
 BENCHMARK(Decode_Protoc);
 
-// Keeps each run's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Ratio(const std::string& ours, const std::string& theirs) const {
-    const auto a = times_.find(ours), b = times_.find(theirs);
-    return (a == times_.end() || b == times_.end() || a->second <= 0) ? 0.0 : b->second / a->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,7 +242,7 @@ int main(int argc, char** argv) {
 
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("speed vs protoc (protoc time / records time): encode %.2fx, decode %.2fx\n",
               reporter.Ratio("Encode_Records", "Encode_Protoc"), reporter.Ratio("Decode_Records", "Decode_Protoc"));

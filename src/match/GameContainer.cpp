@@ -39,6 +39,14 @@ void GameContainer::Init(std::shared_ptr<GameArguments> ga) {
 
 void GameContainer::StartTurn(std::shared_ptr<StartTurnParams> turn) {
   currentTurnParams_ = turn;
+  if (turn) {
+    MatchEvent e;
+    e.kind = MatchEvent::Kind::TurnStarted;
+    e.player = turn->player ? turn->player->data.playerIndex : 0;
+    e.palina = turn->isTargetBall;
+    e.turnId = turn->turnId;
+    events.Emit(std::move(e));
+  }
   actionManager.StopClearAllActions();
   if (turn && dynamic_cast<BocceHumanPlayer*>(turn->player)) PopToMatchScreen();
   auto action = std::make_shared<BocceTurnAction>();
@@ -56,6 +64,15 @@ void GameContainer::StartTurn(std::shared_ptr<StartTurnParams> turn) {
 
 void GameContainer::StartSymulation(const BocceSymulationAction::SymulationParams& p) {
   currentTurnParams_.reset();
+  MatchEvent e;
+  e.kind = MatchEvent::Kind::BallThrown;
+  const StartTurnParams* turn = p.turn.startTurn.get();
+  e.player = turn && turn->player ? turn->player->data.playerIndex : 0;
+  e.palina = turn && turn->isTargetBall;
+  if (const BocceBall* ball = p.turn.ball.Get()) e.ball = ball->ballIndex();
+  if (p.turn.ballAndLevel.ball) e.ballName = p.turn.ballAndLevel.ball->name;
+  e.launch = p.turn.launch;
+  events.Emit(std::move(e));
   actionManager.StopClearAllActions();
   auto action = std::make_shared<BocceSymulationAction>();
   action->Init(p);
@@ -65,6 +82,12 @@ void GameContainer::StartSymulation(const BocceSymulationAction::SymulationParam
 
 void GameContainer::EndGame(const EndGameState& endGame) {
   isGameDone_ = true;
+  MatchEvent e;
+  e.kind = MatchEvent::Kind::MatchEnded;
+  e.hasWinner = endGame.hasWinner;
+  e.player = endGame.winnerIndex;
+  e.winReason = endGame.winReason;
+  events.Emit(std::move(e));
   PopToMatchScreen();
   if (gameArguments)
     for (const auto& p : gameArguments->players)
@@ -168,7 +191,10 @@ bool GameContainer::SetWorldState(const XaBocce::WorldState* world) {
     ui->balls.pop_back();
     if (last) engine::DestroyImmediate(last->GetGameObject());
   }
-  if (!world) return true;
+  if (!world) {
+    EmitStandings();
+    return true;
+  }
   BocceBallsDB* db = gameArguments->bocceBallsDB.Get();
   const engine::Vector3 offset = gameArguments->gameOffset;
   for (const XaBocce::Ball& record : world->Balls) {
@@ -184,7 +210,19 @@ bool GameContainer::SetWorldState(const XaBocce::WorldState* world) {
   const size_t props = std::min(world->Props.size(), ui->props.size());
   for (size_t i = 0; i < props; ++i)
     if (BocceProp* p = ui->props[i].Get()) p->SetState(world->Props[i], offset);
+  EmitStandings();
   return true;
+}
+
+void GameContainer::EmitStandings() {
+  GameMechanicsUI* ui = hub();
+  if (!ui) return;
+  MatchEvent e;
+  e.kind = MatchEvent::Kind::StandingsChanged;
+  const StandingsWorld world = GameMechanicsUI::WorldOf(ui->balls);
+  e.standings = ComputeStandings(world);
+  if (!world.empty()) e.palinaPosition = world.front().position;
+  events.Emit(std::move(e));
 }
 
 void GameContainer::Update() { Xa::UpdateEnumerator(action); }

@@ -15,6 +15,7 @@
 #include "src/match/GameArguments.h"
 #include "src/match/GameMechanicsUI.h"
 #include "src/match/MatchActions.h"
+#include "src/match/MatchEvents.h"
 #include "src/match/StartTurnParams.h"
 #include "src/physics/BocceBall.h"
 #include "src/records/match/XaBocce.h"
@@ -26,6 +27,8 @@ class GameContainer : public engine::Component, public IBallProvider {
   std::shared_ptr<GameArguments> gameArguments;
   engine::RoutineField action;  // stepped each frame; nothing in the match assigns it
   ActionManager actionManager;
+  // What happened in the match, frame by frame (MatchEvents.h).
+  MatchEvents events;
 
   bool isGameDone() const { return isGameDone_; }
   // The turn in progress, or null between turns.
@@ -56,7 +59,8 @@ class GameContainer : public engine::Component, public IBallProvider {
   XaBocce::WorldState CreateWorldState() const;
   // Restores a snapshot; null removes every ball. A snapshot that names a
   // ball index outside 0 .. TotalBallCount()-1, or one index twice, is
-  // refused with an error and changes nothing: false.
+  // refused with an error and changes nothing: false. A restored world
+  // emits its standings.
   bool SetWorldState(const XaBocce::WorldState* world);
   // The most balls a match can hold at once: the palina and every side's
   // balls.
@@ -69,6 +73,7 @@ class GameContainer : public engine::Component, public IBallProvider {
 
  private:
   GameMechanicsUI* hub() const { return gameArguments ? gameArguments->ui.Get() : nullptr; }
+  void EmitStandings();
   bool isGameDone_ = false;
   std::shared_ptr<StartTurnParams> currentTurnParams_;
 };

@@ -78,6 +78,46 @@ void FreezeMovingBodies(GameArguments* ga) {
   }
 }
 
+void Emit(GameArguments* ga, MatchEvent e) {
+  if (GameContainer* container = ga ? ga->gameContainer.Get() : nullptr) container->events.Emit(std::move(e));
+}
+
+// Tells once of every ball of the match that has left the game (or is gone)
+// since the last look: out of play, and the palina lost.
+class OutOfPlayWatch {
+ public:
+  void Look(GameArguments* ga) {
+    GameMechanicsUI* ui = HubOf(ga);
+    if (!ui) return;
+    if (out_.size() < ui->balls.size()) out_.resize(ui->balls.size(), false);
+    for (size_t i = 0; i < ui->balls.size(); ++i) {
+      const BocceBall* ball = ui->balls[i].Get();
+      if (out_[i] || (ball && !ball->isRemovedFromGame)) continue;
+      out_[i] = true;
+      MatchEvent e;
+      e.kind = MatchEvent::Kind::BallOutOfPlay;
+      e.ball = static_cast<int>(i);
+      e.player = ball ? ball->playerIndex : 0;
+      e.palina = i == 0;
+      Emit(ga, e);
+      if (i == 0) {
+        e.kind = MatchEvent::Kind::PalinaLost;
+        Emit(ga, e);
+      }
+    }
+  }
+  // The balls out before the throw are not news.
+  void Start(GameArguments* ga) {
+    GameMechanicsUI* ui = HubOf(ga);
+    out_.clear();
+    if (!ui) return;
+    for (const engine::Ref<BocceBall>& b : ui->balls) out_.push_back(!b || b->isRemovedFromGame);
+  }
+
+ private:
+  std::vector<bool> out_;
+};
+
 }  // namespace
 
 float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
@@ -356,6 +396,8 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->SetTrailAlpha(0);
   ball->SetTrailAlpha(1);
+  OutOfPlayWatch outOfPlay;
+  outOfPlay.Start(ga);
   while (!ball->isThrown()) co_yield engine::NextFrame{};
 
   // Follow until every ball rests.
@@ -399,6 +441,7 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       for (size_t i = 0; i < ui->props.size(); ++i)
         if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
     }
+    outOfPlay.Look(ga);
     if (!follow.IsEmpty()) follow.Step();
     if (turn.startTurn->isTargetBall && !protectPalina && arena && ball->IsAlive())
       arena->palinaBounds.SetColorBasedOnBounds(ball->GetTransform()->Position());
@@ -417,6 +460,15 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
     for (size_t i = 0; i < ui->props.size(); ++i)
       if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
   }
+  outOfPlay.Look(ga);
+  {
+    MatchEvent rest;
+    rest.kind = MatchEvent::Kind::BallAtRest;
+    rest.ball = ball->IsAlive() ? ball->ballIndex() : -1;
+    rest.player = index;
+    rest.palina = turn.startTurn->isTargetBall;
+    Emit(ga, rest);
+  }
   if (!ball->IsAlive()) {
     self->Finish();
     co_return;
@@ -429,6 +481,7 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       if (b) b->skipLateUpdate = false;
   const bool isPalina = turn.startTurn->isTargetBall;
   if (isPalina && !protectPalina) ball->CheckIfPalinaInBounds(arena, ga->gameOffset);
+  outOfPlay.Look(ga);
   time = 0;
 
   // Present the result.

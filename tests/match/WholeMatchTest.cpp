@@ -5,13 +5,16 @@
 // the teardown.
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/net/Http.h"
 #include "src/content/ArtSceneDB.h"
 #include "src/content/BundleLoader.h"
 #include "src/content/ContentTypes.h"
+#include "src/match/MatchEvents.h"
 #include "src/physics/LaunchBallParams.h"
 #include "src/physics/PhysicsTypes.h"
 #include "tests/match/MatchFixture.h"
@@ -122,7 +125,13 @@ class WholeMatchTest : public MatchFixture {
     int lastThrower = 0;
     size_t checked = 0;
     std::vector<Expectation> expected;
+    std::vector<MatchEvent> events;
+    int64_t eventsRead = -1;
     ASSERT_TRUE(RunUntil([&] {
+      if (ga->gameContainer && engine::Time::FrameCount() != eventsRead) {
+        eventsRead = engine::Time::FrameCount();
+        for (const MatchEvent& e : ga->gameContainer->events.OfLastFrame()) events.push_back(e);
+      }
       const auto& turn = ga->gameContainer ? ga->gameContainer->currentTurnParams() : nullptr;
       if (turn && expected.size() == throws.size()) {
         expected.push_back(throws.empty() ? Expectation{0, true} : ExpectedTurn(lastThrower));
@@ -168,6 +177,7 @@ class WholeMatchTest : public MatchFixture {
                  : (closest->playerIndex == 0 ? MatchEndArguments::EndType::Won : MatchEndArguments::EndType::Lost);
     EXPECT_EQ(endTypes[0], expectedEnd);
     EXPECT_EQ(hub->balls.size(), 7u);
+    CheckEvents(events, closest);
 
     win->ButtonCallback_OnTapToClick();
     engine::Loop::Frame(kDt);
@@ -177,6 +187,77 @@ class WholeMatchTest : public MatchFixture {
     EXPECT_TRUE(hub->props.empty());
     EXPECT_TRUE(engine::FindObjectsOfType<GameContainer>(true).empty());
     EXPECT_EQ(nav->CurrentScreen()->sceneObject.Get(), tabs->GetGameObject());
+  }
+
+  // The match's events tell the same match: every throw announced by its
+  // turn, then at rest, then the standings; a lost palina is thrown again;
+  // the end once, with the owner of the closest ball.
+  void CheckEvents(const std::vector<MatchEvent>& events, const BocceBall* closest) {
+    using Kind = MatchEvent::Kind;
+    size_t thrown = 0;
+    std::optional<MatchEvent> turn;
+    bool atRest = true, standings = true, palinaLost = false, ended = false;
+    std::optional<Standings> last;
+    for (const MatchEvent& e : events) {
+      SCOPED_TRACE("event of kind " + std::to_string(static_cast<int>(e.kind)) + " after throw " + std::to_string(thrown));
+      EXPECT_FALSE(ended) << "nothing after the end";
+      switch (e.kind) {
+        case Kind::TurnStarted:
+          EXPECT_TRUE(standings) << "a turn starts after the last throw's standings";
+          if (palinaLost) {
+            EXPECT_TRUE(e.palina) << "a lost palina is thrown again";
+          }
+          palinaLost = false;
+          turn = e;
+          break;
+        case Kind::BallThrown:
+          ASSERT_TRUE(turn.has_value());
+          ASSERT_LT(thrown, throws.size());
+          EXPECT_EQ(e.player, turn->player);
+          EXPECT_EQ(e.palina, turn->palina);
+          EXPECT_EQ(e.player, throws[thrown].player);
+          EXPECT_EQ(e.palina, throws[thrown].palina);
+          EXPECT_FALSE(e.ballName.empty());
+          EXPECT_GT(e.launch.velocity.Magnitude(), 0);
+          ++thrown;
+          atRest = standings = false;
+          break;
+        case Kind::BallOutOfPlay:
+        case Kind::PalinaLost:
+          EXPECT_FALSE(atRest) << "balls leave the game while they move";
+          if (e.kind == Kind::PalinaLost) {
+            EXPECT_EQ(e.ball, 0);
+            palinaLost = true;
+          }
+          break;
+        case Kind::BallAtRest:
+          EXPECT_FALSE(atRest);
+          atRest = true;
+          break;
+        case Kind::StandingsChanged:
+          EXPECT_TRUE(atRest) << "the standings follow the rest";
+          EXPECT_EQ(e.standings.palinaInPlay, !palinaLost);
+          standings = true;
+          last = e.standings;
+          break;
+        case Kind::MatchEnded:
+          EXPECT_TRUE(standings);
+          EXPECT_EQ(e.hasWinner, closest != nullptr);
+          if (closest) {
+            EXPECT_EQ(e.player, closest->playerIndex);
+          }
+          ended = true;
+          break;
+      }
+    }
+    EXPECT_EQ(thrown, throws.size());
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->hasLeader(), closest != nullptr);
+    if (closest) {
+      EXPECT_EQ(last->leader, closest->playerIndex);
+    }
+    EXPECT_TRUE(last->IsAllBallsThrown(3));
   }
 
   std::unique_ptr<ArtSceneDB> arenas;
