@@ -142,7 +142,8 @@ struct Elem<R> {
 };
 
 // --- member categories
-enum class Category { Scalar, Text, Optional, List };
+// AbsentList: a list that stays absent until its first element is read.
+enum class Category { Scalar, Text, Optional, List, AbsentList };
 
 template <class M>
 struct MemberInfo {
@@ -165,6 +166,12 @@ struct MemberInfo<std::optional<X>> {
                 "optional members are nullable texts, byte blocks or sub-records");
 };
 template <class X, class A>
+  requires(!std::is_same_v<X, std::uint8_t>)  // not a byte block
+struct MemberInfo<std::optional<std::vector<X, A>>> {
+  static constexpr Category category = Category::AbsentList;
+  using Element = X;
+};
+template <class X, class A>
 struct MemberInfo<std::vector<X, A>> {
   static constexpr Category category = Category::List;
   using Element = X;
@@ -184,9 +191,10 @@ struct FieldCodec {
   using X = typename Info::Element;
   using E = Elem<X>;
   static constexpr Category kCategory = Info::category;
+  static constexpr bool kList = kCategory == Category::List || kCategory == Category::AbsentList;
   static constexpr std::uint32_t kTag = engine::wire::MakeTag(F::kNumber, E::kWire);
   static constexpr bool kScalarElement = std::is_arithmetic_v<X> || std::is_enum_v<X>;
-  static_assert(!F::kAcceptsPacked || (kCategory == Category::List && E::kPackable),
+  static_assert(!F::kAcceptsPacked || (kList && E::kPackable),
                 "only lists of numbers or enumeration values accept the packed form");
   static_assert(!F::kAlwaysWritten || kCategory == Category::Scalar || kCategory == Category::Text,
                 "only numbers, flags, enumerations and texts are always written");
@@ -212,8 +220,23 @@ struct FieldCodec {
       if (F::kAlwaysWritten || !v.empty()) Put(w, v);
     } else if constexpr (kCategory == Category::Optional) {
       if (v.has_value()) Put(w, *v);
+    } else if constexpr (kCategory == Category::AbsentList) {
+      if (v.has_value()) {
+        for (const X& x : *v) Put(w, x);
+      }
     } else {
       for (const X& x : v) Put(w, x);  // every element, whatever its value
+    }
+  }
+
+  // The list a read element goes to (made at the first element of an absent one).
+  static auto& ListOf(C& record) {
+    M& v = record.*F::kMember;
+    if constexpr (kCategory == Category::AbsentList) {
+      if (!v.has_value()) v.emplace();
+      return *v;
+    } else {
+      return v;
     }
   }
 
@@ -230,24 +253,27 @@ struct FieldCodec {
       E::Get(r, *v);
     } else if constexpr (kScalarElement) {
       X x{};
-      E::Get(r, x);
-      v.push_back(x);
+      E::Get(r, x);  // an enumeration is range-checked before anything is added
+      ListOf(record).push_back(x);
     } else {
-      E::Get(r, v.emplace_back());
+      E::Get(r, ListOf(record).emplace_back());
     }
   }
 
   // Any other header: true when it was this field's (the packed form).
-  static bool ReadOther(C& record, Reader& r, std::uint32_t tag) {
+  // `previous` is the header read before it: a packed block right after a
+  // plain element of the same list belongs to that element's run, where it
+  // does not fit, and is refused as writers of the format refuse it.
+  static bool ReadOther(C& record, Reader& r, std::uint32_t tag, [[maybe_unused]] std::uint32_t previous) {
     if (engine::wire::TagField(tag) != F::kNumber) return false;
     if constexpr (F::kAcceptsPacked) {
-      if (engine::wire::TagWireType(tag) == WireType::LengthDelimited) {
-        M& v = record.*F::kMember;
+      if (engine::wire::TagWireType(tag) == WireType::LengthDelimited && previous != kTag) {
         const auto limit = r.BeginPacked();
+        auto& list = ListOf(record);
         while (r.HasPackedValue()) {
           X x{};
           E::Get(r, x);
-          v.push_back(x);
+          list.push_back(x);
         }
         r.EndPacked(limit);
         return true;
@@ -283,28 +309,32 @@ struct Codec {
 
   template <class... F>
   static void ReadAll(T& record, Reader& r, TypeList<F...>) {
+    std::uint32_t previous = 0;
     std::uint32_t tag = r.ReadTag();
-    ((tag = ReadRun<F>(record, r, tag)), ...);
+    ((tag = ReadRun<F>(record, r, tag, previous)), ...);
     while (tag != 0) {
-      ReadAny<F...>(record, r, tag);
+      ReadAny<F...>(record, r, tag, previous);
+      previous = tag;
       tag = r.ReadTag();
     }
   }
 
   template <class F>
-  static std::uint32_t ReadRun(T& record, Reader& r, std::uint32_t tag) {
+  static std::uint32_t ReadRun(T& record, Reader& r, std::uint32_t tag, std::uint32_t& previous) {
     while (tag == detail::FieldCodec<F>::kTag) {
       detail::FieldCodec<F>::ReadPrimary(record, r);
+      previous = tag;
       tag = r.ReadTag();
     }
     return tag;
   }
 
   template <class... F>
-  [[gnu::noinline]] static void ReadAny(T& record, Reader& r, std::uint32_t tag) {
+  [[gnu::noinline]] static void ReadAny(T& record, Reader& r, std::uint32_t tag,
+                                          [[maybe_unused]] std::uint32_t previous) {
     const bool known = ((tag == detail::FieldCodec<F>::kTag && (detail::FieldCodec<F>::ReadPrimary(record, r), true)) ||
                         ...) ||
-                       (detail::FieldCodec<F>::ReadOther(record, r, tag) || ...);
+                       (detail::FieldCodec<F>::ReadOther(record, r, tag, previous) || ...);
     if (known) return;
     if constexpr (D::kKeepsUnknown) {
       r.CopyField(tag, *(record.*D::ExtensionMember()).Get(true));

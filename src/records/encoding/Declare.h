@@ -24,6 +24,7 @@
 //   std::optional<records::Bytes>                       byte block (absent: left out)
 //   std::optional<R>, R a record                        sub-record (absent: left out)
 //   std::vector<X> or records::StableList<X>            list: one field per element
+//   std::optional<std::vector<X>>                       list absent until its first element is read
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
