@@ -94,6 +94,18 @@ void SendRecordBytes(httplib::Response& res, const std::string& bytes) {
   res.set_content(bytes, "application/octet-stream");
 }
 
+// A cloud save as the backend sends it. Field 15 is the backend's own (an
+// unknown field to clients, which keep and ignore it): whether a save is
+// stored. It is always written, so a player without a save still gets a
+// reply body; clients take an empty body for no answer.
+std::string CloudReply(ProtoModels::CloudSyncData data, bool stored) {
+  data.extensions.Clear();
+  std::string bytes = EncodeRecord(data);
+  bytes += '\x78';
+  bytes += stored ? '\x01' : '\x00';
+  return bytes;
+}
+
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char diff = 0;
@@ -448,20 +460,23 @@ void BackendServer::CloudGet(const httplib::Request& req, httplib::Response& res
   std::string pid;
   if (!KnownPlayer(req, res, pid) || !UseNonce(req, res)) return;
   ProtoModels::CloudSyncData data;
+  bool hasStored = false;
   {
     std::lock_guard lock(mutex_);
     Statement find(db_->db, "SELECT data FROM saves WHERE pid = ?");
     find.Bind(1, pid);
     if (find.Step() == SQLITE_ROW) {
-      if (std::optional<ProtoModels::CloudSyncData> stored = DecodeRecord<ProtoModels::CloudSyncData>(find.Blob(0)))
+      if (std::optional<ProtoModels::CloudSyncData> stored = DecodeRecord<ProtoModels::CloudSyncData>(find.Blob(0))) {
         data = std::move(*stored);
+        hasStored = true;
+      }
     }
   }
   if (Param(req, "addSnapshotInfo") != "true") {
     data.snapshotId = 0;
     data.snapshotGUID.clear();
   }
-  SendRecordBytes(res, EncodeRecord(data));
+  SendRecordBytes(res, CloudReply(std::move(data), hasStored));
 }
 
 void BackendServer::CloudUpdate(const httplib::Request& req, httplib::Response& res) {
@@ -475,6 +490,8 @@ void BackendServer::CloudUpdate(const httplib::Request& req, httplib::Response& 
     Refuse(res, 400, "the body is no cloud save");
     return;
   }
+  upload->extensions.Clear();
+  for (auto& file : upload->files) file.extensions.Clear();
   std::lock_guard lock(mutex_);
   ProtoModels::CloudSyncData stored;
   bool hasStored = false;
@@ -527,7 +544,7 @@ void BackendServer::CloudUpdate(const httplib::Request& req, httplib::Response& 
       return;
     }
   }
-  SendRecordBytes(res, EncodeRecord(stored));
+  SendRecordBytes(res, CloudReply(std::move(stored), hasStored || accepted));
 }
 
 void BackendServer::ScoreUpdate(const httplib::Request& req, httplib::Response& res) {

@@ -15,7 +15,8 @@
 //    replay and is refused;
 //  - "users/getId" gives each install id its own player id; "cs/get" and
 //    "cs/update" keep each player's cloud save (a CloudSyncData with its
-//    snapshot id and GUID); "comp/update" keeps leaderboard scores and
+//    snapshot id and GUID; its replies carry field 15, the backend's own,
+//    so that they are never empty); "comp/update" keeps leaderboard scores and
 //    "comp/lead" and "comp/getPositions" read them; "comp/active" and
 //    "messages/getMessages" answer what the game reads of them.
 // Refusals are HTTP 401, 403 or 404 with a short text body.

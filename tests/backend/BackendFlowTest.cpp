@@ -2,10 +2,13 @@
 // the local backend on loopback.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
 #include "src/profile/ProtoIO.h"
+#include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUID.h"
 #include "src/records/encoding/ProtoSerializer.h"
 #include "tests/backend/BackendTestSupport.h"
@@ -396,6 +399,69 @@ TEST_F(BackendFlowTest, TheExchangeRequestIsSignedAndAForeignReplayAddressIsNotF
   auto refused = std::make_shared<Replay>("e1", "https://elsewhere.example/r");
   RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(refused, cb); });
   EXPECT_EQ(refused->status, RequestStatus::Error);
+}
+
+TEST_F(BackendFlowTest, TheActiveCompetitionStaysCachedUntilItEnds) {
+  auto ask = [&] {
+    auto request = std::make_shared<Backend::ActiveCompetitionRequest>();
+    request->cache = CacheStategy::GetFromCache;
+    RunToCallback([&](Backend::OnComplete cb) { Facade().GetActiveCompetition(request, cb); });
+    return request;
+  };
+  auto first = ask();
+  ASSERT_EQ(first->status, RequestStatus::Success);
+  ASSERT_NE(first->response(), nullptr);
+  // 2024-03-01 was a Friday: the week's competition ends on Monday 00:00 UTC.
+  EXPECT_EQ(first->response()->compEndTimestamp, (2 * 24 + 12) * 3600);
+  EXPECT_EQ(first->timeSpanTillEndOfCompetition().ticks, engine::TimeSpan::FromHours(60).ticks);
+  engine::Clock::Advance(engine::TimeSpan::FromHours(59));
+  auto second = ask();
+  EXPECT_EQ(second->status, RequestStatus::Success);
+  EXPECT_EQ(second->endTime, first->endTime);
+  EXPECT_EQ(server_->CountOf("/comp/active"), 1u);
+  engine::Clock::Advance(engine::TimeSpan::FromHours(2));
+  ask();
+  EXPECT_EQ(server_->CountOf("/comp/active"), 2u);
+}
+
+TEST_F(BackendFlowTest, AFakePlayerIdInTheEditorIsUsedWithoutALookupOrAStoredId) {
+  std::ofstream(assets_ / "Config.json") << R"({"fakePlayerId": true, "playerId": "fake-7"})";
+  engine::Application::SetEditor(true);
+  engine::LogCapture log;
+  Backend::RequestPtr lookup = RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteGetPlayerId(cb); });
+  EXPECT_EQ(static_cast<Backend::IdRequest&>(*lookup).pid(), "fake-7");
+  EXPECT_TRUE(log.Contains("USING FAKE ID:fake-7"));
+  EXPECT_TRUE(server_->Paths().empty());
+  EXPECT_EQ(StoredPid(), "");
+}
+
+TEST_F(BackendFlowTest, TheIdLookupSendsTheSocialIdOfTheSave) {
+  std::ofstream(assets_ / "Config.json") << R"({"facebookAppPlayerSuffix": "-bocce"})";
+  XaPlayerSettings::instance()->Model()->applePlayerId = "apple1";
+  auto id = std::make_shared<Backend::IdRequest>();
+  const std::string url = id->GetUrl();
+  EXPECT_NE(url.find("?timestamp="), std::string::npos);
+  EXPECT_NE(url.find("&installId=" + *XaUID::InstallId() + "&app=Bocce&fbIdForApp=apple1-apl--bocce&ap="),
+            std::string::npos)
+      << url;
+  XaPlayerSettings::instance()->Model()->facebookPlayerId = "fb1";
+  EXPECT_EQ(std::make_shared<Backend::IdRequest>()->facebookId(), "fb1-bocce");
+}
+
+TEST_F(BackendFlowTest, TheNonceFlowWithholdsTheRequestWhenTheNonceFails) {
+  server_->SetFault(Fault::DropConnection, "client/nonce");
+  auto like = std::make_shared<Backend::LikeUserChallengeRequest>();
+  like->challengeId = "c";
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequestWithNonce(like, cb); });
+  EXPECT_EQ(like->status, RequestStatus::NotSent);
+  EXPECT_EQ(server_->Paths(), std::vector<std::string>{"/client/nonce"});
+}
+
+TEST_F(BackendFlowTest, TheCloudSyncRoutineTracesTheNoncePolicy) {
+  engine::LogCapture log;
+  EXPECT_EQ(Download()->status, RequestStatus::Success);
+  EXPECT_TRUE(log.Contains("nonce cache policy: DontCache"));
+  EXPECT_FALSE(log.Contains(kPrivateKey));
 }
 
 }  // namespace
