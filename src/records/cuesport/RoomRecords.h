@@ -1,9 +1,9 @@
 #pragma once
 // Room formats, the room intro message, connection descriptions and the
 // catalogue of online cue-sport rooms. The stand-alone `RoomFormats` and the
-// intro message drop fields they do not know and write their texts whenever
-// present; the catalogue's records keep unknown fields and start their texts
-// as "".
+// intro message drop fields they do not know, write their texts whenever
+// present and leave lists absent until read; the catalogue's records keep
+// unknown fields and start their texts as "".
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +29,7 @@ struct RoomFormats final {
   };
 
   std::int32_t defaultFormat = 0;
-  std::vector<RoomFormatRange> ranges;
+  std::optional<std::vector<RoomFormatRange>> ranges;  // absent until read
 
   using Declaration = records::Declare<"Snooker.RoomFormats",
       records::Field<1, &RoomFormats::defaultFormat>,

@@ -1,7 +1,8 @@
 #pragma once
 // The turn and board state of an online cue-sport game between players known
 // by server ids. These records drop fields they do not know, make nothing in
-// their constructors, and write their texts whenever present, "" included.
+// their constructors (a list stays absent until its first element is read),
+// and write their texts whenever present, "" included.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ struct BoardState final {
         records::Field<3, &BallState::isInGame>>;
   };
 
-  std::vector<BallState> state;
+  std::optional<std::vector<BallState>> state;
   std::int32_t score = 0;
 
   using Declaration = records::Declare<"Snooker.BoardState",
@@ -41,7 +42,7 @@ struct PlayerBreak final {
           records::Field<1, &PottedBall::ballType>>;
     };
 
-    std::vector<PottedBall> pottedBalls;
+    std::optional<std::vector<PottedBall>> pottedBalls;
     bool isFreeBall = false;
     bool isSnookered = false;
     std::int32_t turnFinishReason = 0;
@@ -61,7 +62,7 @@ struct PlayerBreak final {
         records::Field<8, &PlayerTurn::playerTurnPosition>>;
   };
 
-  std::vector<PlayerTurn> turns;
+  std::optional<std::vector<PlayerTurn>> turns;
   bool isFoul = false;
   bool isFoulWithoutScratch = false;
 
@@ -115,7 +116,7 @@ struct GameStateCommand final {
 };
 
 struct GameStateCommands final {
-  std::vector<GameStateCommand> commands;
+  std::optional<std::vector<GameStateCommand>> commands;
 
   using Declaration = records::Declare<"Snooker.GameStateCommands",
       records::Field<1, &GameStateCommands::commands>>;
@@ -168,7 +169,7 @@ struct HitInfo final {
 
 struct Score final {
   std::int32_t points = 0;
-  std::vector<PlayerBreak> playerBreaks;
+  std::optional<std::vector<PlayerBreak>> playerBreaks;
   std::int32_t playerServerId = 0;
 
   using Declaration = records::Declare<"Snooker.Score",
@@ -180,7 +181,7 @@ struct Score final {
 struct State final {
   std::int32_t version = 0;
   std::int32_t activePlayerServerId = 0;
-  std::vector<Score> scores;
+  std::optional<std::vector<Score>> scores;
   std::optional<HitInfo> currentHit;
   std::int32_t gameNum = 0;
 

@@ -40,27 +40,7 @@ Bytes FloatField(std::uint32_t field, float value) {
                                          static_cast<int>(bits >> 16 & 0xff), static_cast<int>(bits >> 24)})});
 }
 
-// Fields 999 (varint) and 1000 (length-delimited), which no cue-sport record defines.
-const Bytes kUnknown = B({0xb8, 0x3e, 0x2a, 0xc2, 0x3e, 0x02, 'h', 'i'});
-
-// --- every type of the family
-
-template <class T>
-void NewRecordIsEmptyBothWays() {
-  SCOPED_TRACE(std::string(T::Declaration::kName));
-  EXPECT_EQ(Enc(T{}), Bytes());
-  // A record read from nothing equals a new one (start values other than
-  // zero included).
-  EXPECT_TRUE(records::Equal(Dec<T>(Bytes()), T{}));
-}
-
-TEST(CuesportRecords, EveryTypeRoundTripsAndKeepsOrDropsUnknownFields) {
-  records::testing::ExpectFamilyRoundTrips(records::family::CuesportTypes{}, kUnknown);
-}
-
-TEST(CuesportRecords, EveryNewRecordEncodesToNothing) {
-  []<class... T>(records::TypeList<T...>) { (NewRecordIsEmptyBothWays<T>(), ...); }(records::family::CuesportTypes{});
-}
+// --- every type of the family (the round trips are in TypesTest*.cpp)
 
 TEST(CuesportRecords, EighteenRecordsDropUnknownFields) {
   const int dropping = []<class... T>(records::TypeList<T...>) {
@@ -370,13 +350,35 @@ TEST(TurnState, TextsAreWrittenWhenPresentUnknownFieldsAreDropped) {
   EXPECT_EQ(Enc(ball), B({0x0a, 0x00}));
 }
 
+TEST(TurnState, ListsStayAbsentUntilAnElementIsRead) {
+  State state;
+  EXPECT_FALSE(state.scores.has_value());
+  state.scores.emplace();  // present but empty: nothing written, absent again on reading
+  EXPECT_EQ(Enc(state), Bytes());
+  EXPECT_FALSE(Dec<State>(Bytes()).scores.has_value());
+  const State one = Dec<State>(Sub(3, Bytes()));
+  ASSERT_TRUE(one.scores.has_value());
+  EXPECT_EQ(one.scores->size(), 1u);
+  EXPECT_FALSE((*one.scores)[0].playerBreaks.has_value());
+  EXPECT_FALSE(Dec<Snooker::RoomFormats>(VarintField(1, 2)).ranges.has_value());
+  // Breaks, turns and potted balls come back in the order written.
+  PlayerBreak brk;
+  auto& turns = brk.turns.emplace();
+  for (int i = 1; i <= 3; ++i) turns.emplace_back().pottedBalls.emplace().emplace_back().ballType = i;
+  const PlayerBreak back = Dec<PlayerBreak>(Enc(brk));
+  ASSERT_TRUE(back.turns.has_value());
+  ASSERT_EQ(back.turns->size(), 3u);
+  EXPECT_EQ((*(*back.turns)[2].pottedBalls)[0].ballType, 3);
+}
+
 TEST(TurnState, CurrentHitGivenTwiceMergesAndListsGrow) {
   const Bytes ballAt = Sub(1, Sub(1, Sub(1, FloatField(1, 1.0f))));  // stateAtStart > state > position
   const Bytes first = Sub(4, Cat({ballAt, VarintField(15, 1)}));
   const Bytes second = Sub(4, Cat({ballAt, VarintField(15, 2)}));
   const State state = Dec<State>(Cat({first, VarintField(5, 9), second}));
   ASSERT_TRUE(state.currentHit && state.currentHit->stateAtStart);
-  EXPECT_EQ(state.currentHit->stateAtStart->state.size(), 2u);
+  ASSERT_TRUE(state.currentHit->stateAtStart->state.has_value());
+  EXPECT_EQ(state.currentHit->stateAtStart->state->size(), 2u);
   EXPECT_EQ(state.currentHit->turnNumber, 2);
   EXPECT_EQ(state.gameNum, 9);
 }
@@ -478,13 +480,18 @@ TEST(SpreadsAndLocks, EveryAchievementIsWrittenAndRangesMerge) {
   EXPECT_EQ(Dec<SpreadDefinition::FloatRange>(Enc(backwards)).max, -1.0f);
 }
 
-TEST(Stages, ClassifiersWriteEveryElementAndReadPackedBeforePlain) {
+TEST(Stages, ClassifiersWriteEveryElementAndReadPackedExceptRightAfterPlain) {
   StageChallengeSetup setup;
   setup.classifiers = {5, 0, 7};
   EXPECT_EQ(Enc(setup), Cat({VarintField(3, 5), VarintField(3, 0), VarintField(3, 7)}));
   const auto read = Dec<StageChallengeSetup>(Cat({Sub(3, B({1, 2, 3})), VarintField(3, 4)}));
   EXPECT_EQ(read.classifiers, (std::vector<std::int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(Dec<StageChallengeSetup>(Sub(4, B({9, 8}))).okBallsToPotWithReds, (std::vector<std::int32_t>{9, 8}));
+  // A packed block right after a plain element of the same list is refused.
+  const auto refused = records::Decode<StageChallengeSetup>(Cat({VarintField(3, 4), Sub(3, B({1, 2}))}));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, ErrorKind::WrongWireType);
+  EXPECT_TRUE(records::Decode<StageChallengeSetup>(Cat({VarintField(3, 4), VarintField(2, 1), Sub(3, B({1, 2}))})).ok());
 
   // A default skill bonus is still one element.
   setup.classifiers.clear();
