@@ -47,11 +47,11 @@ TEST_F(OnlineTest, EmptyBytesWithTextSendATextFrameAndBytesABinaryOne) {
   RecordingServer server;
   WebSocketConnection* connection = Open(server.Address());
   WebSocketSendMessage empty;
-  empty.byteData = engine::Bytes{};
+  empty.byteData.emplace();
   empty.strData = "hello";
   connection->SendWrite(std::move(empty));
   WebSocketSendMessage bytes;
-  bytes.byteData = engine::Bytes{0, 255, 7};
+  bytes.byteData.emplace(engine::Bytes{0, 255, 7});
   bytes.strData = "ignored";
   connection->SendWrite(std::move(bytes));
   ASSERT_TRUE(StepUntil([&] { return server.FrameCount() == 2; }));
