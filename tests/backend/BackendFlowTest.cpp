@@ -282,6 +282,10 @@ TEST_F(BackendFlowTest, EveryFaultEndsInErrorWithNothingCachedAndNothingStoredLo
     EXPECT_EQ(messages->status, RequestStatus::Error);
     EXPECT_TRUE(XaRequestCache::instance()->cache.empty());
     EXPECT_EQ(XaRequestFileCache::instance()->Count(), 0u);
+    if (c.fault == Fault::EmptyOk) {
+      EXPECT_EQ(messages->errorMessage, "");
+      EXPECT_TRUE(log.Contains("ERROR: "));
+    }
     if (c.fault == Fault::ServerError) {
       EXPECT_EQ(messages->errorMessage, "Internal Server Error the backend failed") << "markup stripped";
     }
@@ -323,6 +327,15 @@ TEST_F(BackendFlowTest, AReplyThatArrivesInTheStepThatReachesTheTimeOutIsKept) {
   RunFramesUntil([&] { return finished; }, 100, 1e-5f);
   EXPECT_EQ(time->status, RequestStatus::Success);
   EXPECT_TRUE(time->isTimeValid);
+}
+
+TEST_F(BackendFlowTest, AQueryThatEndsAtOnceIsEvaluatedInTheSameStep) {
+  XaServerConstants::SetOverrides({.urlBase = std::string("http://127.0.0.1:1/not an address/")});
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  int calls = 0;
+  Facade().ExecuteRequest(time, [&](const Backend::RequestPtr&) { ++calls; });
+  EXPECT_EQ(calls, 1) << "no frame was needed";
+  EXPECT_EQ(time->status, RequestStatus::Error);
 }
 
 TEST_F(BackendFlowTest, TimeSpentPausedDoesNotCountTowardsTheTimeOut) {
