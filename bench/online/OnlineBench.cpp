@@ -76,6 +76,9 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
     c->SendWrite(std::move(m));
     do {
       engine::Loop::Frame(0);
+      // Frames back to back, but leave the processor to the socket's thread
+      // between them, as a game waiting for its next frame does.
+      std::this_thread::yield();
       ++frames;
       c->FillAndClearMessages(got);
     } while (got.empty());
@@ -100,6 +103,7 @@ void BM_ConnectionMessageRate(benchmark::State& state) {
     int echoed = 0;
     while (echoed < batch) {
       engine::Loop::Frame(0);
+      std::this_thread::yield();
       c->FillAndClearMessages(got);
       echoed += static_cast<int>(got.size());
     }
