@@ -96,16 +96,8 @@ engine::Color ReadColor(const nlohmann::json& v) {
   return c;
 }
 
-SingleCurrencyPrice ReadPrice(const nlohmann::json& v) {
-  SingleCurrencyPrice p;
-  if (!v.is_object()) throw std::invalid_argument("a price must be {cost, currency}");
-  Read(v, "cost", p.cost);
-  if (const auto* c = Find(v, "currency")) {
-    static constexpr std::array<const char*, 3> kCurrencies = {"coins", "xadollars", "diamonds"};
-    p.currency = ReadEnum<CurrencyType>(*c, kCurrencies, "currency");
-  }
-  return p;
-}
+// A negative cost is refused: the catalogue does not load.
+SingleCurrencyPrice ReadPrice(const nlohmann::json& v) { return SingleCurrencyPrice::FromJson(v); }
 
 std::vector<PropertyType> ReadPropertyTypes(const nlohmann::json& v) {
   std::vector<PropertyType> out;

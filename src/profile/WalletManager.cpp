@@ -111,22 +111,65 @@ bool WalletManager::BuyItem(int price, CurrencyType currencyType) { return Pay(c
 
 bool WalletManager::Pay(CurrencyType type, int price) {
   if (Refuse("BuyItem", type, price)) return false;
-  Slot slot = SlotFor(type);
-  const std::int64_t secure = ReadSecure(*slot.secure, *slot.plain);
-  StoreSecure(*slot.secure, std::max<std::int64_t>(0, MinusAmount(secure, price)));
-  *slot.plain = ToCount(std::max<std::int64_t>(0, static_cast<std::int64_t>(*slot.plain) - price));
+  Subtract(type, price);
   DoOnSave();
   return true;
 }
 
-bool WalletManager::AddCurrency(CurrencyType type, int ammount) {
-  if (Refuse("AddCurrency", type, ammount)) return false;
+void WalletManager::Subtract(CurrencyType type, int price) {
   Slot slot = SlotFor(type);
   const std::int64_t secure = ReadSecure(*slot.secure, *slot.plain);
-  *slot.plain = ToCount(std::min<std::int64_t>(slot.cap, static_cast<std::int64_t>(*slot.plain) + ammount));
-  StoreSecure(*slot.secure, std::min<std::int64_t>(slot.cap, PlusAmount(secure, ammount)));
+  StoreSecure(*slot.secure, std::max<std::int64_t>(0, MinusAmount(secure, price)));
+  *slot.plain = ToCount(std::max<std::int64_t>(0, static_cast<std::int64_t>(*slot.plain) - price));
+}
+
+int WalletManager::AddCapped(CurrencyType type, int amount) {
+  const std::int64_t before = CurrencyCount(type);
+  Slot slot = SlotFor(type);
+  const std::int64_t secure = ReadSecure(*slot.secure, *slot.plain);
+  *slot.plain = ToCount(std::min<std::int64_t>(slot.cap, static_cast<std::int64_t>(*slot.plain) + amount));
+  StoreSecure(*slot.secure, std::min<std::int64_t>(slot.cap, PlusAmount(secure, amount)));
+  return static_cast<int>(std::clamp<std::int64_t>(CurrencyCount(type) - before, 0, amount));
+}
+
+bool WalletManager::AddCurrency(CurrencyType type, int ammount) { return AddCurrencyUpToCap(type, ammount).done; }
+
+WalletManager::Credit WalletManager::AddCurrencyUpToCap(CurrencyType type, int ammount) {
+  if (Refuse("AddCurrency", type, ammount)) return {};
+  Credit credit;
+  credit.done = true;
+  credit.credited = AddCapped(type, ammount);
+  credit.notCredited = ammount - credit.credited;
+  if (credit.notCredited > 0)
+    engine::Log::Warning("Wallet.AddCurrency: " + std::to_string(credit.notCredited) + " of " + std::to_string(ammount) +
+                         " over the cap of currency " + TypeText(type) + " not credited");
   DoOnSave();
-  return true;
+  return credit;
+}
+
+int WalletManager::RoomUnderCap(CurrencyType type) {
+  if (model == nullptr || !IsCurrency(type)) return 0;
+  return static_cast<int>(std::max<std::int64_t>(0, MaxCurrencyCount(type) - CurrencyCount(type)));
+}
+
+WalletManager::ExchangeResult WalletManager::ExchangeCurrency(const SingleCurrencyPrice& price,
+                                                              const SingleCurrencyPrice& gets) {
+  if (Refuse("ExchangeCurrency", price.currency, price.cost) || Refuse("ExchangeCurrency", gets.currency, gets.cost))
+    return ExchangeResult::Refused;
+  if (!CanBuyItemWithPrice(price)) return ExchangeResult::CannotPay;
+  // Paying in the currency that is credited makes room first.
+  std::int64_t room = RoomUnderCap(gets.currency);
+  if (gets.currency == price.currency)
+    room = std::min<std::int64_t>(room + price.cost, MaxCurrencyCount(gets.currency));
+  if (gets.cost > room) {
+    engine::Log::Warning("Wallet.ExchangeCurrency refused: " + std::to_string(gets.cost) + " of currency " +
+                         TypeText(gets.currency) + " would pass its cap; nothing paid");
+    return ExchangeResult::OverCap;
+  }
+  Subtract(price.currency, price.cost);
+  AddCapped(gets.currency, gets.cost);
+  DoOnSave();
+  return ExchangeResult::Done;
 }
 
 bool WalletManager::SetCurrency(CurrencyType type, int ammount) {

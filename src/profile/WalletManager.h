@@ -45,6 +45,23 @@ class WalletManager {
 
   // Adds up to the currency's cap; true when added.
   bool AddCurrency(CurrencyType type, int ammount);
+  // What a credit did: whether it was made, and how much of the amount the
+  // cap kept out (nothing is lost without the caller knowing).
+  struct Credit {
+    bool done = false;
+    int credited = 0;
+    int notCredited = 0;
+  };
+  // AddCurrency, reporting the part over the cap.
+  Credit AddCurrencyUpToCap(CurrencyType type, int ammount);
+  // How much more of the currency fits under its cap; 0 without a save or
+  // for a value outside the three currencies.
+  int RoomUnderCap(CurrencyType type);
+  // Pays `price` and credits `gets` as one change (one save), only when the
+  // wallet can pay and the whole of `gets` fits under its cap afterwards;
+  // otherwise nothing changes and the answer says why.
+  enum class ExchangeResult { Done, CannotPay, OverCap, Refused };
+  ExchangeResult ExchangeCurrency(const SingleCurrencyPrice& price, const SingleCurrencyPrice& gets);
   bool AddCurrency(const SingleCurrencyPrice& price) { return AddCurrency(price.currency, price.cost); }
   bool ReceiveCurrency(CurrencyType type, int ammount) { return AddCurrency(type, ammount); }
   // Sets the count, capped; true when set.
@@ -92,4 +109,7 @@ class WalletManager {
   // unknown currency or a negative amount.
   bool Refuse(const char* operation, CurrencyType type, int amount);
   bool Pay(CurrencyType type, int price);
+  // The changes of Pay and AddCurrency without the save.
+  void Subtract(CurrencyType type, int price);
+  int AddCapped(CurrencyType type, int amount);
 };

@@ -31,24 +31,12 @@ void Read(const nlohmann::json& json, const char* key, T& field) {
   if (auto it = json.find(key); it != json.end() && !it->is_null()) field = it->get<T>();
 }
 
+// A negative cost is refused: the configuration does not load.
 void ReadPrice(const nlohmann::json& json, const char* key, SingleCurrencyPrice& price) {
   auto it = json.find(key);
   if (it == json.end() || it->is_null()) return;
   if (!it->is_object()) throw std::invalid_argument(std::string(key) + " must be a price object");
-  Read(*it, "cost", price.cost);
-  if (auto c = it->find("currency"); c != it->end() && !c->is_null()) {
-    if (c->is_string()) {
-      const std::string name = c->get<std::string>();
-      if (name == "coins") price.currency = CurrencyType::coins;
-      else if (name == "xadollars") price.currency = CurrencyType::xadollars;
-      else if (name == "diamonds") price.currency = CurrencyType::diamonds;
-      else throw std::invalid_argument("unknown currency \"" + name + "\"");
-    } else {
-      const int32_t value = c->get<int32_t>();
-      if (value < 0 || value > 2) throw std::invalid_argument("currency out of range");
-      price.currency = static_cast<CurrencyType>(value);
-    }
-  }
+  price = SingleCurrencyPrice::FromJson(*it, price);
 }
 
 template <class E>
