@@ -322,7 +322,9 @@ TEST_F(BackendFlowTest, AReplyThatArrivesInTheStepThatReachesTheTimeOutIsKept) {
   Facade().ExecuteRequest(time, [&](const Backend::RequestPtr&) { finished = true; });
   // Tiny frames until the backend has answered, then one frame past the limit.
   ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 1; }, 3000, 1e-5f));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The reply's arrival is the next activity on the connection.
+  engine::HttpClient::Shared().Wait(std::chrono::milliseconds(3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   engine::Loop::Frame(1.0f);
   RunFramesUntil([&] { return finished; }, 100, 1e-5f);
   EXPECT_EQ(time->status, RequestStatus::Success);

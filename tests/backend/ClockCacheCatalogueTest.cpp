@@ -99,15 +99,15 @@ TEST_F(ServerClockTest, AFailedAnswerIsAskedAgainAfterFourOrFiveSeconds) {
   Clock();  // made at start-up by the navigation manager
   ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 1 && !Clock().IsGettingTime(); }));
   EXPECT_FALSE(Clock().IsTimeKnown());
-  // In frames of a quarter second the second ask comes after 4 or 5 seconds.
+  // In frames of a quarter second the second ask starts after 4 or 5 seconds.
   int frames = 0;
-  while (server_->CountOf("/client/time") < 2 && frames < 40) {
+  while (!Clock().IsGettingTime() && frames < 40) {
     engine::Loop::Frame(0.25f);
-    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
     ++frames;
   }
   EXPECT_GE(frames, 16);
   EXPECT_LE(frames, 22);
+  ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 2; }, 3000, 1e-3f));
   server_->SetFault(Fault::None, "client/time");
   ASSERT_TRUE(RunFramesUntil([&] { return Clock().IsTimeKnown(); }, 600, 0.25f));
 }
