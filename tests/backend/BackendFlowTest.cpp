@@ -479,4 +479,34 @@ TEST_F(BackendFlowTest, TheCloudSyncRoutineTracesTheNoncePolicy) {
   EXPECT_FALSE(log.Contains(kPrivateKey));
 }
 
+TEST_F(BackendFlowTest, TheBackendRefusesUnsignedStaleAndForeignKeyedRequests) {
+  auto get = [&](const std::string& url) {
+    engine::HttpRequestPtr reply = engine::HttpClient::Shared().Get(url);
+    RunFramesUntil([&] {
+      engine::HttpClient::Shared().Poll();
+      return reply->IsDone();
+    });
+    return std::make_pair(reply->ResponseCode(), reply->Body());
+  };
+  auto messages = std::make_shared<Backend::XaServerPlayerMessages>();
+  messages->SetPid("p1");
+  const std::string signedUrl = messages->GetUrl();
+  const std::string unsignedUrl = signedUrl.substr(0, signedUrl.rfind("&sig="));
+  EXPECT_EQ(get(unsignedUrl), std::make_pair(401L, std::string("unsigned request")));
+
+  XaServerConstants::SetOverrides({.publicKey = std::string("someone-else")});
+  EXPECT_EQ(get(messages->GetUrl()), std::make_pair(401L, std::string("unknown application key")));
+  XaServerConstants::SetOverrides({.publicKey = std::string(kPublicKey)});
+
+  // The backend's clock 16 minutes ahead of the device's.
+  serverClock_ = [] { return EngineClockMilliseconds() + 16 * 60 * 1000; };
+  RestartServer();
+  XaServerConstants::SetOverrides({.urlBase = server_->BaseUrl(), .publicKey = std::string(kPublicKey)});
+  EXPECT_EQ(get(messages->GetUrl()), std::make_pair(401L, std::string("stale timestamp")));
+  serverClock_ = [] { return EngineClockMilliseconds() + 14 * 60 * 1000; };
+  RestartServer();
+  XaServerConstants::SetOverrides({.urlBase = server_->BaseUrl(), .publicKey = std::string(kPublicKey)});
+  EXPECT_EQ(get(messages->GetUrl()).second, "unknown player") << "the signature and timestamp pass";
+}
+
 }  // namespace
