@@ -1,0 +1,153 @@
+#pragma once
+// The conflict resolver and the merge toolbox.
+//
+// The resolver (the settings asset "XaServerAssets/ConflictResolver") lists
+// the save files that take part in cloud sync and decides a snapshot
+// conflict. Ours never throws a copy away: the copy with more progress is the
+// base, the monotonic progress of the other copy is merged into it, and every
+// local file that the outcome replaces is first kept as a backup file.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Resources.h"
+#include "engine/crypto/Bytes.h"
+#include "src/records/save/CloudSyncRecords.h"
+#include "src/records/save/PlayerModel.h"
+
+class XaSnapshotCloudSync;
+
+class ConflictResolverBase : public engine::SettingsAsset {
+ public:
+  static constexpr const char* kResourceName = "XaServerAssets/ConflictResolver";
+
+  // The loaded resolver, or nullptr ("No CloudSync resolver defined" logged
+  // as an error on every such read).
+  static ConflictResolverBase* instance();
+  static void ResetInstance();
+
+  struct Conflict;
+  virtual bool ResolveConflict(Conflict& conflict) {
+    (void)conflict;
+    return false;
+  }
+  virtual void OnConflict() {}
+  virtual void OnBeginSync() {}
+  virtual const std::vector<std::string>* FilesToSync() const { return nullptr; }
+
+  // True when the file's bytes are a save the game can load under that name:
+  // "player.bytes" must decode as the save record with at least one field,
+  // any other listed file must decode as a record and not be empty.
+  static bool IsLoadableSave(const std::string& name, engine::ByteView bytes);
+};
+
+// What a snapshot conflict hands the resolver: the server's record and the
+// way to settle it on the sync component.
+struct ConflictResolverBase::Conflict {
+  ProtoModels::CloudSyncData serverData;
+  std::function<bool()> takeTheirs;   // the server's files as they are
+  // The given files instead (merged or local); they are uploaded next.
+  std::function<bool(const std::vector<std::pair<std::string, engine::Bytes>>&)> takeMerged;
+  bool isResolved = false;
+  // The device never agreed with the server before (a new install): equal
+  // progress takes the server's save.
+  bool preferRemoteOnTie = false;
+  std::string decision;  // what was decided and why (logged)
+};
+
+class ConflictResolverXaRallyport2015 : public ConflictResolverBase {
+ public:
+  std::vector<std::string> filesToSync;
+
+  void FromJson(const nlohmann::json& json) override;
+  const std::vector<std::string>* FilesToSync() const override { return &filesToSync; }
+  bool ResolveConflict(Conflict& conflict) override;
+  void OnConflict() override {}
+
+  struct VersionArguments {
+    std::int32_t stagesPassed = 0;
+    std::int64_t coins = 0;
+  };
+  enum class ConflictVersion { Local = 0, Remote = 1 };
+  static ConflictVersion GetVersionToResolve(VersionArguments localVersion, VersionArguments remoteVersion);
+
+  // The progress order of two saves: positive when `a` has more.
+  static int CompareProgress(const ProtoModels::PlayerModel& a, const ProtoModels::PlayerModel& b);
+  // `base` with the higher of each monotonic counter of both and the
+  // purchases of both.
+  static ProtoModels::PlayerModel MergeProgress(const ProtoModels::PlayerModel& base,
+                                                const ProtoModels::PlayerModel& other);
+};
+
+template <class T>
+class IMergeInterface {
+ public:
+  virtual ~IMergeInterface() = default;
+  virtual bool MyEquals(const T& a, const T& b) = 0;
+  virtual T MyResolver(const T& a, const T& b) = 0;
+};
+
+// Field-by-field choices between two versions, remote first, local second.
+namespace XaResolveConflict {
+
+template <class T>
+const T* ResolveConflictTakeLocalClassIfNotNull(const T* remote, const T* local) {
+  return local ? local : remote;
+}
+template <class T>
+const T* ResolveConflictTakeRemoteClassIfNotNull(const T* remote, const T* local) {
+  return remote ? remote : local;
+}
+template <class L>
+const L* ResolveConflictTakeLocalListIfNotEmpty(const L* remote, const L* local) {
+  return local && !local->empty() ? local : remote;
+}
+template <class L>
+const L* ResolveConflictTakeRemoteListIfNotEmpty(const L* remote, const L* local) {
+  return remote && !remote->empty() ? remote : local;
+}
+template <class T>
+const T& ResolveConflictTakeMax(const T& remote, const T& local) {
+  return local < remote ? remote : local;
+}
+template <class T>
+const T& ResolveConflictTakeMin(const T& remote, const T& local) {
+  return remote < local ? remote : local;
+}
+
+void DebugLog(const std::string& text);
+
+// Remote then local, each pair the merger calls equal replaced by its
+// resolution; an absent or empty side gives the other side itself.
+template <class L, class T = typename L::value_type>
+std::shared_ptr<L> ResolveConflictMerge(std::shared_ptr<L> remote, std::shared_ptr<L> local, IMergeInterface<T>& merger) {
+  if (!remote || remote->empty()) {
+    DebugLog("remote null");
+    return local;
+  }
+  if (!local || local->empty()) {
+    DebugLog("local null");
+    return remote;
+  }
+  auto list = std::make_shared<L>();
+  for (const T& e : *remote) list->push_back(e);
+  for (const T& e : *local) list->push_back(e);
+  std::ptrdiff_t last = static_cast<std::ptrdiff_t>(list->size()) - 1;
+  for (std::ptrdiff_t i = 0; i < last; ++i) {
+    for (std::ptrdiff_t j = i + 1; j <= last; ++j) {
+      while (j <= last && merger.MyEquals((*list)[i], (*list)[j])) {
+        (*list)[i] = merger.MyResolver((*list)[i], (*list)[j]);
+        (*list)[j] = (*list)[last];
+        list->pop_back();
+        --last;
+      }
+    }
+  }
+  return list;
+}
+
+}  // namespace XaResolveConflict

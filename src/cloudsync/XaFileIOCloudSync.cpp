@@ -1,0 +1,42 @@
+#include "src/cloudsync/XaFileIOCloudSync.h"
+
+#include "engine/core/Object.h"
+#include "src/cloudsync/XaSnapshotCloudSync.h"
+#include "src/profile/CloudSaveSeam.h"
+#include "src/profile/ProfileConfig.h"
+
+namespace {
+
+engine::Ref<XaFileIOCloudSync>& Stored() {
+  static engine::Ref<XaFileIOCloudSync> stored;
+  return stored;
+}
+
+}  // namespace
+
+XaFileIOCloudSync* XaFileIOCloudSync::instance() {
+  engine::Ref<XaFileIOCloudSync>& stored = Stored();
+  if (stored.IsLive()) return stored.Get();
+  engine::GameObject* object = engine::GameObject::Create();
+  object->SetName("XaFileIOCloudSync");
+  if (profile_config::cloudSyncType() == 3) {
+    auto* sync = object->AddComponent<XaSnapshotCloudSync>();
+    sync->Init();
+    stored = sync;
+    engine::KeepAcrossSceneLoads(object);
+  } else {
+    // Local saves only; not kept across scene loads (the next use makes a
+    // fresh one, which behaves the same).
+    stored = object->AddComponent<XaFileIOCloudSync>();
+  }
+  return stored.Get();
+}
+
+void XaFileIOCloudSync::Install() {
+  CloudSaveStore::Install([] {
+    XaFileIOCloudSync* sync = instance();
+    return sync ? sync->GetDefaultFileIO() : nullptr;
+  });
+}
+
+void XaFileIOCloudSync::ResetInstance() { Stored().Reset(); }

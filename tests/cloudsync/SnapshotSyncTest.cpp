@@ -1,0 +1,357 @@
+// The sync mode and the snapshot sync against the local backend on loopback.
+#include <gtest/gtest.h>
+
+#include "engine/crypto/Base64.h"
+#include "src/backend/Endpoints.h"
+#include "src/foundation/XaNotificationCenter.h"
+#include "src/profile/CloudSaveSeam.h"
+#include "src/profile/ProtoIO.h"
+#include "tests/cloudsync/CloudSyncTestSupport.h"
+
+namespace cloudsync_test {
+namespace {
+
+using ProtoModels::CloudSyncData;
+
+class ModeTest : public SyncTest {};
+
+TEST_F(ModeTest, OnlyTheSnapshotTypeSynchronisesEveryOtherKeepsSavesLocal) {
+  for (int type : {0, 1, 2, 99}) {
+    SCOPED_TRACE(type);
+    WriteConfig(type);
+    StartDevice(data_.Path());
+    XaFileIOCloudSync* sync = XaFileIOCloudSync::instance();
+    EXPECT_EQ(dynamic_cast<XaSnapshotCloudSync*>(sync), nullptr);
+    EXPECT_EQ(sync->GetDefaultFileIO(), XaFileIO::instance());
+    EXPECT_EQ(CloudSaveStore::GetDefaultFileIO(), XaFileIO::instance());
+    EXPECT_FALSE(sync->IsInConflict("player.bytes"));
+    sync->synchronize();
+    SavePlayer();
+    RunSeconds(40);
+    EXPECT_TRUE(server_->Paths().empty());
+  }
+  WriteConfig(3);
+  StartDevice(data_.Path());
+  ASSERT_NE(Sync(), nullptr);
+  EXPECT_EQ(CloudSaveStore::GetDefaultFileIO(), Sync()->GetCloudFileIO());
+  // Without the player's consent saves stay local and nothing is marked.
+  XaSnapshotCloudSync::SetSyncWithoutConsent(false);
+  EXPECT_EQ(CloudSaveStore::GetDefaultFileIO(), XaFileIO::instance());
+  SavePlayer();
+  EXPECT_FALSE(Sync()->haveLocalChanges());
+}
+
+class SnapshotSyncTest : public SyncTest {};
+
+TEST_F(SnapshotSyncTest, ANewInstallWithoutWritesSendsNothing) {
+  ASSERT_NE(Sync(), nullptr);
+  RunSeconds(120);
+  EXPECT_TRUE(server_->Paths().empty());
+}
+
+TEST_F(SnapshotSyncTest, AChangeIsSentAfterThirtySecondsAsSnapshotZeroAndTheConfirmationLeavesNothingUnsent) {
+  Player().coins = 777;
+  SavePlayer();
+  ASSERT_TRUE(Sync()->haveLocalChanges());
+  RunSeconds(29.5f);
+  EXPECT_EQ(server_->CountOf("/cs/get") + server_->CountOf("/cs/update"), 0u) << "not before 30 s";
+  ASSERT_TRUE(SyncSettles());
+  // A state that never agreed with the server reads first, then sends.
+  EXPECT_EQ(server_->CountOf("/cs/get"), 1u);
+  EXPECT_EQ(server_->CountOf("/cs/update"), 1u);
+  std::optional<CloudSyncData> stored = StoredSave();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->snapshotId, 0);
+  EXPECT_EQ(stored->snapshotGUID, Sync()->activeSnapshot.localGuid.value_or(""));
+  EXPECT_EQ(Sync()->activeSnapshot.serverSnapAcceptedVersion, 0);
+  ASSERT_TRUE(StoredPlayer());
+  EXPECT_EQ(StoredPlayer()->coins, 777);
+  // Nothing more goes out while nothing changes.
+  server_->ClearPaths();
+  RunSeconds(120);
+  EXPECT_TRUE(server_->Paths().empty());
+}
+
+TEST_F(SnapshotSyncTest, AWriteDuringTheExchangeStaysPendingAndGoesWithTheNext) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  Player().coins = 1;
+  SavePlayer();
+  RunUntil([&] { return Sync()->isSynchronizationInProgress(); }, 4000, 0.5f);
+  ASSERT_TRUE(Sync()->isSynchronizationInProgress());
+  Player().coins = 2;
+  SavePlayer();
+  RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+  EXPECT_TRUE(Sync()->haveLocalChanges()) << "the write made while the update was out is still unsent";
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(StoredPlayer()->coins, 2);
+}
+
+TEST_F(SnapshotSyncTest, AfterAFailedExchangeTheNextWaitsTheFailureDelay) {
+  SavePlayer();
+  server_->SetFault(Fault::ServerError);
+  ASSERT_TRUE(RunUntil([&] { return Sync()->lastFinishedRequest != nullptr; }, 4000, 0.5f));
+  EXPECT_NE(Sync()->lastFinishedRequest->status, RequestStatus::Success);
+  server_->SetFault(Fault::None);
+  server_->ClearPaths();
+  RunSeconds(119);
+  EXPECT_EQ(server_->CountOf("/cs/get") + server_->CountOf("/cs/update"), 0u);
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_TRUE(StoredSave());
+}
+
+TEST_F(SnapshotSyncTest, QueuedRequestsAreServedInOrderOneExchangeAtATime) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  std::vector<int> order;
+  Sync()->SynchronizeNow([&](const Backend::RequestPtr& r) {
+    order.push_back(1);
+    Sync()->HandleSyncRequestResult(r);
+  });
+  for (int i = 2; i <= 3; ++i)
+    Sync()->SynchronizeNow([&, i](const Backend::RequestPtr& r) {
+      order.push_back(i);
+      Sync()->HandleSyncRequestResult(r);
+    });
+  EXPECT_EQ(Sync()->pendingSyncRequests.size(), 2u);
+  RunUntil([&] {
+    EXPECT_LE(Sync()->pendingSyncRequests.size() + order.size(), 3u);
+    return order.size() == 3 && !Sync()->isSynchronizationInProgress();
+  });
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Two devices, one player.
+class TwoDeviceTest : public SyncTest {};
+
+TEST_F(TwoDeviceTest, AFreshDeviceTakesTheCloudSaveAndAReinstallDoesNotOverwriteIt) {
+  Player().coins = 4321;
+  Player().rankExperience = 500;
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+
+  StartDevice(deviceB_.Path());
+  EXPECT_EQ(XaPlayerSettings::instance()->Model()->coins, 100) << "B starts with the new player's save";
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(Player().coins, 4321);
+  EXPECT_EQ(Player().rankExperience, 500);
+  EXPECT_EQ(StoredPlayer()->coins, 4321) << "the cloud save is not replaced by B's defaults";
+  EXPECT_FALSE(Backups(deviceB_.Path(), "player.bytes").empty()) << "B's own start save is kept aside";
+}
+
+TEST_F(TwoDeviceTest, BothChangedOfflineNothingOfEitherIsLost) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  StartDevice(deviceB_.Path());
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+
+  // A plays online and buys; B plays practice matches and levels up.
+  StartDevice(data_.Path());
+  Offline();
+  Player().multiplayerWins = 7;
+  Player().coins = 900;
+  ProtoModels::InAppPurchaseDAO bought;
+  bought.productId = "coins_pack";
+  bought.timeUtc = 11;
+  Player().purchases.push_back(bought);
+  SavePlayer();
+  RunSeconds(40);
+  StartDevice(deviceB_.Path());
+  Offline();
+  Player().rankExperience = 2000;
+  Player().rankLevel = 4;
+  Player().practiceModeGamesPlayed = 30;
+  Player().coins = 50;
+  SavePlayer();
+  RunSeconds(40);
+
+  StartDevice(data_.Path());
+  ASSERT_TRUE(SyncSettles());
+  StartDevice(deviceB_.Path());
+  ASSERT_TRUE(SyncSettles());
+  // B's copy had more progress: it is the base, A's wins and purchase merged.
+  EXPECT_EQ(Player().rankExperience, 2000);
+  EXPECT_EQ(Player().multiplayerWins, 7);
+  ASSERT_EQ(Player().purchases.size(), 1u);
+  EXPECT_EQ(Player().purchases[0].productId, "coins_pack");
+  EXPECT_EQ(Player().coins, 50) << "the base copy keeps its wallet";
+  EXPECT_EQ(StoredPlayer()->multiplayerWins, 7);
+  EXPECT_EQ(StoredPlayer()->rankExperience, 2000);
+  EXPECT_FALSE(Backups(deviceB_.Path(), "player.bytes").empty());
+  // A reads the merged save.
+  StartDevice(data_.Path());
+  Sync()->SynchronizeIfPossible();
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(Player().rankExperience, 2000);
+  EXPECT_EQ(Player().multiplayerWins, 7);
+  // The copy A replaced is kept whole beside it.
+  std::vector<std::filesystem::path> kept = Backups(data_.Path(), "player.bytes");
+  ASSERT_FALSE(kept.empty());
+  std::optional<ProtoModels::PlayerModel> old;
+  engine::IoResult<engine::Bytes> bytes = engine::Files::ReadBytes(kept.back());
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(ProtoIO::LoadFromByteStream<ProtoModels::PlayerModel>(engine::ByteView(bytes.value), old));
+  EXPECT_EQ(old->coins, 900);
+}
+
+// What the server holds is refused unless all of it is a save of the list.
+class ServerDataFaultTest : public SyncTest {
+ protected:
+  // Another device's snapshot, uploaded straight through the backend.
+  void StoreOnServer(CloudSyncData save, int id) {
+    auto request = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+    request->AddData(save);
+    request->SetVersionInfo(id, "guid-of-another-device-" + std::to_string(id));
+    Backend::RequestPtr done =
+        RunToCallback([&](Backend::OnComplete cb) { Facade().UpdateCSData(request, cb); }, 3000, 0.05f);
+    ASSERT_EQ(done->status, RequestStatus::Success);
+  }
+  static CloudSyncData::CloudSyncFile File(const std::string& key, const std::string& data) {
+    CloudSyncData::CloudSyncFile file;
+    file.key = key;
+    file.data = data;
+    return file;
+  }
+  std::string PlayerBytesBase64(std::int32_t coins) {
+    ProtoModels::PlayerModel model = Player();
+    model.coins = coins;
+    model.rankExperience = 99999;
+    return engine::Base64Encode(engine::ByteView(*ProtoIO::SerializeToByteArray(&model)));
+  }
+};
+
+TEST_F(ServerDataFaultTest, AKeyOutsideTheListAnEmptyOrUndecodableFileIsNeverWritten) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  Player().coins = 321;
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  const std::optional<engine::Bytes> before = XaFileIO::instance()->Read("player.bytes");
+  struct Case {
+    const char* name;
+    std::vector<CloudSyncData::CloudSyncFile> files;
+    bool refused;  // left open to the player; else the local save is kept or applied
+  };
+  const std::string good = PlayerBytesBase64(5000);
+  const std::vector<Case> cases = {
+      {"a key outside the list", {File("player.bytes", good), File("other.bytes", "AAAA")}, true},
+      {"a key with a folder", {File("player.bytes", good), File("../player.bytes", good)}, true},
+      {"a key with a backslash", {File("player.bytes", good), File("..\\player.bytes", good)}, true},
+      {"a save that is no save", {File("player.bytes", engine::Base64Encode(engine::AsBytes("\xff\xff\xff")))}, false},
+      {"a save that is not Base64", {File("player.bytes", "!!!")}, false},
+      {"an empty save", {File("player.bytes", "")}, false},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloudSyncData save;
+    for (const auto& f : c.files) save.files.push_back(f);
+    StoreOnServer(save, ++id);
+    StartDevice(data_.Path());
+    int raised = 0;
+    Sync()->onConflict += [&](ConflictResolverBase::Conflict&) { ++raised; };
+    Sync()->SynchronizeIfPossible();
+    RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+    std::optional<engine::Bytes> now = XaFileIO::instance()->Read("player.bytes");
+    ASSERT_TRUE(now);
+    std::optional<ProtoModels::PlayerModel> model;
+    ASSERT_TRUE(ProtoIO::LoadFromByteStream<ProtoModels::PlayerModel>(engine::ByteView(*now), model));
+    EXPECT_GE(model->coins, 321) << "the local save is never replaced by what cannot be loaded";
+    EXPECT_EQ(*now, *before);
+    if (c.refused) {
+      EXPECT_EQ(raised, 1) << "the refused snapshot is left open to the player";
+      EXPECT_LT(Sync()->activeSnapshot.serverSnapAcceptedVersion, id);
+    } else {
+      // Nothing loadable on the server: the local save is kept and sent.
+      EXPECT_EQ(raised, 0);
+      EXPECT_TRUE(Sync()->haveLocalChanges());
+    }
+  }
+}
+
+TEST_F(ServerDataFaultTest, ANoResolverSendsNothingAndLeavesTheConflictOpen) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  std::filesystem::remove(assets_ / "XaServerAssets" / "ConflictResolver.json");
+  StartDevice(data_.Path());
+  Player().coins = 9;
+  SavePlayer();
+  server_->ClearPaths();
+  RunSeconds(100);
+  EXPECT_EQ(server_->CountOf("/cs/update"), 0u);
+  EXPECT_TRUE(Sync()->haveLocalChanges()) << "the change stays marked for when a resolver is there";
+}
+
+class BackendFaultTest : public SyncTest {};
+
+TEST_F(BackendFaultTest, EveryBackendFaultLeavesTheSaveAndTheStateAsTheyWere) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  struct Case {
+    const char* name;
+    Fault fault;
+  };
+  for (const Case& c : {Case{"500", Fault::ServerError}, Case{"empty body", Fault::EmptyOk},
+                        Case{"undecodable", Fault::Undecodable}, Case{"dropped", Fault::DropConnection},
+                        Case{"slow past the time-out", Fault::Delay}}) {
+    SCOPED_TRACE(c.name);
+    Player().coins += 10;
+    SavePlayer();
+    const ProtoModels::SnapshotSyncInfo state = Sync()->activeSnapshot;
+    const std::optional<engine::Bytes> save = XaFileIO::instance()->Read("player.bytes");
+    server_->SetFaultDelay(std::chrono::milliseconds(400));
+    server_->SetFault(c.fault, "cs/update");
+    Sync()->lastFinishedRequest.reset();
+    // Real requests with a time-out counted in frame time: 16 s of frames.
+    ASSERT_TRUE(RunUntil([&] { return Sync()->lastFinishedRequest != nullptr; }, 4000, 0.5f));
+    EXPECT_EQ(Sync()->activeSnapshot.serverSnapAcceptedVersion, state.serverSnapAcceptedVersion);
+    EXPECT_EQ(Sync()->activeSnapshot.localGuid, state.localGuid);
+    EXPECT_EQ(XaFileIO::instance()->Read("player.bytes"), save);
+    EXPECT_TRUE(Sync()->haveLocalChanges());
+    server_->SetFault(Fault::None, "cs/update");
+    ASSERT_TRUE(SyncSettles());
+    EXPECT_EQ(StoredPlayer()->coins, Player().coins);
+  }
+}
+
+TEST_F(BackendFaultTest, TheBackendDownChangesNothingAndTheChangeGoesOnceItIsBack) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  Player().coins = 4444;
+  SavePlayer();
+  const std::string url = server_->BaseUrl();
+  server_->Stop();
+  ASSERT_TRUE(RunUntil([&] { return Sync()->lastFinishedRequest != nullptr &&
+                                    Sync()->lastFinishedRequest->status != RequestStatus::Success; }, 4000, 0.5f));
+  EXPECT_TRUE(Sync()->haveLocalChanges());
+  RestartServer();
+  StartDevice(data_.Path());
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(StoredPlayer()->coins, 4444);
+}
+
+TEST_F(BackendFaultTest, ALostConfirmationIsNoConflictWithTheDevicesOwnUpload) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  Player().coins = 1000;
+  SavePlayer();
+  // The device sends its update and the server stores it, but the reply
+  // never arrives: the request goes out as the sync builds it, its answer
+  // is dropped.
+  auto lost = Sync()->CreateRequest();
+  ASSERT_NE(dynamic_cast<Backend::UpdateCloudSyncDataRequest*>(lost.get()), nullptr);
+  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().GetCSData(lost, cb); }, 3000, 0.05f)->status,
+            RequestStatus::Success);
+  ASSERT_EQ(StoredPlayer()->coins, 1000);
+  server_->SetFault(Fault::None);
+  Player().coins = 2000;
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(StoredPlayer()->coins, 2000);
+  EXPECT_TRUE(Backups(data_.Path(), "player.bytes").empty()) << "no conflict was opened";
+}
+
+}  // namespace
+}  // namespace cloudsync_test
