@@ -59,8 +59,8 @@ void BocceGameType::StartGame() {
   if (BocceGameScreen* screen = ga->gameScreen.Get())
     for (int tag = 0; tag < 2; ++tag)
       if (AvatarBox* box = screen->GetAvatarBox(tag)) box->HideFill();
-  ga->gameContainer->StartTurn(turn);
   turn->onComplete = engine::Delegate<void(const BoccePlayer::TurnCompleteArguments&)>(this, &BocceGameType::OnTurnComplete);
+  ga->gameContainer->StartTurn(turn);
 }
 
 std::vector<BallAndLevel> BocceGameType::AvailableBalls(int playerIndex) {
@@ -135,8 +135,8 @@ void BocceGameType::OnSymComplete(BocceSymulationAction* symAction) {
   turn->p1Thrown = standings.sides[0].thrown;
   turn->p2Thrown = standings.sides[1].thrown;
   if (dynamic_cast<BocceAIPlayer*>(next)) turn->endTurnReason = "Computer Turn";
-  container->StartTurn(turn);
   turn->onComplete = engine::Delegate<void(const BoccePlayer::TurnCompleteArguments&)>(this, &BocceGameType::OnTurnComplete);
+  container->StartTurn(turn);
 }
 
 void BocceGameType::OnButtonCallback_PlayerWantsToExit() {

@@ -143,15 +143,15 @@ Vector3 StandingsOrbitDirection(Vector3 palina, Vector3 furthest, float maxAngle
 
 // ------------------------------------------------------------ turn
 
-void BocceTurnAction::OnStart(ActionManager* actionManager) {
+void RoutineAction::OnStart(ActionManager* actionManager) {
   Action::OnStart(actionManager);
   isStarted_ = true;
   isDone_ = false;
-  action = ActionPlayTurn(this, initArgs);
+  action = Run();
   Xa::UpdateEnumerator(action);
 }
 
-void BocceTurnAction::Update() { Xa::UpdateEnumerator(action); }
+void RoutineAction::Update() { Xa::UpdateEnumerator(action); }
 
 void BocceTurnAction::SetPlayerBoxCount(const StartTurnParams& turn, GameArguments* ga) {
   for (int tag = 0; tag < 2; ++tag)
@@ -192,8 +192,9 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
     cam->ShowNormalCamera();
     if (BocceBall* uiBall = ui ? ui->uiBall() : nullptr) cam->SetNormalCameraLayer(uiBall->GetTransform());
   }
-  AvatarBox* box0 = screen ? screen->GetAvatarBox(index) : nullptr;
-  AvatarBox* box1 = screen ? screen->GetAvatarBox((index + 1) % 2) : nullptr;
+  // Held by handle: the routine waits across frames.
+  const engine::Ref<AvatarBox> box0(screen ? screen->GetAvatarBox(index) : nullptr);
+  const engine::Ref<AvatarBox> box1(screen ? screen->GetAvatarBox((index + 1) % 2) : nullptr);
   const engine::DateTime startTime = engine::DateTime::Now();
   if (box0) {
     if (turn->turnHasDuration)
@@ -239,7 +240,7 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
   } else if (ui) {
     Xa::Hide(ui->focusContainer);
   }
-  GameScreenMessage* message = nullptr;
+  engine::Ref<GameScreenMessage> message;
   if (screen) {
     screen->HideMessages();
     screen->HideBallDescriptionContainers();
@@ -265,10 +266,10 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
   }
   while (!move.IsEmpty() && move.Step()) co_yield engine::NextFrame{};
 
-  if (message && message->IsAlive()) message->Hide();
+  if (GameScreenMessage* shown = message.Get()) shown->Hide();
   player->StartTurn(arguments);
   for (;;) {
-    if (turn->turnHasDuration && box0 && box0->IsAlive()) {
+    if (turn->turnHasDuration && box0) {
       const double elapsedMs =
           static_cast<double>((engine::DateTime::Now() - startTime).ticks) / engine::TimeSpan::TicksPerMillisecond;
       const double durationMs = static_cast<double>(turn->turnDuration.ticks) / engine::TimeSpan::TicksPerMillisecond;
@@ -281,9 +282,9 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
   }
 
   player->EndTurn();
-  if (box0 && box0->IsAlive()) box0->HideFill();
-  if (box1 && box1->IsAlive()) box1->HideFill();
-  if (ui) ui->HideFlag();
+  if (box0) box0->HideFill();
+  if (box1) box1->HideFill();
+  if (GameMechanicsUI* hub = HubOf(ga)) hub->HideFlag();
   HidePlayerWidgets(ga);
   if (args.onComplete) args.onComplete();
   BoccePlayer::TurnCompleteArguments done = completion->args;
@@ -312,15 +313,6 @@ void BocceSymulationAction::Init(const SymulationParams& p) {
   stoppedAtSettleCap_ = false;
 }
 
-void BocceSymulationAction::OnStart(ActionManager* actionManager) {
-  Action::OnStart(actionManager);
-  isStarted_ = true;
-  isDone_ = false;
-  action = ActionSymulation(this);
-  Xa::UpdateEnumerator(action);
-}
-
-void BocceSymulationAction::Update() { Xa::UpdateEnumerator(action); }
 
 void BocceSymulationAction::Finish() {
   isDone_ = true;
@@ -330,162 +322,182 @@ void BocceSymulationAction::Finish() {
   }
 }
 
-engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* self) {
-  const BoccePlayer::TurnCompleteArguments turn = self->symParams.turn;
-  GameArguments* ga = self->symParams.gameArguments.get();
-  BocceBall* ball = turn.ball.Get();
-  if (!ga || !ball || !turn.startTurn) {
-    engine::Log::Error("A throw without a match, a ball or a turn");
-    self->Finish();
-    co_return;
-  }
-  GameMechanicsUI* ui = HubOf(ga);
-  BocceGameScreen* screen = ScreenOf(ga);
-  CameraBehaviour* cam = CameraOf(ga);
-  GameContainer* container = ga->gameContainer.Get();
-  const LaunchBallParams launch = turn.launch;
-  const int index = IndexOf(turn.startTurn->player);
-  const bool protectPalina = self->symParams.stopTargetBallFromBeingDestroyed;
-  std::shared_ptr<BallProperties> properties = turn.ballAndLevel.ballProperties();
+// The throw, phase by phase: swing, flight, rolling, rest, standings. The
+// owner routine runs them in this order; each phase is a routine of its own
+// over the throw's context, and every scene object is held by handle and
+// looked up again after each wait.
+namespace {
 
-  // Set-up and swing.
-  HidePlayerWidgets(ga);
-  if (screen)
-    if (BallDescriptionContainer* description = screen->BallDescriptionForPlayer(index))
-      description->Show(turn.ballAndLevel);
-  if (ui) {
+struct ThrowContext {
+  GameArguments* ga = nullptr;  // owned by the action's parameters
+  BoccePlayer::TurnCompleteArguments turn;
+  engine::Ref<BocceBall> ball;
+  LaunchBallParams launch;
+  int index = 0;
+  bool protectPalina = false;
+  bool isPalina = false;
+  bool allBallsThrown = false;
+  std::shared_ptr<BallProperties> properties;
+  engine::Ref<ArrowImage3D> arrow;
+  OutOfPlayWatch outOfPlay;
+  engine::Routine follow;
+
+  GameMechanicsUI* ui() const { return HubOf(ga); }
+  BocceGameScreen* screen() const { return ScreenOf(ga); }
+  CameraBehaviour* cam() const { return CameraOf(ga); }
+  ArtScene* arena() const { return ArenaOf(ga); }
+  GameContainer* container() const { return ga->gameContainer.Get(); }
+};
+
+// Every ball's and prop's post-physics work of a frame, then the
+// out-of-play areas.
+void BallsAfterPhysics(ThrowContext* t) {
+  GameMechanicsUI* ui = t->ui();
+  if (!ui) return;
+  ArtScene* arena = t->arena();
+  for (size_t i = 0; i < ui->balls.size(); ++i) {
+    BocceBall* b = ui->balls[i].Get();
+    if (!b) continue;
+    b->ManualLateUpdate();
+    b->CheckIfInPalinaDestroyArea(arena, t->ga->gameOffset);
+  }
+  for (size_t i = 0; i < ui->props.size(); ++i)
+    if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
+}
+
+// Swing: the ball swings back from the pull to the start of the launch.
+// Ends early, with the ball gone, when the ball is destroyed meanwhile.
+engine::Routine SwingPhase(ThrowContext* t) {
+  const LaunchBallParams& launch = t->launch;
+  HidePlayerWidgets(t->ga);
+  if (BocceGameScreen* screen = t->screen())
+    if (BallDescriptionContainer* description = screen->BallDescriptionForPlayer(t->index))
+      description->Show(t->turn.ballAndLevel);
+  if (GameMechanicsUI* ui = t->ui()) {
     if (FocusContainer* focus = ui->focusContainer.Get()) focus->FadeOut(0.5f);
     ui->HideFlag();
   }
-  if (screen) Xa::Hide(screen->wrongClickContainer);
-  BocceTurnAction::SetPlayerBoxCountAfterTurn(*turn.startTurn, ga);
-  ArrowImage3D* arrow = ui ? ui->arrow.Get() : nullptr;
-  if (arrow) {
-    arrow->ShowStill(launch.intensity, launch.directionOnFloor.Normalized(), launch.position, properties.get(),
+  if (BocceGameScreen* screen = t->screen()) Xa::Hide(screen->wrongClickContainer);
+  BocceTurnAction::SetPlayerBoxCountAfterTurn(*t->turn.startTurn, t->ga);
+  if (GameMechanicsUI* ui = t->ui()) t->arrow = ui->arrow;
+  if (ArrowImage3D* arrow = t->arrow.Get()) {
+    arrow->ShowStill(launch.intensity, launch.directionOnFloor.Normalized(), launch.position, t->properties.get(),
                      launch.angle, launch.accuracyOffset);
     Xa::Show(arrow);
   }
-  const Vector3 p0 = ui ? ui->InitialBallPosition() : launch.position;
-  BocceHumanPlayer::SetBallPosition(ball, launch.position, launch.angle, launch.intensity, p0);
+  GameMechanicsUI* hub = t->ui();
+  const Vector3 p0 = hub ? hub->InitialBallPosition() : launch.position;
+  BocceHumanPlayer::SetBallPosition(t->ball.Get(), launch.position, launch.angle, launch.intensity, p0);
   float time = 0;
   const float inDuration = std::min(
       0.2f, BocceHumanPlayer::DistanceForIntensity(launch.intensity) / std::max(launch.velocity.Magnitude(), 0.001f));
   while (time <= inDuration) {
     time += engine::Time::DeltaTime();
     const float k = engine::Mathf::InverseLerp(0, inDuration, time);
-    BocceHumanPlayer::SetBallPosition(ball, launch.position, launch.angle, engine::Mathf::Lerp(launch.intensity, 0, k),
-                                      p0);
+    BocceHumanPlayer::SetBallPosition(t->ball.Get(), launch.position, launch.angle,
+                                      engine::Mathf::Lerp(launch.intensity, 0, k), p0);
     co_yield engine::NextFrame{};
-    if (!ball->IsAlive()) {
-      self->Finish();
-      co_return;
-    }
+    if (!t->ball) co_return;
   }
+}
 
-  // Launch.
-  ArtScene* arena = ArenaOf(ga);
+// Flight: the ball is launched and flies until its launch has started.
+engine::Routine FlightPhase(ThrowContext* t) {
+  BocceBall* ball = t->ball.Get();
+  ArtScene* arena = t->arena();
   if (arena) arena->ClearBeforeGame();
+  GameMechanicsUI* ui = t->ui();
   if (ui)
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->ClearActiveState(arena);
   ball->SetScale(1.0f);
-  ball->GetTransform()->SetPosition(launch.position);
-  ball->Launch(launch.velocity, launch.torque, properties);
-  const float trailDuration = 2.0f;
+  ball->GetTransform()->SetPosition(t->launch.position);
+  ball->Launch(t->launch.velocity, t->launch.torque, t->properties);
   if (ui)
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->SetTrailAlpha(0);
   ball->SetTrailAlpha(1);
-  OutOfPlayWatch outOfPlay;
-  outOfPlay.Start(ga);
-  while (!ball->isThrown()) co_yield engine::NextFrame{};
+  t->outOfPlay.Start(t->ga);
+  while (t->ball && !t->ball->isThrown()) co_yield engine::NextFrame{};
+}
 
-  // Follow until every ball rests.
-  if (ui) {
+// Rolling: the camera follows the throw until every ball rests (or the
+// settle time runs out and what still moves is stopped where it is).
+engine::Routine RollingPhase(ThrowContext* t) {
+  if (GameMechanicsUI* ui = t->ui()) {
     if (ui->ballMarkers) ui->ballMarkers->Hide();
     Xa::Hide(ui->rangeCircle);
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->skipLateUpdate = true;
   }
-  engine::Routine follow;
+  GameContainer* container = t->container();
+  CameraBehaviour* cam = t->cam();
   if (cam && container && container->currentTargetBall())
-    follow = cam->MoveCameraNew({ball->GetTransform(), container->currentTargetBall()->GetTransform()});
+    t->follow = cam->MoveCameraNew({t->ball->GetTransform(), container->currentTargetBall()->GetTransform()});
+  const float trailDuration = 2.0f;
   const float arrowFadeOut = 0.25f;
-  time = 0;
+  float time = 0;
   bool arrowHidden = false;
-  while (container && !container->isAllBallsNotMoving()) {
-    if (time > kMaxSettleSeconds) {
-      engine::Log::Warning("Balls still moving after " + std::to_string(static_cast<int>(kMaxSettleSeconds)) +
+  for (;;) {
+    container = t->container();
+    if (!container || container->isAllBallsNotMoving()) break;
+    if (time > BocceSymulationAction::kMaxSettleSeconds) {
+      engine::Log::Warning("Balls still moving after " +
+                           std::to_string(static_cast<int>(BocceSymulationAction::kMaxSettleSeconds)) +
                            " s; stopping them where they are");
-      FreezeMovingBodies(ga);
-      self->stoppedAtSettleCap_ = true;
+      FreezeMovingBodies(t->ga);
       break;
     }
     time += engine::Time::DeltaTime();
-    if (ball->IsAlive()) ball->SetTrailAlpha(engine::Mathf::Lerp(1, 0, engine::Mathf::InverseLerp(0, trailDuration, time)));
+    if (BocceBall* ball = t->ball.Get())
+      ball->SetTrailAlpha(engine::Mathf::Lerp(1, 0, engine::Mathf::InverseLerp(0, trailDuration, time)));
     const float arrowN = engine::Mathf::InverseLerp(0, arrowFadeOut, time);
-    if (arrow && arrow->IsAlive() && !arrowHidden) {
+    if (ArrowImage3D* arrow = t->arrow.Get(); arrow && !arrowHidden) {
       arrow->SetAlpha(engine::Mathf::Lerp(1, 0, arrowN));
       if (arrowN >= 1) {
         Xa::Hide(arrow);
         arrowHidden = true;
       }
     }
-    if (ui) {
-      for (size_t i = 0; i < ui->balls.size(); ++i) {
-        BocceBall* b = ui->balls[i].Get();
-        if (!b) continue;
-        b->ManualLateUpdate();
-        b->CheckIfInPalinaDestroyArea(arena, ga->gameOffset);
-      }
-      for (size_t i = 0; i < ui->props.size(); ++i)
-        if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
-    }
-    outOfPlay.Look(ga);
-    if (!follow.IsEmpty()) follow.Step();
-    if (turn.startTurn->isTargetBall && !protectPalina && arena && ball->IsAlive())
-      arena->palinaBounds.SetColorBasedOnBounds(ball->GetTransform()->Position());
+    BallsAfterPhysics(t);
+    t->outOfPlay.Look(t->ga);
+    if (!t->follow.IsEmpty()) t->follow.Step();
+    if (t->isPalina && !t->protectPalina)
+      if (ArtScene* arena = t->arena(); arena && t->ball) arena->palinaBounds.SetColorBasedOnBounds(t->ball->GetTransform()->Position());
     co_yield engine::NextFrame{};
   }
   // The rest is found at the start of a frame's step, before that frame's
   // contacts were read: read them once more, so a ball that came to rest in
   // an out-of-play area is out before the standings are taken.
-  if (ui) {
-    for (size_t i = 0; i < ui->balls.size(); ++i) {
-      BocceBall* b = ui->balls[i].Get();
-      if (!b) continue;
-      b->ManualLateUpdate();
-      b->CheckIfInPalinaDestroyArea(arena, ga->gameOffset);
-    }
-    for (size_t i = 0; i < ui->props.size(); ++i)
-      if (BocceProp* p = ui->props[i].Get()) p->ManualLateUpdate();
-  }
-  outOfPlay.Look(ga);
-  {
-    MatchEvent rest;
-    rest.kind = MatchEvent::Kind::BallAtRest;
-    rest.ball = ball->IsAlive() ? ball->ballIndex() : -1;
-    rest.player = index;
-    rest.palina = turn.startTurn->isTargetBall;
-    Emit(ga, rest);
-  }
-  if (!ball->IsAlive()) {
-    self->Finish();
-    co_return;
-  }
+  BallsAfterPhysics(t);
+  t->outOfPlay.Look(t->ga);
+  MatchEvent rest;
+  rest.kind = MatchEvent::Kind::BallAtRest;
+  rest.ball = t->ball ? t->ball->ballIndex() : -1;
+  rest.player = t->index;
+  rest.palina = t->isPalina;
+  Emit(t->ga, rest);
+}
 
-  // Settle.
-  if (screen) screen->HideBallDescriptionContainers();
-  if (ui)
+// Rest: the balls take their own poses again; a thrown palina is checked
+// against its zone.
+void RestPhase(ThrowContext* t) {
+  if (BocceGameScreen* screen = t->screen()) screen->HideBallDescriptionContainers();
+  if (GameMechanicsUI* ui = t->ui())
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->skipLateUpdate = false;
-  const bool isPalina = turn.startTurn->isTargetBall;
-  if (isPalina && !protectPalina) ball->CheckIfPalinaInBounds(arena, ga->gameOffset);
-  outOfPlay.Look(ga);
-  time = 0;
+  if (t->isPalina && !t->protectPalina) t->ball->CheckIfPalinaInBounds(t->arena(), t->ga->gameOffset);
+  t->outOfPlay.Look(t->ga);
+}
 
-  // Present the result.
-  if (!isPalina && ui) {
+// Standings: after a ball, the leader's range, flag and an orbit around the
+// palina (not after the last throw of the match); after a palina still in
+// play, its distance line.
+engine::Routine StandingsPhase(ThrowContext* t) {
+  GameMechanicsUI* ui = t->ui();
+  if (!ui) co_return;
+  GameArguments* ga = t->ga;
+  if (!t->isPalina) {
     engine::Routine flagRoutine;
     if (Flag3D* flag = ui->flag.Get()) {
       ui->UpdateFlag(ui->balls, ga);
@@ -493,14 +505,15 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       flagRoutine = flag->DoShowFlag();
     }
     const GameMechanicsUI::CircleRangeMeasure measure = ui->GetRangeMeasure(ui->balls, ga);
-    if (measure.isActive() && !self->symParams.IsAllBallsThrown()) {
+    if (measure.isActive() && !t->allBallsThrown) {
+      CameraBehaviour* cam = t->cam();
       engine::Routine circleRoutine;
       ui->UpdateCircleRange(ui->balls, ga);
       ui->UpdateBallMarkers(ui->balls);
       Xa::Hide(ui->rangeCircle);
       if (ui->ballMarkers) ui->ballMarkers->Hide();
       if (RangeCircle* circle = ui->rangeCircle.Get()) circleRoutine = circle->AnimateIn(0.2f, ui->ballMarkers.Get());
-      ball->ShowOutline(cam ? cam->Camera() : nullptr, BPUtil::GetColor(index));
+      t->ball->ShowOutline(cam ? cam->Camera() : nullptr, BPUtil::GetColor(t->index));
       const Vector3 a = measure.targetBall->GetTransform()->Position();
       const Vector3 b = measure.furthestBall->GetTransform()->Position();
       const int yaw = engine::Random::Range(-20, 20);
@@ -512,25 +525,69 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
       if (cam) runner.Add(cam->MoveAroundPole(a, radius, 5, d, 2, 0.6f), 0);
       while (runner.Update()) co_yield engine::NextFrame{};
     }
-  } else if (isPalina && !ball->isRemovedFromGame && ui) {
+  } else if (!t->ball->isRemovedFromGame) {
     if (DistanceLineAnimation* line = ui->distanceLineAnimation.Get()) {
+      ArtScene* arena = t->arena();
+      const Vector3 at = t->ball->GetTransform()->Position();
       DistanceLineAnimation::ShowArgs lineArgs;
-      lineArgs.start = arena ? arena->GetPositionOnFloor(launch.position, 0.01f) : launch.position;
-      lineArgs.end = arena ? arena->GetPositionOnFloor(ball->GetTransform()->Position(), 0.01f)
-                           : ball->GetTransform()->Position();
+      lineArgs.start = arena ? arena->GetPositionOnFloor(t->launch.position, 0.01f) : t->launch.position;
+      lineArgs.end = arena ? arena->GetPositionOnFloor(at, 0.01f) : at;
       lineArgs.artScene = arena;
-      lineArgs.camBeh = cam;
+      lineArgs.camBeh = t->cam();
       engine::Routine lineRoutine = line->ShowEnumerator(lineArgs);
       while (lineRoutine.Step()) co_yield engine::NextFrame{};
-      Xa::Hide(ui->distanceLineAnimation);
+      if (GameMechanicsUI* hub = t->ui()) Xa::Hide(hub->distanceLineAnimation);
     }
   }
+}
+
+}  // namespace
+
+engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* self) {
+  ThrowContext t;
+  t.turn = self->symParams.turn;
+  t.ga = self->symParams.gameArguments.get();
+  t.ball = t.turn.ball;
+  if (!t.ga || !t.ball || !t.turn.startTurn) {
+    engine::Log::Error("A throw without a match, a ball or a turn");
+    self->Finish();
+    co_return;
+  }
+  t.launch = t.turn.launch;
+  t.index = IndexOf(t.turn.startTurn->player);
+  t.protectPalina = self->symParams.stopTargetBallFromBeingDestroyed;
+  t.isPalina = t.turn.startTurn->isTargetBall;
+  t.allBallsThrown = self->symParams.IsAllBallsThrown();
+  t.properties = t.turn.ballAndLevel.ballProperties();
+
+  auto swing = SwingPhase(&t);
+  co_await std::move(swing);
+  if (!t.ball) {
+    self->Finish();
+    co_return;
+  }
+  auto flight = FlightPhase(&t);
+  co_await std::move(flight);
+  if (!t.ball) {
+    self->Finish();
+    co_return;
+  }
+  auto rolling = RollingPhase(&t);
+  co_await std::move(rolling);
+  if (!t.ball) {
+    self->Finish();
+    co_return;
+  }
+  RestPhase(&t);
+  auto standings = StandingsPhase(&t);
+  co_await std::move(standings);
 
   // Finish.
-  if (isPalina) {
-    if (arena) arena->palinaBounds.SetNormalColor();
-  } else if (ball->IsAlive()) {
-    ball->ShowOutline(cam ? cam->Camera() : nullptr, BPUtil::GetColor(index));
+  if (t.isPalina) {
+    if (ArtScene* arena = t.arena()) arena->palinaBounds.SetNormalColor();
+  } else if (BocceBall* ball = t.ball.Get()) {
+    CameraBehaviour* cam = t.cam();
+    ball->ShowOutline(cam ? cam->Camera() : nullptr, BPUtil::GetColor(t.index));
   }
   self->Finish();
 }
@@ -543,15 +600,6 @@ void BocceWinAction::Init(InitArgs args) {
   isDone_ = false;
 }
 
-void BocceWinAction::OnStart(ActionManager* actionManager) {
-  Action::OnStart(actionManager);
-  isStarted_ = true;
-  isDone_ = false;
-  action = ActionSymulation(this);
-  Xa::UpdateEnumerator(action);
-}
-
-void BocceWinAction::Update() { Xa::UpdateEnumerator(action); }
 
 void BocceWinAction::Finish() {
   isDone_ = true;
@@ -601,7 +649,7 @@ engine::Routine BocceWinAction::ActionSymulation(BocceWinAction* self) {
         if (cam) runner.Add(cam->MoveAroundPole(a, radius, 4, d, 4, 0.6f), 0);
         while (runner.Update()) co_yield engine::NextFrame{};
       }
-      if (ui && ui->IsAlive()) ui->UpdateBallMarkers(ui->balls);
+      if (GameMechanicsUI* hub = HubOf(ga)) hub->UpdateBallMarkers(hub->balls);
       break;
     }
     case XaBocce::WinReasonEnum::OtherPlayerDisconnect:

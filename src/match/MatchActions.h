@@ -19,7 +19,20 @@
 #include "src/match/StartTurnParams.h"
 #include "src/records/match/XaBocce.h"
 
-class BocceTurnAction : public Action {
+// An action that runs one routine: made and stepped once on the action's
+// first pass, stepped again on every later pass.
+class RoutineAction : public Action {
+ public:
+  engine::RoutineField action;
+
+  void OnStart(ActionManager* actionManager) override;
+  void Update() override;
+
+ protected:
+  virtual engine::Routine Run() = 0;
+};
+
+class BocceTurnAction : public RoutineAction {
  public:
   struct InitArgs {
     std::shared_ptr<GameArguments> gameArguments;
@@ -27,12 +40,9 @@ class BocceTurnAction : public Action {
     engine::Delegate<void()> onComplete;
   };
 
-  engine::RoutineField action;
   InitArgs initArgs;
 
   void Init(InitArgs args) { initArgs = std::move(args); }
-  void OnStart(ActionManager* actionManager) override;
-  void Update() override;
 
   // Fills both ball counters for the turn.
   static void SetPlayerBoxCount(const StartTurnParams& turn, GameArguments* ga);
@@ -40,11 +50,14 @@ class BocceTurnAction : public Action {
   // palina.
   static void SetPlayerBoxCountAfterTurn(const StartTurnParams& turn, GameArguments* ga);
 
+ protected:
+  engine::Routine Run() override { return ActionPlayTurn(this, initArgs); }
+
  private:
   static engine::Routine ActionPlayTurn(BocceTurnAction* self, InitArgs args);
 };
 
-class BocceSymulationAction : public Action {
+class BocceSymulationAction : public RoutineAction {
  public:
   struct SymulationParams {
     BoccePlayer::TurnCompleteArguments turn;
@@ -63,11 +76,8 @@ class BocceSymulationAction : public Action {
   static constexpr float kMaxSettleSeconds = 30;
 
   SymulationParams symParams;
-  engine::RoutineField action;
 
   void Init(const SymulationParams& p);
-  void OnStart(ActionManager* actionManager) override;
-  void Update() override;
 
   GameArguments* gameArguments() const { return symParams.gameArguments.get(); }
   const std::string& turnId() const { return symParams.turnId; }
@@ -77,13 +87,16 @@ class BocceSymulationAction : public Action {
   // kMaxSettleSeconds.
   bool stoppedAtSettleCap() const { return stoppedAtSettleCap_; }
 
+ protected:
+  engine::Routine Run() override { return ActionSymulation(this); }
+
  private:
   static engine::Routine ActionSymulation(BocceSymulationAction* self);
   void Finish();
   bool stoppedAtSettleCap_ = false;
 };
 
-class BocceWinAction : public Action {
+class BocceWinAction : public RoutineAction {
  public:
   struct InitArgs {
     std::shared_ptr<GameArguments> gameArguments;
@@ -91,13 +104,13 @@ class BocceWinAction : public Action {
     engine::Delegate<void()> onComplete;
   };
 
-  engine::RoutineField action;
   InitArgs initArgs;
 
   void Init(InitArgs args);
-  void OnStart(ActionManager* actionManager) override;
-  void Update() override;
   GameArguments* gameArguments() const { return initArgs.gameArguments.get(); }
+
+ protected:
+  engine::Routine Run() override { return ActionSymulation(this); }
 
  private:
   static engine::Routine ActionSymulation(BocceWinAction* self);

@@ -93,8 +93,8 @@ void PracticeAimingGameType::StartGameTurn() {
   if (BocceGameScreen* screen = ga->gameScreen.Get())
     for (int tag = 0; tag < 2; ++tag)
       if (AvatarBox* box = screen->GetAvatarBox(tag)) box->HideFill();
-  ga->gameContainer->StartTurn(turn);
   turn->onComplete = TurnDone(this, &PracticeAimingGameType::OnTurnComplete);
+  ga->gameContainer->StartTurn(turn);
   progress = TutorialProgress{};
   tutorialAction = TutorialAction(this);
 }
@@ -171,8 +171,8 @@ void PracticeAimingGameType::OnSymComplete(BocceSymulationAction* symAction) {
     EndGame();
     return;
   }
-  container->StartTurn(turn);
   turn->onComplete = TurnDone(this, &PracticeAimingGameType::OnTurnComplete);
+  container->StartTurn(turn);
 }
 
 void PracticeAimingGameType::OnButtonCallback_PlayerWantsToExit() {
@@ -193,8 +193,9 @@ void PracticeAimingGameType::OnButtonCallback_PlayerWantsToExit() {
 
 engine::Routine PracticeAimingGameType::TutorialAction(PracticeAimingGameType* self) {
   auto* player = dynamic_cast<BocceHumanPlayer*>(self->ga->players.empty() ? nullptr : self->Player(0));
-  GameMechanicsUI* ui = self->ga->ui.Get();
-  BocceGameScreen* screen = self->ga->gameScreen.Get();
+  // Held by handle: the routine waits across frames.
+  const engine::Ref<GameMechanicsUI> ui = self->ga->ui;
+  const engine::Ref<BocceGameScreen> screen = self->ga->gameScreen;
   if (!player || !ui) co_return;
   TutorialProgress& p = self->progress;
   auto hideHand = [screen] {
@@ -226,6 +227,7 @@ engine::Routine PracticeAimingGameType::TutorialAction(PracticeAimingGameType* s
       co_yield engine::NextFrame{};
       continue;
     }
+    if (!ui) co_return;
     if (ui->balls.size() >= 3 && p.isAiminigChanged) break;
     const XaBocce::PlayerControl c = player->GetPlayerControl();
     if (c.State != State::Aiming) {

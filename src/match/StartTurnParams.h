@@ -1,8 +1,7 @@
 #pragma once
 // One turn as a game type decides it (GameContainer::StartTurnParams), and
 // how a match ended (BocceGameScreen::EndGameState). Turns are shared
-// objects: the rules may set a turn's onComplete after starting it, since
-// the turn action reads it only when the turn ends.
+// objects; the rules give a turn's completion (onComplete) with the turn.
 #include <string>
 #include <vector>
 

@@ -346,3 +346,75 @@ TEST_F(ScreenTest, PropsThatNeverRestAreStoppedAndTheMatchStarts) {
 
 }  // namespace
 }  // namespace match_test
+
+namespace match_test {
+namespace {
+
+// A snapshot applied while a throw is under way (as online play does) that
+// no longer holds the thrown ball: the ball is destroyed at once, and the
+// throw ends without touching it again, whatever its phase (swing, flight,
+// rolling, standings); the match goes on with the next turn.
+class DestroyedMidThrowTest : public MatchFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DestroyedMidThrowTest, TheThrowEndsAndTheMatchGoesOn) {
+  ArtScene* arena = BuildFlatArena();
+  // The palina set down, then balls that roll a while.
+  auto turns = std::make_shared<int>(0);
+  auto p0 = Player([turns](const BoccePlayer::StartTurnArguments&) {
+    if ((*turns)++ == 0) return RestAt(0, 14);
+    LaunchBallParams l = RestAt(0.2f, 8);
+    l.velocity = {0, 0, 5};
+    return l;
+  });
+  auto p1 = Player(RestingPlaces({{0.3f, 13}, {-0.3f, 13}, {0, 13.5f}}));
+  auto ga = NewMatch(arena, {p0, p1});
+  screen->Show(ga, nav);
+
+  // Frames until the first ball after the palina is thrown.
+  engine::Ref<BocceBall> thrown;
+  for (int i = 0; i < 60 * 60 && !thrown; ++i) {
+    engine::Loop::Frame(kDt);
+    if (GameContainer* c = ga->gameContainer.Get())
+      for (const MatchEvent& e : c->events.OfLastFrame())
+        if (e.kind == MatchEvent::Kind::BallThrown && !e.palina) thrown = c->GetBall(e.ball);
+  }
+  ASSERT_TRUE(thrown.IsLive());
+  GameContainer* container = ga->gameContainer.Get();
+  ASSERT_NE(container, nullptr);
+  // A negative count: that many frames after the ball came to rest.
+  bool atRest = false;
+  for (int i = 0; GetParam() >= 0 ? i < GetParam() : i < 60 * 60; ++i) {
+    engine::Loop::Frame(kDt);
+    for (const MatchEvent& e : container->events.OfLastFrame()) {
+      ASSERT_NE(e.kind, MatchEvent::Kind::TurnStarted) << "still in the throw";
+      atRest = atRest || e.kind == MatchEvent::Kind::BallAtRest;
+    }
+    if (atRest && GetParam() < 0) {
+      for (int k = 0; k < -GetParam(); ++k) engine::Loop::Frame(kDt);
+      break;
+    }
+  }
+  ASSERT_EQ(atRest, GetParam() < 0);
+  XaBocce::WorldState world = container->CreateWorldState();
+  ASSERT_EQ(world.Balls.size(), 2u);
+  world.Balls.pop_back();
+  ASSERT_TRUE(container->SetWorldState(&world));
+  EXPECT_TRUE(thrown.IsDestroyed());
+
+  bool nextTurn = false;
+  for (int i = 0; i < 60 * 60 && !nextTurn; ++i) {
+    engine::Loop::Frame(kDt);
+    for (const MatchEvent& e : container->events.OfLastFrame())
+      nextTurn = nextTurn || e.kind == MatchEvent::Kind::TurnStarted;
+  }
+  EXPECT_TRUE(nextTurn) << "the throw ended and the rules went on";
+  EXPECT_EQ(hub->balls.size(), 2u) << "the palina and the next turn's ball";
+  EXPECT_TRUE(RunToWinScreen()) << "the match still ends";
+}
+
+// Frames after the throw began: in the swing, in flight, rolling; and
+// frames after the rest, while the standings are shown.
+INSTANTIATE_TEST_SUITE_P(Phases, DestroyedMidThrowTest, ::testing::Values(0, 3, 20, -10));
+
+}  // namespace
+}  // namespace match_test
