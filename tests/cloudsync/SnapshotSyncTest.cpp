@@ -72,6 +72,19 @@ TEST_F(SnapshotSyncTest, AChangeIsSentAfterThirtySecondsAsSnapshotZeroAndTheConf
   EXPECT_TRUE(server_->Paths().empty());
 }
 
+TEST_F(SnapshotSyncTest, AChangeMarkedBeforeTheProcessEndsIsSentByTheNextStart) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  Player().coins = 606;
+  SavePlayer();
+  // The process ends before any exchange: the mark was saved with the write.
+  StartDevice(data_.Path());
+  ASSERT_NE(Sync(), nullptr);
+  EXPECT_TRUE(Sync()->haveLocalChanges());
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(StoredPlayer()->coins, 606);
+}
+
 TEST_F(SnapshotSyncTest, AWriteDuringTheExchangeStaysPendingAndGoesWithTheNext) {
   SavePlayer();
   ASSERT_TRUE(SyncSettles());
