@@ -9,6 +9,7 @@
 #include "src/content/ConfigBase.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/XaApplication.h"
+#include "src/economy/LootBoxesDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
 #include "src/profile/XaPlayerSettings.h"
 
@@ -50,6 +51,8 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   engine::StreamingAssets::SetPath({});
   engine::Application::SetPlaying(true);
   RegisterContentTypes();
+  // The main configuration carries the box catalogue.
+  RegisterEconomyTypes();
   // Cloud-aware saves go through the configured sync mode (local by default).
   XaFileIOCloudSync::Install();
   error = CheckResources(engine::Resources::Root());

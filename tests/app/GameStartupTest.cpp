@@ -1,0 +1,37 @@
+// What the game's own start-up makes ready for the screens after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameStartup.h"
+#include "engine/core/Loop.h"
+#include "engine/routine/Routine.h"
+#include "src/content/MainConfig.h"
+#include "src/economy/LootBoxesDB.h"
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+TEST(GameStartupTest, TheMainConfigurationLoadedAfterStartUpCarriesTheBoxCatalogue) {
+  engine::Loop::Reset();
+  doubles::TempFolder data;
+  std::string error;
+  std::unique_ptr<shell::GameStartup> game = shell::GameStartup::Start(data.Path(), {}, error);
+  ASSERT_TRUE(game) << error;
+
+  MainConfig::Loader loader;
+  engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Local);
+  for (int frame = 0; frame < 60 * 120 && load.Step(); ++frame) engine::Loop::Frame(1.0f / 60);
+  ASSERT_TRUE(loader.IsDone && !loader.IsError && loader.config);
+
+  // Read as the game's own type, not as a bare document: the box slots and
+  // the loot road work from it.
+  LootBoxesDB* boxes = LootBoxesDB::Of(*loader.config);
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_FALSE(boxes->dropRates.empty()) << "the shipped drop table";
+
+  engine::Loop::Reset();
+  game.reset();
+}
+
+}  // namespace
