@@ -11,6 +11,7 @@ BOCCE_PACKAGES=(
   nlohmann-json3-dev
   libsqlite3-dev
   libzip-dev
+  libpng-dev libjpeg62-turbo-dev
   clang libclang-rt-14-dev
 )
 
