@@ -181,6 +181,19 @@ bool WalletManager::SetCurrency(CurrencyType type, int ammount) {
   return true;
 }
 
+bool WalletManager::RestoreCurrency(CurrencyType type, std::int64_t count) {
+  if (count < 0 || count > INT32_MAX) {
+    engine::Log::Error("RestoreCurrency: a count out of range");
+    return false;
+  }
+  if (Refuse("RestoreCurrency", type, 0)) return false;
+  Slot slot = SlotFor(type);
+  *slot.plain = ToCount(count);
+  StoreSecure(*slot.secure, count);
+  DoOnSave();
+  return true;
+}
+
 int WalletManager::MaxCurrencyCount(CurrencyType type) {
   switch (type) {
     case CurrencyType::coins:

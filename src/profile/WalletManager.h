@@ -66,6 +66,9 @@ class WalletManager {
   bool ReceiveCurrency(CurrencyType type, int ammount) { return AddCurrency(type, ammount); }
   // Sets the count, capped; true when set.
   bool SetCurrency(CurrencyType type, int ammount);
+  // Puts back a count the wallet held before (undoing a payment), even
+  // above the cap; true when set.
+  bool RestoreCurrency(CurrencyType type, std::int64_t count);
 
   // The cap from the configuration; 0 for any other value.
   int MaxCurrencyCount(CurrencyType type);
