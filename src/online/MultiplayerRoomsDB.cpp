@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/Assets.h"
 #include "src/content/MainConfig.h"
+#include "src/economy/LootBoxesBackend.h"
+#include "src/economy/LootBoxesDB.h"
 #include "src/foundation/Xa.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -32,24 +34,13 @@ void ReadField(const nlohmann::json& room, const char* key, T& out, const std::s
 }
 
 SingleCurrencyPrice ReadPrice(const nlohmann::json& room, const char* key, const std::string& where) {
-  SingleCurrencyPrice price;
   auto it = room.find(key);
-  if (it == room.end() || it->is_null()) return price;
-  if (!it->is_object()) Fail(where, std::string("\"") + key + "\" must be an object");
-  const std::string field = where + " " + key;
-  if (auto c = it->find("cost"); c != it->end()) {
-    if (!c->is_number_integer() || c->get<int64_t>() < 0 || c->get<int64_t>() > INT32_MAX)
-      Fail(field, "the cost must be a whole number from 0");
-    price.cost = c->get<int32_t>();
+  if (it == room.end() || it->is_null()) return SingleCurrencyPrice();
+  try {
+    return SingleCurrencyPrice::FromJson(*it);
+  } catch (const std::invalid_argument& e) {
+    Fail(where + " " + key, e.what());
   }
-  if (auto c = it->find("currency"); c != it->end()) {
-    const std::string name = c->is_string() ? c->get<std::string>() : std::string();
-    if (name == "coins") price.currency = CurrencyType::coins;
-    else if (name == "xadollars") price.currency = CurrencyType::xadollars;
-    else if (name == "diamonds") price.currency = CurrencyType::diamonds;
-    else Fail(field, "unknown currency");
-  }
-  return price;
 }
 
 XaPlayerSettings* Settings() { return XaPlayerSettings::instance(); }
@@ -57,6 +48,21 @@ XaPlayerSettings* Settings() { return XaPlayerSettings::instance(); }
 }  // namespace
 
 // ---------------------------------------------------------------- room
+
+void MultiplayerRoomsDB::Room::GiveNextBox(XaPlayerSettings& settings, const GameArguments& ga,
+                                           GameArguments::Winnings& winnings) const {
+  LootBoxesDB* boxesDB = ga.mainConfig ? LootBoxesDB::Of(*ga.mainConfig) : nullptr;
+  if (!boxesDB) return;
+  LootBoxesBackend& boxes = LootBoxesBackend::Of(settings);
+  LootBoxSpace* space = boxes.FirstFreeSpace(*boxesDB);
+  if (!space) return;  // every slot is taken: no box
+  const LootBoxesDB::BoxDropRates::Box* next = boxes.GetNextBox(*boxesDB);
+  if (!next) return;
+  next->PlaceInSpace(*space, lootSeason_);
+  // The catalogue outlives the win screen that shows the descriptor.
+  if (LootBoxesDB::BoxDescriptor* box = space->GetBox(*boxesDB))
+    winnings.box = BoxDescriptorHandle(std::shared_ptr<const void>(), box);
+}
 
 void MultiplayerRoomsDB::Room::Init(MultiplayerRoomsDB* db) {
   roomsDb = db;
@@ -146,6 +152,8 @@ bool MultiplayerRoomsDB::Room::OnMatchStart(GameArguments* ga) {
   d->timesPlayed += 1;
   ga->roomTrophiesAtStart = d->trophiesWon;
   settings->roomDataBackend()->lastRoomPlayedName = id;
+  LootBoxesBackend& boxes = LootBoxesBackend::Of(*settings);
+  if (boxes.highestSeasonReached() < lootSeason_) boxes.SetHighestSeasonReached(lootSeason_);
   d->trophiesWon = std::max(0, d->trophiesWon + losesTrophy);
   started_ = true;
   Save();
@@ -182,6 +190,7 @@ std::shared_ptr<GameArguments::Winnings> MultiplayerRoomsDB::Room::OnMatchEnd(co
       d->wonGames += 1;
       d->wonGamesInRow += 1;
       d->maxWonGameInRow = std::max(d->maxWonGameInRow, d->wonGamesInRow);
+      GiveNextBox(*settings, ga, *winnings);
       all->wonGamesInRow += 1;
       all->maxWonGameInRow = std::max(all->maxWonGameInRow, all->wonGamesInRow);
       // Only coins count as coins won.

@@ -22,6 +22,7 @@
 #include "src/records/save/RoomRecords.h"
 
 class MainConfig;
+class XaPlayerSettings;
 
 class MultiplayerRoomsDB : public engine::SettingsAsset {
  public:
@@ -80,6 +81,8 @@ class MultiplayerRoomsDB : public engine::SettingsAsset {
     std::shared_ptr<GameArguments::Winnings> OnMatchEnd(const MatchEndArguments& endArguments);
 
    private:
+    // The next box of the drop sequence into the first free slot.
+    void GiveNextBox(XaPlayerSettings& settings, const GameArguments& ga, GameArguments::Winnings& winnings) const;
     // What the start took from the wallet, so a cancel gives back exactly
     // that even above the currency's cap.
     int64_t feePaidAtStart_ = 0;

@@ -7,6 +7,8 @@
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Application.h"
 #include "src/content/MainConfig.h"
+#include "src/economy/LootBoxesBackend.h"
+#include "src/economy/LootBoxesDB.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -52,6 +54,7 @@ class RoomsTest : public profile_test::ProfileTest {
 
   std::shared_ptr<GameArguments::Winnings> Play(Room& room, EndType end) {
     GameArguments ga;
+    ga.mainConfig = config;
     room.HookToGameArgumentsCallbacks(ga);
     ga.onMatchStart(&ga);
     MatchEndArguments args;
@@ -60,9 +63,50 @@ class RoomsTest : public profile_test::ProfileTest {
     return ga.onMatchEnd(args);
   }
 
+  // A main configuration whose box catalogue drops Box1, Box2, then Box1.
+  void UseBoxes() {
+    boxes = std::make_unique<LootBoxesDB>();
+    auto loot = nlohmann::json{{"durationTillOpen", {{"minutes", 60}}}, {"coinsRange", {{"min", 5}, {"max", 9}}}};
+    boxes->FromJson({{"boxes",
+                      {{{"type", "Box1"}, {"variations", {{{"subtype", "Normal"}, {"seasonLoot", {loot, loot, loot}}}}}},
+                       {{"type", "Box2"}, {"variations", {{{"seasonLoot", {loot, loot, loot}}}}}}}},
+                     {"dropRates",
+                      {{{"predefinedStartBoxes", {{{"boxType", "Box1"}}, {{"boxType", "Box2"}}}},
+                        {"boxes", {{{"boxType", "Box1"}}}}}}}});
+    config = engine::GameObject::Create("config")->AddComponent<MainConfig>();
+    config->boxesDB = boxes.get();
+  }
+
   ArtSceneDB arenas;
   MultiplayerRoomsDB db;
+  std::unique_ptr<LootBoxesDB> boxes;
+  MainConfig* config = nullptr;
 };
+
+TEST_F(RoomsTest, AWinPlacesTheNextBoxOnlyWhileASlotIsFree) {
+  UseBoxes();
+  Room& room = AddRoom("r1", 0, 100);
+  room.lootSeason_ = 2;
+  LootBoxesBackend& slots = LootBoxesBackend::Of(Settings());
+  const int total = slots.TotalNumberOfSpaces(*boxes);
+  ASSERT_GT(total, 0);
+  for (int i = 0; i < total; ++i) {
+    auto winnings = Play(room, EndType::Won);
+    ASSERT_TRUE(winnings->box) << "win " << i;
+    EXPECT_EQ(winnings->season, 2);
+    EXPECT_EQ(slots.LootSpaces(*boxes)[i]->GetBox(*boxes), winnings->box.get());
+  }
+  EXPECT_EQ(slots.FirstFreeSpace(*boxes), nullptr);
+  EXPECT_EQ(slots.highestSeasonReached(), 2);
+  const int64_t coins = Coins();
+  const int trophies = room.wonTrophyCount();
+  auto full = Play(room, EndType::Won);
+  EXPECT_FALSE(full->box);
+  EXPECT_EQ(Coins(), coins + 100);
+  EXPECT_EQ(room.wonTrophyCount(), std::min(20, trophies + 3));
+  EXPECT_EQ(room.data()->wonGames, total + 1);
+  EXPECT_FALSE(Play(room, EndType::Lost)->box);
+}
 
 TEST_F(RoomsTest, TheServerRoomNameJoinsBaseTokenArenaAndVersion) {
   struct Case {
