@@ -10,6 +10,7 @@
 #include "src/content/ContentTypes.h"
 #include "src/content/XaApplication.h"
 #include "src/economy/LootBoxesDB.h"
+#include "src/online/MultiplayerRoomsDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
 #include "src/profile/XaPlayerSettings.h"
 
@@ -53,6 +54,8 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   RegisterContentTypes();
   // The main configuration carries the box catalogue.
   RegisterEconomyTypes();
+  // ... and the rooms catalogue.
+  RegisterOnlineTypes();
   // Cloud-aware saves go through the configured sync mode (local by default).
   XaFileIOCloudSync::Install();
   error = CheckResources(engine::Resources::Root());

@@ -8,6 +8,7 @@
 #include "engine/routine/Routine.h"
 #include "src/content/MainConfig.h"
 #include "src/economy/LootBoxesDB.h"
+#include "src/online/MultiplayerRoomsDB.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -29,6 +30,9 @@ TEST(GameStartupTest, TheMainConfigurationLoadedAfterStartUpCarriesTheBoxCatalog
   LootBoxesDB* boxes = LootBoxesDB::Of(*loader.config);
   ASSERT_NE(boxes, nullptr);
   EXPECT_FALSE(boxes->dropRates.empty()) << "the shipped drop table";
+  MultiplayerRoomsDB* rooms = MultiplayerRoomsDB::Of(*loader.config);
+  ASSERT_NE(rooms, nullptr);
+  EXPECT_FALSE(rooms->visibleRooms().empty()) << "the shipped rooms";
 
   engine::Loop::Reset();
   game.reset();
