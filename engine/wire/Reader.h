@@ -75,7 +75,10 @@ class Reader {
   // Replaces `text` with the length-delimited value.
   void ReadString(std::string& text) {
     const int length = ReadLength();
-    if (!in_.ReadString(&text, length)) [[unlikely]] Fail(ErrorKind::Truncated, "text");
+    // The value lies inside the input (ReadLength checked it): copied
+    // straight from there, without clearing the text's room first.
+    text.assign(reinterpret_cast<const char*>(base_) + in_.CurrentPosition(), static_cast<std::size_t>(length));
+    in_.Skip(length);
   }
   // Appends the length-delimited value to `bytes`.
   void AppendBytes(Bytes& bytes);

@@ -21,6 +21,21 @@ void Writer::PatchLongLength(std::size_t start, std::size_t length) {
   ptr_ += extra;
 }
 
+void Writer::MoveBody(std::size_t start, std::size_t reserved, std::size_t size, std::size_t length) {
+  if (size > reserved) Need(size - reserved);
+  std::uint8_t* body = buf_.data() + start + reserved;
+  std::memmove(buf_.data() + start + size, body, length);
+  PutVarint(buf_.data() + start, static_cast<std::uint64_t>(length));
+  ptr_ = buf_.data() + start + size + length;
+}
+
+Bytes Writer::ReleaseRoom() {
+  Bytes out = std::move(buf_);
+  buf_ = Bytes();
+  ptr_ = end_ = nullptr;
+  return out;
+}
+
 Bytes Writer::Release() {
   buf_.resize(Position());
   Bytes out = std::move(buf_);

@@ -144,11 +144,34 @@ class Writer {
     if (size != 0) std::memcpy(ptr_, data, size);
     ptr_ += size;
   }
+  // The write position itself, for a loop that keeps it in a register (the
+  // bytes it stores could otherwise be taken to change the writer): Reserve,
+  // take it, write through it, hand back where it ended.
+  [[gnu::always_inline]] std::uint8_t* Cursor() { return ptr_; }
+  [[gnu::always_inline]] void SetCursor(std::uint8_t* p) { ptr_ = p; }
   // A sub-message's reserved length byte; Reserve must have made room for it.
   [[gnu::always_inline]] SubMessage PutSubMessageStart() {
     SubMessage token{Position()};
     ++ptr_;
     return token;
+  }
+  // A sub-message whose length gets `reserved` bytes (1 to 5) of the room
+  // Reserve made. The end writes the length in its shortest form, moving the
+  // body when it needs fewer or more bytes, and returns the bytes it took.
+  [[gnu::always_inline]] SubMessage PutSubMessageStart(std::size_t reserved) {
+    SubMessage token{Position()};
+    ptr_ += reserved;
+    return token;
+  }
+  [[gnu::always_inline]] std::size_t EndSubMessage(SubMessage token, std::size_t reserved) {
+    const std::size_t length = Position() - token.start - reserved;
+    const std::size_t size = VarintSize(length);
+    if (size == reserved) [[likely]] {
+      PutVarint(buf_.data() + token.start, static_cast<std::uint64_t>(length));
+    } else {
+      MoveBody(token.start, reserved, size, length);
+    }
+    return size;
   }
 
   // --- output
@@ -156,6 +179,9 @@ class Writer {
   ByteView View() const { return {buf_.data(), Position()}; }
   // The buffer holding exactly what was written; the writer is empty after.
   Bytes Release();
+  // The buffer with all its room (what was written and beyond), to be handed
+  // to a later Writer: it then starts without clearing that room again.
+  Bytes ReleaseRoom();
 
  private:
   static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian host");
@@ -180,6 +206,7 @@ class Writer {
   }
   void Grow(std::size_t n);
   void PatchLongLength(std::size_t start, std::size_t length);
+  void MoveBody(std::size_t start, std::size_t reserved, std::size_t size, std::size_t length);
 
   Bytes buf_;
   std::uint8_t* ptr_ = nullptr;

@@ -11,9 +11,12 @@
 // field once in declaration order, since writers emit them so, and anything
 // else (repeats out of order, packed lists, unknown fields) falls back to a
 // general loop.
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -128,11 +131,18 @@ template <Record R>
 struct Elem<R> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
-  static constexpr std::size_t kMaxBytes = 1;  // the length byte; the body reserves its own room
+  static constexpr std::size_t kMaxBytes = 5;  // the length; the body reserves its own room
   static void Put(Writer& w, const R& v) {
-    const auto sub = w.PutSubMessageStart();
+    // The length's size is guessed from the last record of this type written,
+    // so a long body (a layer of a network, a leaderboard) is written in place
+    // instead of moved up behind its length; a wrong guess only moves it.
+    // The guess changes no byte of the output.
+    static std::atomic<std::uint8_t> guess{1};
+    const std::size_t reserved = guess.load(std::memory_order_relaxed);
+    const auto sub = w.PutSubMessageStart(reserved);
     Codec<R>::Write(v, w);
-    w.EndSubMessage(sub);
+    const std::size_t used = w.EndSubMessage(sub, reserved);
+    if (used != reserved) [[unlikely]] guess.store(static_cast<std::uint8_t>(used), std::memory_order_relaxed);
   }
   static void Get(Reader& r, R& v) {  // into the current record: the two merge
     const auto limit = r.BeginSubMessage();
@@ -200,6 +210,12 @@ struct FieldCodec {
                 "only numbers, flags, enumerations and texts are always written");
 
   static constexpr std::size_t kTagBytes = engine::wire::VarintSize(kTag);
+  static constexpr std::array<std::uint8_t, kTagBytes> kTagBytesArray = [] {
+    std::array<std::uint8_t, kTagBytes> out{};
+    std::uint32_t t = kTag;
+    for (std::size_t i = 0; i < kTagBytes; ++i, t >>= 7) out[i] = static_cast<std::uint8_t>((t & 0x7f) | (i + 1 < kTagBytes ? 0x80 : 0));
+    return out;
+  }();
 
   // One Reserve per field, then the header and the value unchecked.
   [[gnu::always_inline]] static void Put(Writer& w, const X& x) {
@@ -212,6 +228,24 @@ struct FieldCodec {
     E::Put(w, x);
   }
 
+  // Every element, whatever its value; room for a list of fixed-size numbers
+  // is made once.
+  template <class L>
+  [[gnu::always_inline]] static void WriteList(Writer& w, const L& list) {
+    if constexpr (std::is_floating_point_v<X>) {
+      w.Reserve(list.size() * (kTagBytes + sizeof(X)));
+      std::uint8_t* p = w.Cursor();
+      for (const X& x : list) {
+        std::memcpy(p, kTagBytesArray.data(), kTagBytes);
+        std::memcpy(p + kTagBytes, &x, sizeof(X));  // little-endian host, as the writer checks
+        p += kTagBytes + sizeof(X);
+      }
+      w.SetCursor(p);
+    } else {
+      for (const X& x : list) Put(w, x);
+    }
+  }
+
   [[gnu::always_inline]] static void Write(const C& record, Writer& w) {
     const M& v = record.*F::kMember;
     if constexpr (kCategory == Category::Scalar) {
@@ -221,11 +255,9 @@ struct FieldCodec {
     } else if constexpr (kCategory == Category::Optional) {
       if (v.has_value()) Put(w, *v);
     } else if constexpr (kCategory == Category::AbsentList) {
-      if (v.has_value()) {
-        for (const X& x : *v) Put(w, x);
-      }
+      if (v.has_value()) WriteList(w, *v);
     } else {
-      for (const X& x : v) Put(w, x);  // every element, whatever its value
+      WriteList(w, v);
     }
   }
 
@@ -254,7 +286,11 @@ struct FieldCodec {
     } else if constexpr (kScalarElement) {
       X x{};
       E::Get(r, x);  // an enumeration is range-checked before anything is added
-      ListOf(record).push_back(x);
+      auto& list = ListOf(record);
+      // Number lists come in runs: room for a few at the first spares the
+      // smallest steps of growth.
+      if (list.capacity() == 0) list.reserve(64 / sizeof(X));
+      list.push_back(x);
     } else {
       E::Get(r, ListOf(record).emplace_back());
     }

@@ -104,12 +104,12 @@ Result<Bytes> EncodeWith(F&& write) {
   try {
     write(writer);
   } catch (const engine::wire::WireException& e) {
-    detail::ReturnScratch(writer.Release());
+    detail::ReturnScratch(writer.ReleaseRoom());
     return e.error();
   }
   const ByteView view = writer.View();
   Bytes out(view.begin(), view.end());
-  detail::ReturnScratch(writer.Release());
+  detail::ReturnScratch(writer.ReleaseRoom());
   return out;
 }
 

@@ -100,6 +100,20 @@ TEST(Leaderboards, GoldenBytes) {
   EXPECT_EQ(Enc(lead), B({0x18, 0x80, 0x80, 0x80, 0x80, 0x10}));
 }
 
+TEST(Leaderboards, SubRecordLengthsOfEverySizeInOneList) {
+  // Lengths of one, two and three bytes, one after another in both
+  // directions: each written in its shortest form, the bodies in place.
+  Lead lead;
+  Bytes expected;
+  for (std::size_t size : {3u, 300u, 20000u, 5u, 20000u, 200u, 100u}) {
+    auto& board = lead.leaderboards.emplace_back();
+    board.name = std::string(size, 'n');
+    expected = Cat({expected, Sub(2, Text(1, board.name))});
+  }
+  EXPECT_EQ(Enc(lead), expected);
+  EXPECT_EQ(Enc(Dec<Lead>(expected)), expected);
+}
+
 TEST(Leaderboards, RowKeepsItsUndefinedNumbersAfterField20) {
   // Field 15 lies in the row's gap (12 to 19).
   const Bytes input = Cat({Text(1, "ann"), Text(15, "x"), Text(20, "2")});
