@@ -170,9 +170,6 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   RegisterContentTypes();
   RegisterPhysicsTypes();
-  const MatchScene scene = MatchScene::Build();
-  engine::Loop::Frame(kFrame);  // the navigation starts
-
   // The main configuration from the embedded bundle.
   MainConfig::Loader configLoader;
   {
@@ -201,6 +198,11 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     teardown();
     return report;
   }
+
+  // The navigation's start reads (and on a first run writes) the save, so
+  // it starts only once the match can be played.
+  const MatchScene scene = MatchScene::Build();
+  engine::Loop::Frame(kFrame);
 
   settings = game->Settings();
   auto human = std::make_shared<BocceHumanPlayer>();

@@ -57,3 +57,13 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+Camera* Camera::main() {
+  for (Camera* camera : FindObjectsOfType<Camera>())
+    if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -24,6 +24,10 @@ class Camera : public Cloneable<Camera> {
   float farClipPlane = 1000.0f;
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units
+  bool isMain = false;            // the camera of the 3D world
+
+  // The first live main camera on an active object, or null.
+  static Camera* main();
 
   float Aspect() const;
   int PixelWidth() const { return Screen::Width(); }

@@ -13,6 +13,7 @@ struct InputState {
   Vector2 position;
   Vector2 frameStart;       // position at the start of stampFrame
   int64_t stampFrame = -1;  // frame the last event belongs to
+  int64_t escapeFrame = -1;  // frame the last escape press belongs to
   bool hooked = false;
 };
 InputState& S() {
@@ -62,6 +63,17 @@ void Input::PointerUp(Vector2 position) {
   s.pressed = false;
   s.upFrame = TargetFrame();
 }
+
+void Input::KeyDown(KeyCode key) {
+  InputState& s = S();
+  if (!s.hooked) {
+    s.hooked = true;
+    Loop::AddResetHook([] { Input::Reset(); });
+  }
+  if (key == KeyCode::Escape) s.escapeFrame = TargetFrame();
+}
+
+bool Input::GetKeyDown(KeyCode key) { return key == KeyCode::Escape && S().escapeFrame == Time::FrameCount(); }
 
 bool Input::PointerWentDown() { return S().downFrame == Time::FrameCount(); }
 bool Input::PointerWentUp() { return S().upFrame == Time::FrameCount(); }

@@ -18,8 +18,17 @@ struct Touch {
   TouchPhase phase = TouchPhase::Stationary;
 };
 
+// Keys the game reads; the phone's back button arrives as Escape.
+enum class KeyCode { Escape };
+
 class Input {
  public:
+  // Injection of a key press, belonging to the next frame like a pointer
+  // event.
+  static void KeyDown(KeyCode key);
+  // The key went down in this frame.
+  static bool GetKeyDown(KeyCode key);
+
   // Injection.
   static void PointerDown(Vector2 position);
   static void PointerMove(Vector2 position);

@@ -23,6 +23,7 @@ class Material : public SettingsAsset {
  public:
   std::string shader;
   Color color = Color::White();
+  Vector2 mainTextureOffset;
   std::map<std::string, float> floats;
   std::map<std::string, Vector4> vectors;
   std::map<std::string, std::string> textures;

@@ -1,5 +1,6 @@
 #include "src/frontend/Dialog.h"
 
+#include "engine/core/OpenAddress.h"
 #include "src/foundation/Xa.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/NavigationManager.h"
@@ -33,3 +34,28 @@ void Dialog::Complete(bool success) {
 void Dialog::OnEnable() { BlurBackground::Push(BlurBackground::SourceType::UICamera, false); }
 
 void Dialog::OnDisable() { BlurBackground::Pop(); }
+
+void TermsOfServiceDialog::Show(engine::Delegate<void(bool)> callback) {
+  onComplete = std::move(callback);
+  if (NavigationManager* nav = NavigationManager::instance()) nav->Push(GetGameObject(), true, true);
+}
+
+void TermsOfServiceDialog::ButtonCallback_OnOK() {
+  if (!onComplete) return;
+  engine::Delegate<void(bool)> callback = onComplete;
+  callback(true);
+}
+
+void TermsOfServiceDialog::ButtonCallback_OnCancel() {
+  if (!onComplete) return;
+  engine::Delegate<void(bool)> callback = onComplete;
+  callback(false);
+}
+
+void TermsOfServiceDialog::ButtonCallback_OnTermsOfService() { engine::OpenAddress::Open(webSite + "terms-of-use/"); }
+
+void TermsOfServiceDialog::ButtonCallback_OnPrivacyPolicy() { engine::OpenAddress::Open(webSite + "privacy-policy/"); }
+
+void TermsOfServiceDialog::OnEnable() { BlurBackground::Push(BlurBackground::SourceType::UICamera, false); }
+
+void TermsOfServiceDialog::OnDisable() { BlurBackground::Pop(); }

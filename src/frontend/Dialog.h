@@ -39,3 +39,23 @@ class Dialog : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 };
+
+// The first-run consent dialog, shown by the navigation manager over the
+// inactive start layer. It never pops itself: the callback's owner does.
+class TermsOfServiceDialog : public engine::Component {
+ public:
+  // The maker's web site; the two pages are paths under it.
+  std::string webSite = "https://www.bocce.example/";
+  engine::Delegate<void(bool)> onComplete;
+
+  // Keeps the callback and pushes the dialog as a modal, active entry.
+  void Show(engine::Delegate<void(bool)> callback);
+  void ButtonCallback_OnOK();
+  void ButtonCallback_OnCancel();
+  void ButtonCallback_OnTermsOfService();
+  void ButtonCallback_OnPrivacyPolicy();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};

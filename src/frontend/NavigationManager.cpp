@@ -1,7 +1,15 @@
 #include "src/frontend/NavigationManager.h"
 
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
 #include "engine/ui/PointerRouter.h"
+#include "src/backend/ServerTime.h"
+#include "src/content/MainConfig.h"
 #include "src/foundation/Xa.h"
+#include "src/frontend/Dialog.h"
+#include "src/frontend/LoaderScreen.h"
+#include "src/frontend/UILayer.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace {
 engine::Ref<NavigationManager>& Cached() {
@@ -45,14 +53,62 @@ void NavigationManager::StartNavigation() {
     }
     if (!def.isScreen) continue;
     go = def.sceneObject.Get();
-    if (go && Xa::isPartOfHierarchy(go)) {
-      Xa::Hide(go);
-      go->GetTransform()->SetLocalPosition(engine::Vector3::Zero());
-    }
+    if (go && Xa::isPartOfHierarchy(go)) Xa::Hide(go);
+    if (go) Xa::SetAnchor(go, engine::Vector2(0, 0), engine::Vector2(1, 1));
+    if (go && Xa::isPartOfHierarchy(go)) go->GetTransform()->SetLocalPosition(engine::Vector3::Zero());
   }
-  if (const ObjectDefinition* start = GetObjectByName(layerToLoadAtStart))
-    Push(start->sceneObject.Get(), false, true);
+  LoadStartLayer();
+  ServerTime::instance();
 }
+
+void NavigationManager::LoadStartLayer() {
+  const ObjectDefinition* start = GetObjectByName(layerToLoadAtStart);
+  if (!start) return;
+  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  ProtoModels::PlayerModel* model = settings ? settings->Model() : nullptr;
+  const bool accepted = model && model->acceptedTermsOfService;
+  Push(start->sceneObject.Get(), false, accepted);
+  if (accepted) return;
+  TermsOfServiceDialog* consent = GetObject<TermsOfServiceDialog>();
+  if (!consent) return;
+  engine::Ref<NavigationManager> self(this);
+  consent->Show([self](bool ok) {
+    if (!ok) {
+      engine::Application::Quit();
+      return;
+    }
+    if (XaPlayerSettings* s = XaPlayerSettings::instance(); s && s->Model()) {
+      s->Model()->acceptedTermsOfService = true;
+      s->Save();
+    }
+    if (self.IsLive()) self->Pop(true);
+  });
+}
+
+void NavigationManager::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) TryToGoBack();
+}
+
+void NavigationManager::OnApplicationFocus(bool hasFocus) {
+  if (LoaderScreen* loader = LoaderScreen::instance()) loader->ApplicationChangedFocus(hasFocus);
+}
+
+void NavigationManager::ReloadCurrentScreen() {
+  if (history.empty()) return;
+  engine::GameObject* go = history.back().sceneObject.Get();
+  if (!go) return;
+  go->SetActive(false);
+  go->SetActive(true);
+}
+
+void NavigationManager::TryToGoBack() {
+  if (history.empty()) return;
+  if (UILayer* layer = FirstLive<UILayer>(history.back().sceneObject)) layer->OnGoBack(this);
+}
+
+MainConfig* NavigationManager::mainConfig() const { return mainConfig_.Get(); }
+
+void NavigationManager::SetMainConfig(MainConfig* config) { mainConfig_ = config; }
 
 void NavigationManager::Push(engine::GameObject* screen, bool isModal, bool activate) {
   if (!history.empty() && (history.back().isModal || !isModal)) history.back().Hide();

@@ -9,8 +9,14 @@
 // Start-up (the first frame the component runs): every registered object is
 // told "OnNavigationStart" (components implementing INavigationStart), the
 // registered screens that have a parent are hidden, and the start layer
-// (`layerToLoadAtStart`) becomes the bottom history entry. Consent and the
-// server clock join the start-up with the rest of the front end.
+// (`layerToLoadAtStart`) becomes the bottom history entry: active when the
+// player has accepted the terms of service, else inactive under the consent
+// dialog, whose OK saves the acceptance and activates it and whose Cancel
+// quits. Then the server clock is created, so the server time is fetched
+// from the start.
+//
+// Each frame the back key (escape) goes to the current screen's UILayer;
+// every change of application focus goes to the loader overlay.
 //
 // Main thread only.
 #include <string>
@@ -34,6 +40,8 @@ class INavigationScreen {
   virtual ~INavigationScreen() = default;
   virtual void OnGotFocus() = 0;
 };
+
+class MainConfig;
 
 class NavigationManager : public engine::Component {
  public:
@@ -72,6 +80,11 @@ class NavigationManager : public engine::Component {
   template <class T>
   void PopToScreen(bool activateNextScreen);
 
+  // Runs the current screen's disable and enable notices again.
+  void ReloadCurrentScreen();
+  // Hands the back key to the current screen's UILayer, if it has one.
+  void TryToGoBack();
+
   const HistoryObject* CurrentScreen() const { return history.empty() ? nullptr : &history.back(); }
   bool IsCurrentScreen(const engine::Component* beh) const;
   template <class T>
@@ -82,6 +95,12 @@ class NavigationManager : public engine::Component {
   template <class T>
   int GetHistoryIndex() const;
 
+  // The oldest history entry whose object has a T, or null; and its T.
+  template <class T>
+  const HistoryObject* GetHistoryObject() const;
+  template <class T>
+  T* GetHistoryObjectBeh() const;
+
   template <class T>
   T* GetObject() const;
   const ObjectDefinition* GetObjectByName(const std::string& name) const;
@@ -89,12 +108,18 @@ class NavigationManager : public engine::Component {
   T* GetObject(const std::string& name) const;
   engine::Camera* GetCamera() const;
 
+  // The main configuration the loader overlay published last; null before.
+  MainConfig* mainConfig() const;
+  void SetMainConfig(MainConfig* config);
+
   // Runs the start-up now (also run by the first frame). Once only.
   void StartNavigation();
   bool IsNavigationStarted() const { return started_; }
 
  protected:
   void Start() override { StartNavigation(); }
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
   template <class T>
@@ -106,7 +131,10 @@ class NavigationManager : public engine::Component {
     return nullptr;
   }
 
+  void LoadStartLayer();
+
   bool started_ = false;
+  engine::Ref<MainConfig> mainConfig_;
 };
 
 template <class T>
@@ -132,6 +160,18 @@ int NavigationManager::GetHistoryIndex() const {
   for (size_t i = 0; i < history.size(); ++i)
     if (FirstLive<T>(history[i].sceneObject)) return static_cast<int>(i);
   return -1;
+}
+
+template <class T>
+const NavigationManager::HistoryObject* NavigationManager::GetHistoryObject() const {
+  const int index = GetHistoryIndex<T>();
+  return index < 0 ? nullptr : &history[static_cast<size_t>(index)];
+}
+
+template <class T>
+T* NavigationManager::GetHistoryObjectBeh() const {
+  const HistoryObject* entry = GetHistoryObject<T>();
+  return entry ? FirstLive<T>(entry->sceneObject) : nullptr;
 }
 
 template <class T>

@@ -14,6 +14,7 @@
 #include "engine/routine/RoutineField.h"
 #include "engine/ui/RectTransform.h"
 #include "src/frontend/AvatarBox.h"
+#include "src/frontend/LoaderScreen.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/AimingControl.h"
 #include "src/match/GameArguments.h"
@@ -27,8 +28,10 @@
 
 class ArtScene;
 
-class BocceGameScreen : public engine::Component {
+// A focus change during a match neither pops nor reloads.
+class BocceGameScreen : public engine::Component, public INoFocusReload {
  public:
+  bool anywhereInHistory() const override { return true; }
   using EndGameState = ::EndGameState;
 
   // Bounds of the load sequence's waits, in game seconds: an arena whose

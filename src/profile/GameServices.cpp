@@ -222,6 +222,7 @@ engine::Routine LoginRequest::DoQuery() { return Login(shared_from_this()); }
 engine::Routine LoginRequest::Login(std::shared_ptr<LoginRequest> self) {
   self->response_.reset();
   self->status_ = RequestStatus::NotSent;
+  self->errorText_.clear();
   const LoginArgs& args = self->args;
 
   if (args.hasRefreshToken()) {
@@ -250,6 +251,13 @@ engine::Routine LoginRequest::Login(std::shared_ptr<LoginRequest> self) {
     self->status_ = RequestStatus::Success;
   } else {
     self->status_ = RequestStatus::Error;
+    std::string why = device->error().value_or("");
+    const std::string message = device->ErrorResponse();
+    if (!message.empty()) why += (why.empty() ? "" : ": ") + message;
+    if (why.empty()) why = device->status() == RequestStatus::Success ? "the reply lacks the login's keys" : "no reply";
+    const long long code = device->responseCode();
+    if (code != 0) why = "HTTP " + std::to_string(code) + ": " + why;
+    self->errorText_ = why;
   }
   args.CallOnComplete(*self);
 }

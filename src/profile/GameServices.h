@@ -223,6 +223,9 @@ class LoginRequest : public IRequest, public std::enable_shared_from_this<LoginR
   bool isComplete() const { return status_ != RequestStatus::NotSent; }
   bool isRunning() const { return status_ == RequestStatus::NotSent; }
   const std::optional<ResponseArgs>& response() const { return response_; }
+  // Why the login failed (the transport's error, the service's message or a
+  // missing key); empty after a success. Never holds a token.
+  const std::string& errorText() const { return errorText_; }
 
   LoginArgs args;
 
@@ -231,6 +234,7 @@ class LoginRequest : public IRequest, public std::enable_shared_from_this<LoginR
 
   RequestStatus status_ = RequestStatus::NotSent;
   std::optional<ResponseArgs> response_;
+  std::string errorText_;
 };
 
 class XaGameServices : public BehaviourSingleton<XaGameServices> {

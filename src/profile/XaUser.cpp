@@ -119,7 +119,9 @@ void XaUser::OnLoginRequestDone(LoginRequest& request) {
     model.accessToken = response.accessToken;
     model.refreshToken = response.refreshToken;
     model.userId = response.userId;
+    lastLoginError.clear();
   } else {
+    lastLoginError = request.errorText().empty() ? "the login did not complete" : request.errorText();
     // The session is over; the refresh token and the device id stay for
     // the next attempt.
     model.accessToken = "";

@@ -58,6 +58,8 @@ class XaUser {
   ProtoModels::XaUserLogin model;
   // Local time of the last successful login; the smallest date-time until then.
   engine::DateTime lastRelogginTime;
+  // Why the last login failed; empty after a success.
+  std::string lastLoginError;
 
  private:
   void Finish();

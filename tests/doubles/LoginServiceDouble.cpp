@@ -138,6 +138,14 @@ bool LoginServiceDouble::ApplyFault(Endpoint endpoint, httplib::Response& res) {
     case Fault::MissingKeys:
       SendJson(res, 200, {{"status", "ok"}});
       return true;
+    case Fault::ServerError:
+      res.status = 500;
+      res.set_content("internal error", "text/plain");
+      return true;
+    case Fault::NotJson:
+      res.status = 200;
+      res.set_content("<html>maintenance</html>", "text/html");
+      return true;
     case Fault::BlankValues: {
       nlohmann::json body = nlohmann::json::object();
       for (const std::string& key : KeysOf(endpoint)) body[key] = "";

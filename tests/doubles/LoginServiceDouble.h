@@ -40,6 +40,8 @@ class LoginServiceDouble {
     Slow,          // the normal reply, after SetSlowDelay (beyond a client's time-out)
     MissingKeys,   // HTTP 200 with a JSON object lacking the keys the endpoint gives
     BlankValues,   // HTTP 200 with every key present but empty
+    ServerError,   // HTTP 500 with a plain-text body
+    NotJson,       // HTTP 200 with a body that is not JSON
   };
 
   struct Account {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/Application.h"
 #include "engine/core/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Preferences.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "tests/doubles/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "src/frontend/Dialog.h"
@@ -25,9 +33,18 @@ class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::DataFolder::SetPath(data.Path());
+    engine::Application::SetPlaying(true);
     root = engine::GameObject::Create("UI");
     nav = engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
   }
+  void TearDown() override {
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::DataFolder::SetPath({});
+  }
+  doubles::TempFolder data;
   engine::GameObject* Screen(const std::string& name) {
     engine::GameObject* go = engine::GameObject::Create(name, root->GetTransform());
     nav->Register(go);
@@ -44,6 +61,7 @@ TEST_F(NavigationTest, StartUpTellsEveryObjectHidesScreensAndPushesTheStartLayer
   auto* listener = hub->AddComponent<StartListener>();
   nav->Register(hub, false);
   engine::GameObject* other = Screen("Other");
+  XaPlayerSettings::instance()->Model()->acceptedTermsOfService = true;
 
   engine::Loop::Frame(1 / 60.0f);
 
@@ -144,6 +162,170 @@ TEST_F(NavigationTest, BackKeyDefaultPopsOnlyWhenAllowed) {
   layer->OnGoBack(nav);
   EXPECT_EQ(nav->history.size(), 1u);
   EXPECT_TRUE(a->ActiveSelf());
+}
+
+
+struct BackScreen : UILayer {};
+struct MarkScreen : engine::Component {};
+
+// One case of history operations on the screens A, B, C (B and C carry a
+// MarkScreen, A and C a UILayer whose escToGoBack the case sets): the
+// history's names afterwards, each screen's active state, and the error log.
+struct HistoryCase {
+  const char* name;
+  bool escToGoBack;
+  std::function<void(NavigationManager&, engine::GameObject* a, engine::GameObject* b, engine::GameObject* c)> ops;
+  std::vector<std::string> history;
+  bool aActive, bActive, cActive;
+  std::string error;
+};
+
+TEST_F(NavigationTest, HistoryOperationsTable) {
+  const HistoryCase cases[] = {
+      {"modal over non-modal keeps the lower one visible", false,
+       [](NavigationManager& n, auto a, auto b, auto) {
+         n.Push(a, false, true);
+         n.Push(b, true, true);
+       },
+       {"A", "B"}, true, true, false, ""},
+      {"modal over modal hides the lower modal", false,
+       [](NavigationManager& n, auto a, auto b, auto c) {
+         n.Push(a, false, true);
+         n.Push(b, true, true);
+         n.Push(c, true, true);
+       },
+       {"A", "B", "C"}, true, false, true, ""},
+      {"non-modal over anything hides it", false,
+       [](NavigationManager& n, auto a, auto b, auto) {
+         n.Push(a, false, true);
+         n.Push(b, false, true);
+       },
+       {"A", "B"}, false, true, false, ""},
+      {"Pop of the only entry logs and keeps it", false,
+       [](NavigationManager& n, auto a, auto, auto) {
+         n.Push(a, false, true);
+         n.Pop(true);
+       },
+       {"A"}, true, false, false, "Cant remove first screen of history"},
+      {"PopMultiple(2, true) on three leaves the bottom active", false,
+       [](NavigationManager& n, auto a, auto b, auto c) {
+         n.Push(a, false, true);
+         n.Push(b, false, true);
+         n.Push(c, false, true);
+         n.PopMultiple(2, true);
+       },
+       {"A"}, true, false, false, ""},
+      {"PopMultiple of 0 and less changes nothing", false,
+       [](NavigationManager& n, auto a, auto b, auto) {
+         n.Push(a, false, true);
+         n.Push(b, false, true);
+         n.PopMultiple(0, true);
+         n.PopMultiple(-3, true);
+       },
+       {"A", "B"}, false, true, false, ""},
+      {"PopToScreen with T twice pops to the older", false,
+       [](NavigationManager& n, auto a, auto b, auto c) {
+         n.Push(a, false, true);
+         n.Push(b, false, true);
+         n.Push(a, false, true);
+         n.Push(c, false, true);
+         n.PopToScreen<MarkScreen>(true);
+       },
+       {"A", "B"}, false, true, false, ""},
+      {"PopToScreen of the top changes nothing", false,
+       [](NavigationManager& n, auto a, auto b, auto) {
+         n.Push(a, false, true);
+         n.Push(b, false, false);
+         n.PopToScreen<MarkScreen>(true);
+       },
+       {"A", "B"}, false, false, false, ""},
+      {"PopToScreen without T logs", false,
+       [](NavigationManager& n, auto a, auto, auto) {
+         n.Push(a, false, true);
+         n.PopToScreen<OtherScreen>(true);
+       },
+       {"A"}, true, false, false, "Can't pop to screen OtherScreen"},
+      {"back key with escToGoBack pops", true,
+       [](NavigationManager& n, auto a, auto, auto c) {
+         n.Push(a, false, true);
+         n.Push(c, false, true);
+         engine::Input::KeyDown(engine::KeyCode::Escape);
+         engine::Loop::Frame(1 / 60.0f);
+       },
+       {"A"}, true, false, false, ""},
+      {"back key without escToGoBack does nothing", false,
+       [](NavigationManager& n, auto a, auto, auto c) {
+         n.Push(a, false, true);
+         n.Push(c, false, true);
+         engine::Input::KeyDown(engine::KeyCode::Escape);
+         engine::Loop::Frame(1 / 60.0f);
+       },
+       {"A", "C"}, false, false, true, ""},
+      {"back key on the bottom entry logs", true,
+       [](NavigationManager& n, auto a, auto, auto) {
+         n.Push(a, false, true);
+         engine::Input::KeyDown(engine::KeyCode::Escape);
+         engine::Loop::Frame(1 / 60.0f);
+       },
+       {"A"}, true, false, false, "Cant remove first screen of history"},
+  };
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    engine::GameObject* a = Screen("A");
+    engine::GameObject* b = Screen("B");
+    engine::GameObject* cc = Screen("C");
+    a->AddComponent<BackScreen>()->escToGoBack = c.escToGoBack;
+    b->AddComponent<MarkScreen>();
+    cc->AddComponent<MarkScreen>();
+    cc->AddComponent<BackScreen>()->escToGoBack = c.escToGoBack;
+    nav->layerToLoadAtStart = "none";
+    engine::Loop::Frame(1 / 60.0f);  // start-up: every screen hidden, nothing pushed
+    ASSERT_TRUE(nav->history.empty());
+    std::vector<std::string> errors;
+    engine::Log::SetSink([&errors](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    c.ops(*nav, a, b, cc);
+    engine::Log::SetSink(nullptr);
+    std::vector<std::string> names;
+    for (const NavigationManager::HistoryObject& h : nav->history) names.push_back(h.sceneObject->Name());
+    EXPECT_EQ(names, c.history);
+    EXPECT_EQ(a->ActiveSelf(), c.aActive);
+    EXPECT_EQ(b->ActiveSelf(), c.bActive);
+    EXPECT_EQ(cc->ActiveSelf(), c.cActive);
+    if (c.error.empty())
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    else
+      EXPECT_EQ(errors, std::vector<std::string>{c.error});
+  }
+}
+
+TEST_F(NavigationTest, ReloadRunsTheCurrentScreensNoticesAgainAndLookupsFindHistoryEntries) {
+  engine::GameObject* a = Screen("A");
+  engine::GameObject* b = Screen("B");
+  auto* mark = b->AddComponent<MarkScreen>();
+  nav->layerToLoadAtStart = "none";
+  engine::Loop::Frame(1 / 60.0f);
+  nav->Push(a, false, true);
+  nav->Push(b, true, true);
+  auto* counter = b->AddComponent<FocusCounter>();
+  (void)counter;
+  int enables = 0;
+  struct EnableCounter : engine::Component {
+    int* count = nullptr;
+    void OnEnable() override { if (count) ++*count; }
+  };
+  b->AddComponent<EnableCounter>()->count = &enables;
+  enables = 0;
+  nav->ReloadCurrentScreen();
+  EXPECT_EQ(enables, 1);
+  EXPECT_TRUE(b->ActiveSelf());
+  ASSERT_NE(nav->GetHistoryObject<MarkScreen>(), nullptr);
+  EXPECT_EQ(nav->GetHistoryObject<MarkScreen>()->sceneObject.Get(), b);
+  EXPECT_EQ(nav->GetHistoryObjectBeh<MarkScreen>(), mark);
+  EXPECT_EQ(nav->GetHistoryObject<OtherScreen>(), nullptr);
 }
 
 class DialogTest : public NavigationTest {

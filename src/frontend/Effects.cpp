@@ -1,0 +1,210 @@
+#include "src/frontend/Effects.h"
+
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "src/foundation/Routines.h"
+#include "src/foundation/Xa.h"
+
+namespace {
+
+// |v| wrapped into [0, 1), with v's sign (0 counts as positive).
+float WrapKeepingSign(float v) {
+  const float a = std::fabs(v);
+  return engine::Mathf::Sign(v) * (a - std::floor(a));
+}
+
+template <class T>
+void EnsureSize(std::vector<T>& buffer, int size) {
+  if (static_cast<int>(buffer.size()) < size) buffer.resize(static_cast<size_t>(size));
+}
+
+}  // namespace
+
+void MovingScript::Update() {
+  engine::Transform* t = GetTransform();
+  t->SetPosition(t->Position() + velocity * engine::Time::DeltaTime());
+}
+
+void RandomRotateOnEnable::OnEnable() {
+  const float angle = engine::Random::Range(minRotation, maxRotation);
+  GetTransform()->SetLocalRotation(engine::Quaternion::AngleAxis(angle, rotationAxis));
+}
+
+void AnimRotateTransform::Update() {
+  if (timeForOneRotation <= 0) return;
+  engine::Transform* t = GetTransform();
+  const float degrees = engine::Time::DeltaTime() * 360.0f / timeForOneRotation;
+  t->SetRotation(t->Rotation() * engine::Quaternion::AngleAxis(degrees, rotationAxis));
+}
+
+void AlphaAnim::OnEnable() { action = Animate(this); }
+
+void AlphaAnim::Update() { Xa::UpdateEnumerator(action); }
+
+engine::Routine AlphaAnim::Animate(engine::Ref<AlphaAnim> self) {
+  float elapsed = 0;
+  while (self) {
+    elapsed += engine::Time::DeltaTime();
+    const float t = engine::Mathf::Clamp01(engine::Mathf::PingPong(elapsed, self->duration));
+    engine::Graphic* graphic = self->GetGameObject()->GetComponent<engine::Graphic>();
+    Xa::SetAlpha(engine::Ref<engine::Graphic>(graphic), self->fromAlpha + (self->toAlpha - self->fromAlpha) * t);
+    co_yield engine::NextFrame{};
+  }
+}
+
+void UVOffsetAnim::OnEnable() {
+  const bool first = myRenderer.IsAbsent();
+  myRenderer = GetGameObject()->GetComponent<engine::MeshRenderer>();
+  if (first && myRenderer) startOffset = myRenderer->GetMaterial()->mainTextureOffset;
+}
+
+void UVOffsetAnim::Update() {
+  engine::MeshRenderer* renderer = myRenderer.Get();
+  if (!renderer) return;
+  offset = offset + offsetSpeed * engine::Time::DeltaTime();
+  offset = engine::Vector2(WrapKeepingSign(offset.x), WrapKeepingSign(offset.y));
+  renderer->GetMaterial()->mainTextureOffset = startOffset + offset;
+}
+
+void ResizeSpriteToFitScreen::OnEnable() {
+  engine::SpriteRenderer* sprite = GetGameObject()->GetComponent<engine::SpriteRenderer>();
+  engine::Camera* camera = engine::Camera::main();
+  if (!sprite || !camera) return;
+  engine::Transform* t = GetTransform();
+  t->SetLocalScale(engine::Vector3(1, 1, 1));
+  const float w = sprite->boundsSize.x;
+  const float h = sprite->boundsSize.y;
+  const float s = 2 * camera->orthographicSize;
+  const float screenW = static_cast<float>(engine::Screen::Width());
+  const float screenH = static_cast<float>(engine::Screen::Height());
+  t->SetLocalScale(engine::Vector3(s / screenH * screenW / w, s / h, 0));
+}
+
+void DestroyParticleSystemAfterFinish::Awake() {
+  if (!ps) ps = GetGameObject()->GetComponent<engine::ParticleSystem>();
+}
+
+void DestroyParticleSystemAfterFinish::Update() {
+  if (ps && !ps->IsEffectAlive()) DestroyOnce();
+}
+
+void DestroyParticleSystemAfterFinish::OnDisable() { DestroyOnce(); }
+
+void DestroyParticleSystemAfterFinish::DestroyOnce() {
+  if (isDestroying) return;
+  isDestroying = true;
+  Xa::Destroy(GetGameObject());
+}
+
+void ShineMove::Awake() { action = Sweep(this); }
+
+void ShineMove::Update() { Xa::UpdateEnumerator(action); }
+
+engine::Routine ShineMove::Sweep(engine::Ref<ShineMove> self) {
+  if (!self) co_return;
+  if (!self->shine) self->shine = self->GetTransform();
+  auto setX = [&self](float x) {
+    if (engine::Transform* t = self ? self->shine.Get() : nullptr) {
+      engine::Vector3 p = t->LocalPosition();
+      p.x = x;
+      t->SetLocalPosition(p);
+    }
+  };
+  if (self->offsetIsPosition && self->shine) self->offset = self->shine->LocalPosition().x;
+  const float offset = self->offset;
+  setX(-offset);
+  const float delay = engine::Random::Range(self->minDelay, self->mmaxDelay);
+  float elapsed = 0;
+  while (elapsed < delay) {
+    co_yield engine::NextFrame{};
+    if (!self) co_return;
+    elapsed += engine::Time::DeltaTime();
+  }
+  elapsed -= delay;  // the overshoot belongs to the first sweep
+  const float speed = self->speed;
+  const float duration = 2 * offset / (engine::Mathf::Sign(speed) * std::max(0.001f, speed));
+  if (duration == 0) {
+    while (self) co_yield engine::NextFrame{};
+    co_return;
+  }
+  while (self) {
+    while (elapsed <= duration) {
+      elapsed += engine::Time::DeltaTime();
+      setX(-offset + 2 * offset * engine::Mathf::Clamp01(elapsed / duration));
+      co_yield engine::NextFrame{};
+      if (!self) co_return;
+    }
+    elapsed -= duration;
+  }
+}
+
+void LifetimeParticleAttractor::Awake() { ps = GetGameObject()->GetComponent<engine::ParticleSystem>(); }
+
+void LifetimeParticleAttractor::Update() {
+  engine::ParticleSystem* system = ps.Get();
+  if (!system) return;
+  EnsureSize(m_Particles, system->maxParticles);
+  const int count = system->GetParticles(m_Particles);
+  const engine::Vector3 T = target ? target->Position() : engine::Vector3();
+  const float dt = engine::Time::DeltaTime();
+  for (int i = 0; i < count; ++i) {
+    engine::Particle& p = m_Particles[static_cast<size_t>(i)];
+    const float threshold = minLifetimeWhenStartActing * p.startLifetime;
+    if (p.remainingLifetime > threshold) continue;
+    const float t = threshold > 0 ? engine::Mathf::Clamp01(1 - p.remainingLifetime / threshold) : 1.0f;
+    if (useRemainingTime) {
+      const float e = useCurveForSpeed ? curveForSpeed.Evaluate(t) : t;
+      const float k = useCurveForPosition ? curveForPosition.Evaluate(t) : t;
+      p.velocity = p.velocity * (1 - e);
+      p.position = p.position + (T - p.position) * k;
+    } else {
+      const float v = velocitySpeed * (useCurveForSpeed ? curveForSpeed.Evaluate(t) : 1.0f);
+      const float s = speed * (useCurveForPosition ? curveForPosition.Evaluate(t) : 1.0f);
+      p.velocity = p.velocity * (1 - v * dt);
+      p.position = p.position + (T - p.position) * (s * dt);
+    }
+  }
+  system->SetParticles(m_Particles, count);
+}
+
+void FromToParticleAttractor::Awake() { ps = GetGameObject()->GetComponent<engine::ParticleSystem>(); }
+
+void FromToParticleAttractor::Update() {
+  engine::ParticleSystem* system = ps.Get();
+  if (!system) return;
+  EnsureSize(m_Particles, system->maxParticles);
+  EnsureSize(m_ParticleProperties, system->maxParticles);
+  numParticlesAlive = system->GetParticles(m_Particles);
+  const engine::Vector3 T = target ? target->Position() : engine::Vector3();
+  const float dt = engine::Time::DeltaTime();
+  for (int i = 0; i < numParticlesAlive; ++i) {
+    engine::Particle& p = m_Particles[static_cast<size_t>(i)];
+    ParticlePropery& prop = m_ParticleProperties[static_cast<size_t>(i)];
+    if (p.startLifetime != prop.startLifetime || p.remainingLifetime > prop.remainingLifeTime) {
+      // The slot holds a new particle.
+      prop.startPosition = p.position;
+      prop.realParticlePosition = p.position;
+      prop.startPositionLifetime = p.remainingLifetime;
+    }
+    if (p.remainingLifetime >= minLifetimeWhenStartActing * p.startLifetime) {
+      prop.startPosition = p.position;
+      prop.realParticlePosition = p.position;
+      prop.startPositionLifetime = p.remainingLifetime;
+    } else {
+      prop.realParticlePosition = prop.realParticlePosition + p.velocity * dt;
+    }
+    prop.remainingLifeTime = p.remainingLifetime;
+    prop.startLifetime = p.startLifetime;
+    float t = prop.startPositionLifetime > 0
+                  ? engine::Mathf::Clamp01(1 - p.remainingLifetime / prop.startPositionLifetime)
+                  : 1.0f;
+    if (t > 0 && useEaseCurve) t = easeCurve.Evaluate(t);
+    const engine::Vector3 from = useOffsetFromRealPosition ? prop.realParticlePosition : prop.startPosition;
+    p.position = from + (T - from) * t;
+  }
+  prevNumParticlesAlive = numParticlesAlive;
+  system->SetParticles(m_Particles, numParticlesAlive);
+}

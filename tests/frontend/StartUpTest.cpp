@@ -1,0 +1,443 @@
+// The front end's start as a person meets it, against a real loopback login
+// service: consent on the first run, the loader's login and main
+// configuration, its freshness, its Retry view and the refused app version.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Resources.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Files.h"
+#include "engine/io/Preferences.h"
+#include "engine/bundle/StreamingAssets.h"
+#include "engine/core/OpenAddress.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "src/content/ConfigBase.h"
+#include "src/content/ContentTypes.h"
+#include "src/frontend/BlurBackground.h"
+#include "src/frontend/Dialog.h"
+#include "src/frontend/LoaderScreen.h"
+#include "src/frontend/NavigationManager.h"
+#include "src/frontend/UILayer.h"
+#include "src/frontend/XaSupportMenu.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "src/profile/XaUser.h"
+#include "tests/doubles/LoginServiceDouble.h"
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using doubles::LoginServiceDouble;
+using Endpoint = LoginServiceDouble::Endpoint;
+using Fault = LoginServiceDouble::Fault;
+using LoadType = MainConfig::MainConfigLoadType;
+
+constexpr int64_t kStartUtc = 638'448'912'000'000'000;
+
+class CountingTabs : public MainTabsHolder, public INavigationScreen {
+ public:
+  int focus = 0;
+  void OnGotFocus() override { ++focus; }
+};
+
+// The copy of the resources with the login service's address in the
+// configuration, as the app's local services write it.
+void CopyResources(const fs::path& to, const std::string& loginUrl, double timeoutSeconds) {
+  fs::copy(engine::Resources::DefaultRoot(), to, fs::copy_options::recursive);
+  std::ifstream in(to / "Config.json");
+  nlohmann::json config = nlohmann::json::parse(in);
+  in.close();
+  config["servicesApiConfig"] = {{"baseURL", loginUrl},
+                                 {"publicKey", "pk-front"},
+                                 {"privateKey", ""},
+                                 {"connectTimeoutSeconds", timeoutSeconds},
+                                 {"timeoutSeconds", timeoutSeconds}};
+  std::ofstream(to / "Config.json") << config.dump();
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service.Start());
+    CopyResources(assets.Path(), service.BaseUrl(), 0.4);
+    service.SetSlowDelay(std::chrono::milliseconds(900));
+    Begin();
+  }
+  void TearDown() override {
+    End();
+    engine::Resources::SetRoot({});
+    engine::DataFolder::SetPath({});
+    engine::StreamingAssets::SetPath({});
+  }
+
+  // A start of the app on the same data folder.
+  void Begin() {
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::Application::SetPlaying(true);
+    engine::DataFolder::SetPath(data.Path());
+    engine::Resources::SetRoot(assets.Path());
+    engine::Clock::SetFixed(kStartUtc + elapsedTicks, 0);
+    RegisterContentTypes();
+    logged.clear();
+    engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+      if (level != engine::LogLevel::Info) logged.emplace_back(text);
+    });
+    Build();
+  }
+  void End() {
+    engine::Log::SetSink(nullptr);
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+  }
+  void Restart() {
+    End();
+    Begin();
+  }
+
+  void Build() {
+    engine::GameObject* ui = engine::GameObject::Create("UI");
+    nav = engine::GameObject::Create("Navigation")->AddComponent<NavigationManager>();
+    auto screen = [&](const std::string& name) {
+      engine::GameObject* go = engine::GameObject::Create(name, ui->GetTransform());
+      go->AddComponent<engine::RectTransform>();
+      nav->Register(go);
+      return go;
+    };
+    tabs = screen("MainTabsHolder")->AddComponent<CountingTabs>();
+    consent = screen("TermsOfServiceDialog")->AddComponent<TermsOfServiceDialog>();
+    dialog = screen("Dialog")->AddComponent<Dialog>();
+    loader = screen("LoaderScreen")->AddComponent<LoaderScreen>();
+    loader->loadingContainer = engine::GameObject::Create("Loading", loader->GetTransform())->GetTransform();
+    loader->retryContainer = engine::GameObject::Create("Retry", loader->GetTransform())->GetTransform();
+    screen("BlurBackground")->AddComponent<BlurBackground>();
+    screen("BlurBackgroundTop")->AddComponent<BlurBackground>();
+    Frame();
+  }
+
+  void Frame() { engine::Loop::Frame(1 / 60.0f); }
+  // Frames (with the wall clock moving, for the loopback replies) until the
+  // condition holds; false after `seconds` of real time.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  void Advance(engine::TimeSpan span) {
+    engine::Clock::Advance(span);
+    elapsedTicks += span.ticks;
+  }
+  bool LoaderIdle() const { return !loader->currentLoading && !loader->GetGameObject()->ActiveSelf(); }
+  bool ShowingRetry() const { return loader->isShowingRetry(); }
+  ProtoModels::PlayerModel* Model() const { return XaPlayerSettings::instance()->Model(); }
+  std::vector<std::string> HistoryNames() const {
+    std::vector<std::string> names;
+    for (const NavigationManager::HistoryObject& h : nav->history) names.push_back(h.sceneObject->Name());
+    return names;
+  }
+  void AcceptConsent() {
+    ASSERT_TRUE(nav->IsCurrentScreen<TermsOfServiceDialog>());
+    consent->ButtonCallback_OnOK();
+    Frame();
+  }
+  int Count(const std::string& piece) const {
+    int n = 0;
+    for (const std::string& line : logged) n += line.find(piece) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  size_t Logins() const {
+    size_t n = 0;
+    for (const std::string& p : service.Paths()) n += p == "/auth/deviceid" || p == "/auth/refresh" ? 1 : 0;
+    return n;
+  }
+  std::optional<engine::Bytes> SavedBytes() const {
+    engine::IoResult<engine::Bytes> read = engine::Files::ReadBytes(data / XaPlayerSettings::PlayerFilename);
+    if (!read) return std::nullopt;
+    return read.value;
+  }
+  void Focus(bool hasFocus) {
+    // The application's focus notice, as the device sends it.
+    engine::Application::SetFocus(!hasFocus);
+    engine::Application::SetFocus(hasFocus);
+  }
+
+  LoginServiceDouble service{"pk-front"};
+  doubles::TempFolder data;
+  doubles::TempFolder assets;
+  int64_t elapsedTicks = 0;
+  std::vector<std::string> logged;
+  NavigationManager* nav = nullptr;
+  CountingTabs* tabs = nullptr;
+  TermsOfServiceDialog* consent = nullptr;
+  Dialog* dialog = nullptr;
+  LoaderScreen* loader = nullptr;
+};
+
+TEST_F(StartUpTest, TheFirstRunAsksForConsentOverTheInactiveTabsAndOkKeepsIt) {
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder", "TermsOfServiceDialog"}));
+  EXPECT_FALSE(tabs->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(consent->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(BlurBackground::stack().size(), 1u) << "the consent dialog wants the blur";
+
+  AcceptConsent();
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
+  EXPECT_TRUE(tabs->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(tabs->focus, 1);
+  EXPECT_TRUE(Model()->acceptedTermsOfService);
+  EXPECT_TRUE(BlurBackground::stack().empty());
+
+  Restart();
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"})) << "a second run shows no consent";
+  EXPECT_TRUE(tabs->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(consent->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(StartUpTest, CancelQuitsAndSavesNothing) {
+  const std::optional<engine::Bytes> before = SavedBytes();
+  consent->ButtonCallback_OnCancel();
+  Frame();
+  EXPECT_TRUE(engine::Application::QuitRequested());
+  EXPECT_EQ(SavedBytes(), before);
+  Restart();
+  EXPECT_TRUE(nav->IsCurrentScreen<TermsOfServiceDialog>()) << "consent is asked again";
+}
+
+TEST_F(StartUpTest, TheConsentPagesOpenUnderTheWebSite) {
+  consent->ButtonCallback_OnTermsOfService();
+  consent->ButtonCallback_OnPrivacyPolicy();
+  EXPECT_EQ(engine::OpenAddress::Opened(),
+            (std::vector<std::string>{consent->webSite + "terms-of-use/", consent->webSite + "privacy-policy/"}));
+}
+
+TEST_F(StartUpTest, TheLoaderLogsInAndPublishesTheMainConfiguration) {
+  AcceptConsent();
+  MainConfig* received = nullptr;
+  MainConfig* announced = nullptr;
+  loader->onConfig += [&announced](MainConfig* c) { announced = c; };
+  loader->GetConfig([&received](MainConfig* c) { received = c; }, LoadType::Local);
+  EXPECT_TRUE(loader->GetGameObject()->ActiveSelf());
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(received, announced);
+  EXPECT_EQ(nav->mainConfig(), received);
+  EXPECT_EQ(LoaderScreen::mainConfig(), received);
+  EXPECT_TRUE(XaUser::instance()->isLoggedIn());
+  EXPECT_EQ(Logins(), 1u);
+  EXPECT_FLOAT_EQ(loader->loadProgress, 1);
+  for (const std::string& token : service.IssuedTokens())
+    for (const std::string& line : logged) EXPECT_EQ(line.find(token), std::string::npos) << "no token in the log";
+}
+
+TEST_F(StartUpTest, AConfigurationIsFreshForExactlyTwentyMinutes) {
+  AcceptConsent();
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  MainConfig* first = loader->config();
+
+  Advance(engine::TimeSpan(0, 20, 0));
+  EXPECT_FALSE(loader->NeedsLoad());
+  MainConfig* answered = nullptr;
+  loader->GetConfig([&answered](MainConfig* c) { answered = c; }, LoadType::Local);
+  EXPECT_EQ(answered, first) << "answered at once";
+  EXPECT_TRUE(LoaderIdle());
+
+  Advance(engine::TimeSpan(0, 0, 1));
+  EXPECT_TRUE(loader->NeedsLoad());
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_EQ(loader->lastLoadedTime, engine::DateTime::Now()) << "loaded again";
+
+  // A focus change makes it stale too.
+  EXPECT_FALSE(loader->NeedsLoad());
+  engine::Application::SetFocus(false);
+  EXPECT_TRUE(loader->NeedsLoad());
+}
+
+TEST_F(StartUpTest, TwoRequestsOfDifferentLoadTypesRunOneAfterTheOther) {
+  AcceptConsent();
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  std::vector<std::string> order;
+  // A fresh Local configuration answers at once; Remote differs and loads.
+  loader->GetConfig([&order](MainConfig*) { order.push_back("local"); }, LoadType::Local);
+  EXPECT_EQ(order, (std::vector<std::string>{"local"}));
+  MainConfig::Loader::SetRemoteUri(MainConfig::Loader::LocalUri());  // the same bundles, read as remote
+  loader->GetConfig([&order](MainConfig*) { order.push_back("remote"); }, LoadType::Remote);
+  loader->GetConfig([&order](MainConfig*) { order.push_back("local again"); }, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  MainConfig::Loader::SetRemoteUri({});
+  EXPECT_EQ(order, (std::vector<std::string>{"local", "remote", "local again"}));
+  EXPECT_EQ(loader->loadType(), LoadType::Local);
+}
+
+TEST_F(StartUpTest, TheLoginIsRenewedOnlyWhenOlderThanThirtyMinutes) {
+  AcceptConsent();
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  ASSERT_EQ(Logins(), 1u);
+
+  Advance(engine::TimeSpan(0, 21, 0));  // stale configuration, recent login
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_EQ(Logins(), 1u);
+
+  Advance(engine::TimeSpan(0, 10, 0));  // the login is 31 minutes old
+  ASSERT_TRUE(XaUser::instance()->isLoggedIn());
+  engine::Application::SetFocus(false);  // the configuration turns stale
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_EQ(Logins(), 2u);
+  EXPECT_EQ(service.Paths().back(), "/auth/refresh");
+}
+
+TEST_F(StartUpTest, ALoginServiceThatIsDownLeavesTheRetryViewUntilItIsBack) {
+  AcceptConsent();
+  service.SetFault(Endpoint::Nonce, Fault::Slow);  // no answer within the time-out
+  bool received = false;
+  loader->GetConfig([&received](MainConfig*) { received = true; }, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return ShowingRetry(); }));
+  EXPECT_FALSE(received);
+  EXPECT_EQ(loader->config(), nullptr) << "no configuration without a login, not even the local one";
+  EXPECT_EQ(Count("Login failed: "), 1) << "the reason is logged once";
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(Count("Login failed: "), 1);
+
+  service.SetFault(Endpoint::Nonce, Fault::None);
+  loader->ButtonCallback_OnRetry();
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_TRUE(received);
+  EXPECT_NE(loader->config(), nullptr);
+}
+
+TEST_F(StartUpTest, RetryWhileTheLoadRunsStartsNoSecondCopy) {
+  AcceptConsent();
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(loader->isCurrentlyLoadingMain());
+  loader->ButtonCallback_OnRetry();
+  loader->ButtonCallback_OnRetry();
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_EQ(Logins(), 1u);
+}
+
+TEST_F(StartUpTest, BadLoginRepliesEndInTheRetryViewWithAReason) {
+  struct Case {
+    const char* name;
+    Endpoint endpoint;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"empty reply", Endpoint::DeviceId, Fault::EmptyBody},
+      {"HTTP 500", Endpoint::DeviceId, Fault::ServerError},
+      {"past the time-out", Endpoint::DeviceId, Fault::Slow},
+      {"not JSON", Endpoint::DeviceId, Fault::NotJson},
+      {"nonce not JSON", Endpoint::Nonce, Fault::NotJson},
+  };
+  AcceptConsent();
+  const std::optional<engine::Bytes> saved = SavedBytes();
+  ASSERT_TRUE(saved.has_value());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.SetFault(c.endpoint, c.fault);
+    logged.clear();
+    if (loader->currentLoading)
+      loader->ButtonCallback_OnRetry();
+    else
+      loader->GetConfig(nullptr, LoadType::Local);
+    ASSERT_TRUE(RunUntil([&] { return ShowingRetry(); }));
+    EXPECT_EQ(Count("Login failed: "), 1);
+    EXPECT_FALSE(XaUser::instance()->isLoggedIn());
+    EXPECT_EQ(SavedBytes(), saved) << "the save is untouched";
+    const int64_t frame = engine::Time::FrameCount();
+    Frame();
+    EXPECT_EQ(engine::Time::FrameCount(), frame + 1) << "the app keeps stepping";
+    service.SetFault(c.endpoint, Fault::None);
+  }
+  loader->ButtonCallback_OnRetry();
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_NE(loader->config(), nullptr);
+}
+
+TEST_F(StartUpTest, ANewerAppVersionIsRefusedWithTheDownloadDialogEveryRetry) {
+  // The shipped content whose manifest asks for an app far newer.
+  doubles::TempFolder streaming;
+  const fs::path embedded = engine::StreamingAssets::DefaultPath() / "EmbeddedAssetBundles";
+  fs::create_directories(streaming / "EmbeddedAssetBundles");
+  for (const auto& e : fs::directory_iterator(embedded))
+    fs::copy_file(e.path(), streaming / "EmbeddedAssetBundles" / e.path().filename());
+  std::ifstream in(embedded / "AssetBundleManifest.bmani");
+  nlohmann::json manifest = nlohmann::json::parse(in);
+  manifest["minAppVersion"] = 99999;
+  manifest["downloadMessage"] = "";
+  std::ofstream(streaming / "EmbeddedAssetBundles" / "AssetBundleManifest.bmani") << manifest.dump();
+  engine::StreamingAssets::SetPath(streaming.Path());
+  auto menu = std::make_unique<XaSupportMenuScripted>();
+  XaSupportMenuScripted* scripted = menu.get();
+  XaSupportMenu::SetInstance(std::move(menu));
+
+  AcceptConsent();
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return ShowingRetry(); }));
+  EXPECT_TRUE(nav->IsCurrentScreen<Dialog>());
+  EXPECT_EQ(dialog->args.header, "Download new version");
+  EXPECT_EQ(dialog->args.main, "Please download new version of the app");
+  EXPECT_EQ(dialog->args.okText, "Download");
+  EXPECT_EQ(dialog->args.showType, Dialog::ShowType::OnlyOk);
+  dialog->ButtonCallback_OnOK();
+  dialog->ButtonCallback_OnOK();
+  ASSERT_EQ(scripted->calls.size(), 2u) << "every press opens the store page";
+  EXPECT_EQ(scripted->calls[0], "showRateApp " + ConfigBase::instance()->rateProvider);
+  EXPECT_TRUE(nav->IsCurrentScreen<Dialog>()) << "the dialog stays up";
+
+  nav->Pop(true);
+  ASSERT_FALSE(nav->IsCurrentScreen<Dialog>());
+  loader->ButtonCallback_OnRetry();
+  ASSERT_TRUE(RunUntil([&] { return ShowingRetry(); }));
+  EXPECT_TRUE(nav->IsCurrentScreen<Dialog>()) << "Retry shows it again";
+  EXPECT_EQ(loader->config(), nullptr);
+}
+
+TEST_F(StartUpTest, RegainingFocusOnTheTabsPopsToThemAndReloadsRemotely) {
+  AcceptConsent();
+  Model()->shownTutorial = true;
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  engine::GameObject* other = engine::GameObject::Create("Other", tabs->GetTransform()->Parent());
+  nav->Push(other, false, true);
+  MainConfig::Loader::SetRemoteUri(MainConfig::Loader::LocalUri());
+  MainConfig* announced = nullptr;
+  loader->onConfig += [&announced](MainConfig* c) { announced = c; };
+
+  engine::Application::SetFocus(false);
+  EXPECT_EQ(HistoryNames().size(), 2u) << "losing focus pops nothing";
+  engine::Application::SetFocus(true);
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  MainConfig::Loader::SetRemoteUri({});
+  EXPECT_NE(announced, nullptr);
+  EXPECT_EQ(loader->loadType(), LoadType::Remote);
+
+  // Before the tutorial was shown nothing is popped or loaded.
+  Model()->shownTutorial = false;
+  nav->Push(other, false, true);
+  Focus(true);
+  EXPECT_EQ(HistoryNames().size(), 2u);
+  EXPECT_TRUE(LoaderIdle());
+  EXPECT_TRUE(loader->NeedsLoad()) << "but the next request reloads";
+}
+
+}  // namespace
