@@ -194,6 +194,14 @@ void Encode_Records(benchmark::State& st) {
   }
 }
 
+// The same encode after one 1 MiB record went through this thread's scratch buffer.
+void Encode_Records_AfterLargeEncode(benchmark::State& st) {
+  XaServ::MsgMatchStateChange large;
+  large.Data = records::Bytes((1 << 20) - 16, 0x5a);
+  benchmark::DoNotOptimize(records::Encode(large));
+  Encode_Records(st);
+}
+
 void Encode_Protoc(benchmark::State& st) {
   const auto state = TheirState();
   for (auto _ : st) {
@@ -227,6 +235,7 @@ void Decode_Protoc(benchmark::State& st) {
 }
 
 BENCHMARK(Encode_Records);
+BENCHMARK(Encode_Records_AfterLargeEncode);
 BENCHMARK(Encode_Protoc);
 BENCHMARK(Decode_Records);
 BENCHMARK(Decode_Protoc);

@@ -82,6 +82,18 @@ TEST(WireWriter, ReusedBufferStartsEmpty) {
   EXPECT_EQ(w.Release(), B({0x02, 'a', 'b'}));
 }
 
+TEST(WireWriter, BufferKeptForReuseAfterALargeWriteYieldsOnlyTheNewBytes) {
+  Writer big;
+  for (int i = 0; i < 5000; ++i) big.WriteString("0123456789");
+  const std::size_t capacity = big.Position();
+  Bytes kept = big.ReleaseRoom();
+  EXPECT_GE(kept.size(), capacity);
+  Writer small(std::move(kept));
+  small.WriteString("ab");
+  EXPECT_EQ(small.Position(), 3u);
+  EXPECT_EQ(small.Release(), B({0x02, 'a', 'b'}));
+}
+
 TEST(WireReader, ReadsWhatTheWriterWrote) {
   Writer w;
   w.WriteInt32(std::numeric_limits<std::int32_t>::min());
