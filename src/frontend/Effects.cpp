@@ -48,7 +48,8 @@ engine::Routine AlphaAnim::Animate(engine::Ref<AlphaAnim> self) {
   float elapsed = 0;
   while (self) {
     elapsed += engine::Time::DeltaTime();
-    const float t = engine::Mathf::Clamp01(engine::Mathf::PingPong(elapsed, self->duration));
+    const float t =
+        self->duration > 0 ? engine::Mathf::Clamp01(engine::Mathf::PingPong(elapsed, self->duration)) : 0.0f;
     engine::Graphic* graphic = self->GetGameObject()->GetComponent<engine::Graphic>();
     Xa::SetAlpha(engine::Ref<engine::Graphic>(graphic), self->fromAlpha + (self->toAlpha - self->fromAlpha) * t);
     co_yield engine::NextFrame{};
@@ -99,7 +100,10 @@ void DestroyParticleSystemAfterFinish::DestroyOnce() {
   Xa::Destroy(GetGameObject());
 }
 
-void ShineMove::Awake() { action = Sweep(this); }
+void ShineMove::Awake() {
+  action = Sweep(this);
+  Xa::UpdateEnumerator(action);
+}
 
 void ShineMove::Update() { Xa::UpdateEnumerator(action); }
 

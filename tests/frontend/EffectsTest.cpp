@@ -1,0 +1,157 @@
+// The effect behaviours' maths over frames of 1/60 s: one table of cases,
+// each a set-up, a number of seconds and the expected value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Time.h"
+#include "src/frontend/Effects.h"
+
+namespace {
+
+constexpr float kFrame = 1 / 60.0f;
+
+void Seconds(float s) {
+  const int frames = static_cast<int>(std::lround(s / kFrame));
+  for (int i = 0; i < frames; ++i) engine::Loop::Frame(kFrame);
+}
+
+struct EffectCase {
+  const char* name;
+  std::function<std::function<float()>(engine::GameObject*)> setUp;  // returns the value to read
+  float seconds;
+  float expected;
+  float tolerance;
+};
+
+std::function<float()> Alpha(engine::GameObject* go, float from, float to, float duration) {
+  auto* image = go->AddComponent<engine::Image>();
+  auto* anim = go->AddComponent<AlphaAnim>();
+  anim->fromAlpha = from;
+  anim->toAlpha = to;
+  anim->duration = duration;
+  return [image] { return image->color.a; };
+}
+
+std::function<float()> Uv(engine::GameObject* go, engine::Vector2 speed) {
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  auto* anim = go->AddComponent<UVOffsetAnim>();
+  anim->offsetSpeed = speed;
+  return [renderer] { return renderer->GetMaterial()->mainTextureOffset.x; };
+}
+
+std::function<float()> Shine(engine::GameObject* go) {
+  go->SetActive(false);  // the fields are scene data, set before it wakes
+  auto* shine = go->AddComponent<ShineMove>();
+  shine->offset = 100;
+  shine->speed = 200;
+  go->SetActive(true);
+  return [go] { return go->GetTransform()->LocalPosition().x; };
+}
+
+std::function<float()> Turn(engine::GameObject* go, float timeForOne) {
+  go->AddComponent<AnimRotateTransform>()->timeForOneRotation = timeForOne;
+  return [go] {
+    // The angle turned about y, 0..360.
+    const engine::Vector3 f = go->GetTransform()->Rotation() * engine::Vector3(0, 0, 1);
+    return std::acos(std::clamp(f.z, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+  };
+}
+
+TEST(EffectsTest, MathsOverTime) {
+  const EffectCase cases[] = {
+      {"moving script", [](engine::GameObject* go) {
+         go->AddComponent<MovingScript>()->velocity = engine::Vector3(2, 0, 0);
+         return std::function<float()>([go] { return go->GetTransform()->Position().x; });
+       }, 1.5f, 3.0f, 1e-3f},
+      {"alpha duration 1 at 0.5 s", [](auto go) { return Alpha(go, 0.2f, 1, 1); }, 0.5f, 0.6f, 1e-3f},
+      {"alpha duration 1 back at 2 s", [](auto go) { return Alpha(go, 0.2f, 1, 1); }, 2.0f, 0.2f, 1e-3f},
+      {"alpha duration 1 at 1.5 s", [](auto go) { return Alpha(go, 0, 1, 1); }, 1.5f, 0.5f, 1e-3f},
+      {"alpha duration 0 stays", [](auto go) { return Alpha(go, 0.3f, 1, 0); }, 1.0f, 0.3f, 1e-6f},
+      {"alpha duration 2 holds the end", [](auto go) { return Alpha(go, 0, 0.8f, 2); }, 1.5f, 0.8f, 1e-6f},
+      {"uv 0.4 after half a second", [](auto go) { return Uv(go, {0.4f, 0}); }, 0.5f, 0.2f, 1e-3f},
+      {"uv 0.4 wraps past 1", [](auto go) { return Uv(go, {0.4f, 0}); }, 2.6f, 0.04f, 1e-3f},
+      {"uv -0.4 runs negative", [](auto go) { return Uv(go, {-0.4f, 0}); }, 2.4f, -0.96f, 1e-3f},
+      {"uv -0.4 wraps below -1", [](auto go) { return Uv(go, {-0.4f, 0}); }, 2.6f, -0.04f, 1e-3f},
+      {"turn of 2 s per rotation", [](auto go) { return Turn(go, 2); }, 0.5f, 90.0f, 0.05f},
+      {"turn of 0 does not turn", [](auto go) { return Turn(go, 0); }, 1.0f, 0.0f, 1e-4f},
+      {"shine at the start", [](auto go) { return Shine(go); }, 0.0f, -100.0f, 1e-3f},
+      {"shine half way", [](auto go) { return Shine(go); }, 0.5f, 0.0f, 2.0f},
+      {"shine at the end", [](auto go) { return Shine(go); }, 1.0f, 100.0f, 2.0f},
+      {"shine sweeps again", [](auto go) { return Shine(go); }, 1.55f, 10.0f, 4.0f},
+      {"sprite fits the screen's width", [](engine::GameObject* go) {
+         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+         auto* camera = cam->AddComponent<engine::Camera>();
+         camera->isMain = true;
+         camera->orthographic = true;
+         camera->orthographicSize = 5;
+         go->SetActive(false);
+         go->AddComponent<engine::SpriteRenderer>()->boundsSize = engine::Vector2(4, 2);
+         go->AddComponent<ResizeSpriteToFitScreen>();
+         go->SetActive(true);
+         // 10 units high on 1280 x 720: 10 / 720 x 1280 / 4 wide.
+         return std::function<float()>([go] { return go->GetTransform()->LocalScale().x; });
+       }, 0.0f, 10.0f / 720 * 1280 / 4, 1e-4f},
+  };
+  for (const EffectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Loop::Reset();
+    engine::GameObject* go = engine::GameObject::Create("Effect");
+    const std::function<float()> read = c.setUp(go);
+    Seconds(c.seconds);
+    EXPECT_NEAR(read(), c.expected, c.tolerance);
+  }
+}
+
+TEST(EffectsTest, ParticleEffectsPullToTheTargetAndEndThemselves) {
+  engine::Loop::Reset();
+  engine::GameObject* go = engine::GameObject::Create("Particles");
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->maxParticles = 4;
+  engine::GameObject* target = engine::GameObject::Create("Target");
+  target->GetTransform()->SetPosition(engine::Vector3(10, 0, 0));
+  auto* fromTo = go->AddComponent<FromToParticleAttractor>();
+  fromTo->target = target->GetTransform();
+  // One young particle, one half way through its pull (start lifetime 2,
+  // pull from 1 s left; 0.5 s left is half way).
+  ps->particles = {{engine::Vector3(0, 0, 0), {}, 1.5f, 2}, {engine::Vector3(0, 2, 0), {}, 1.0f, 2}};
+  engine::Loop::Frame(kFrame);
+  EXPECT_EQ(ps->particles[0].position, engine::Vector3(0, 0, 0)) << "a young particle is untouched";
+  EXPECT_EQ(fromTo->numParticlesAlive, 2);
+  ps->particles[1].remainingLifetime = 0.5f;
+  engine::Loop::Frame(kFrame);
+  EXPECT_NEAR(ps->particles[1].position.x, 5, 1e-4);
+  EXPECT_NEAR(ps->particles[1].position.y, 1, 1e-4);
+  // The slot reused by a new particle starts its pull from its own place.
+  ps->particles[1] = {engine::Vector3(0, -4, 0), {}, 2.0f, 3};
+  engine::Loop::Frame(kFrame);
+  ps->particles[1].remainingLifetime = 1.0f;  // half way from the 2 s left where it was last seen unpulled
+  engine::Loop::Frame(kFrame);
+  EXPECT_NEAR(ps->particles[1].position.x, 5, 1e-4);
+  EXPECT_NEAR(ps->particles[1].position.y, -2, 1e-4);
+
+  engine::GameObject* life = engine::GameObject::Create("Lifetime");
+  auto* lps = life->AddComponent<engine::ParticleSystem>();
+  auto* attractor = life->AddComponent<LifetimeParticleAttractor>();
+  attractor->target = target->GetTransform();
+  attractor->useRemainingTime = true;
+  lps->particles = {{engine::Vector3(0, 0, 0), engine::Vector3(4, 0, 0), 0.25f, 1}};
+  engine::Loop::Frame(kFrame);  // half way through its pull: t = 0.5
+  EXPECT_NEAR(lps->particles[0].position.x, 5, 1e-4);
+  EXPECT_NEAR(lps->particles[0].velocity.x, 2, 1e-4);
+
+  life->AddComponent<DestroyParticleSystemAfterFinish>();
+  const engine::Ref<engine::GameObject> handle(life);
+  engine::Loop::Frame(kFrame);
+  EXPECT_TRUE(handle.IsLive()) << "still emitting";
+  lps->isEmitting = false;
+  lps->particles.clear();
+  engine::Loop::Frame(kFrame);
+  EXPECT_FALSE(handle.IsLive()) << "finished: the object is gone";
+}
+
+}  // namespace
