@@ -1,7 +1,10 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -45,10 +48,62 @@ void EraseOne(std::vector<Transform*>& v, Transform* t) {
 
 // ---------------------------------------------------------------- access
 
+namespace {
+
+// Which per-frame calls a component's type implements itself, read from its
+// virtual table (Itanium C++ ABI, which every compiler of ours follows): a
+// slot still holding Component's empty default needs no call. An empty
+// override folded into the default by the linker is just as empty.
+using PassMember = void (Component::*)();
+
+size_t VirtualSlot(PassMember member) {
+  struct Rep {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } rep;
+  static_assert(sizeof(member) == sizeof(rep));
+  std::memcpy(&rep, &member, sizeof rep);
+#if defined(__arm__) || defined(__aarch64__)
+  return rep.ptr / sizeof(void*);  // the ARM form keeps the virtual flag in adj
+#else
+  return (rep.ptr - 1) / sizeof(void*);
+#endif
+}
+
+const void* SlotOf(const Component* c, size_t slot) {
+  const void* const* table;
+  std::memcpy(&table, static_cast<const void*>(c), sizeof table);
+  return table[slot];
+}
+
+}  // namespace
+
+std::array<bool, kFramePasses> ComponentAccess::ImplementedPasses(const Component* c) {
+  // Plain transforms keep every default; their table supplies the defaults.
+  static_assert(std::is_same_v<decltype(&Transform::Update), PassMember> &&
+                std::is_same_v<decltype(&Transform::LateUpdate), PassMember> &&
+                std::is_same_v<decltype(&Transform::FixedUpdate), PassMember>);
+  static const std::array<size_t, kFramePasses> slots = {
+      VirtualSlot(&Component::Update), VirtualSlot(&Component::LateUpdate), VirtualSlot(&Component::FixedUpdate)};
+  // Until the first plain transform was seen, every pass counts.
+  static std::array<const void*, kFramePasses> defaults{};
+  static bool haveDefaults = false;
+  if (!haveDefaults && typeid(*c) == typeid(Transform)) {
+    for (size_t i = 0; i < kFramePasses; ++i) defaults[i] = SlotOf(c, slots[i]);
+    haveDefaults = true;
+  }
+  std::array<bool, kFramePasses> out;
+  for (size_t i = 0; i < kFramePasses; ++i) out[i] = !haveDefaults || SlotOf(c, slots[i]) != defaults[i];
+  return out;
+}
+
 void ComponentAccess::Register(Component* c) {
   WorldState& w = World();
   c->registryIndex_ = w.registry.size();
   w.registry.push_back(c);
+  const auto implemented = ImplementedPasses(c);
+  for (size_t i = 0; i < kFramePasses; ++i)
+    if (implemented[i]) w.passes[i].push_back(c);
 }
 
 void ComponentAccess::Unregister(Component* c) {
@@ -76,8 +131,17 @@ void ComponentAccess::CompactRegistry() {
 
 void ComponentAccess::FreeGraveyard() {
   WorldState& w = World();
+  auto prune = [](std::vector<Component*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return !Registered(c); }), list.end());
+  };
   // Freeing may run destructors that destroy further objects; loop until calm.
-  while (!w.deadObjects.empty() || !w.deadComponents.empty()) {
+  // The loop's lists drop their destroyed entries before the memory goes.
+  for (;;) {
+    if (w.registryDirty) {
+      for (auto& list : w.passes) prune(list);
+      prune(w.awaitingStart);
+    }
+    if (w.deadObjects.empty() && w.deadComponents.empty()) break;
     auto objects = std::move(w.deadObjects);
     auto components = std::move(w.deadComponents);
     w.deadObjects.clear();
@@ -99,6 +163,7 @@ void ComponentAccess::Sync(Component* c) {
   const bool want = c->awoken_ && c->enabled_ && go->ActiveInHierarchy();
   if (want != c->enableNotified_) {
     c->enableNotified_ = want;
+    if (want && !c->started_) World().awaitingStart.push_back(c);
     if (want)
       Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     else

@@ -51,13 +51,52 @@ void RunHooks(LoopPhase phase) {
   }
 }
 
+// One per-frame call over the components that implement it, in creation
+// order. Components added meanwhile land at the end of the list; destroyed
+// ones keep their entry until the end of the frame.
 template <class F>
-void ForStarted(size_t count, F&& f) {
-  auto& reg = World().registry;
-  for (size_t i = 0; i < count && i < reg.size(); ++i) {
-    Component* c = reg[i];
-    if (c && ComponentAccess::Notified(c) && ComponentAccess::Started(c)) f(c);
+void RunPass(FramePass pass, F&& f) {
+  auto& list = World().passes[static_cast<size_t>(pass)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (ComponentAccess::Registered(c) && ComponentAccess::Notified(c) && ComponentAccess::Started(c)) f(c);
   }
+}
+
+// Start for every active-and-enabled component not started yet, in creation
+// order; one made active-and-enabled meanwhile is started in the same pass
+// when it comes after the one being started, otherwise in the next frame.
+void RunStarts() {
+  auto& waiting = World().awaitingStart;
+  if (waiting.empty()) return;
+  auto later = [](const Component* a, const Component* b) {
+    return ComponentAccess::RegistryIndex(a) > ComponentAccess::RegistryIndex(b);
+  };
+  std::vector<Component*> deferred;
+  // Kept sorted with the earliest at the back.
+  std::vector<Component*> queue;
+  size_t next = 0;  // the smallest registry index still to visit
+  auto take = [&] {
+    for (Component* c : waiting) {
+      if (!ComponentAccess::Registered(c) || !ComponentAccess::Notified(c) || ComponentAccess::Started(c)) continue;
+      if (ComponentAccess::RegistryIndex(c) < next)
+        deferred.push_back(c);
+      else
+        queue.insert(std::upper_bound(queue.begin(), queue.end(), c, later), c);
+    }
+    waiting.clear();
+  };
+  take();
+  while (!queue.empty()) {
+    Component* c = queue.back();
+    queue.pop_back();
+    if (!ComponentAccess::Registered(c) || !ComponentAccess::Notified(c) || ComponentAccess::Started(c)) continue;
+    next = ComponentAccess::RegistryIndex(c) + 1;
+    ComponentAccess::SetStarted(c);
+    ComponentAccess::CallStart(c);
+    if (!waiting.empty()) take();
+  }
+  waiting.insert(waiting.end(), deferred.begin(), deferred.end());
 }
 
 void DestroyEverything() {
@@ -91,18 +130,10 @@ void Loop::Frame(float dt) {
   FrameGuard guard;
   Time::BeginFrame(dt);
   RunHooks(LoopPhase::BeforeUpdate);
-  auto& reg = World().registry;
 
-  // Update pass: first the starts (new components created by a Start are
-  // started in the same pass), then the updates.
-  for (size_t i = 0; i < reg.size(); ++i) {
-    Component* c = reg[i];
-    if (c && ComponentAccess::Notified(c) && !ComponentAccess::Started(c)) {
-      ComponentAccess::SetStarted(c);
-      ComponentAccess::CallStart(c);
-    }
-  }
-  ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallUpdate(c); });
+  // Update pass: first the starts, then the updates.
+  RunStarts();
+  RunPass(FramePass::Update, [](Component* c) { ComponentAccess::CallUpdate(c); });
   RunHooks(LoopPhase::AfterUpdate);
 
   // Fixed steps.
@@ -116,14 +147,14 @@ void Loop::Frame(float dt) {
     s.accumulator -= step;
     ++steps;
     Time::SetInFixedStep(true);
-    ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallFixedUpdate(c); });
+    RunPass(FramePass::FixedUpdate, [](Component* c) { ComponentAccess::CallFixedUpdate(c); });
     RunHooks(LoopPhase::FixedStep);
     Time::SetInFixedStep(false);
   }
   // A long stall: drop what the step limit left over.
   if (steps == MaxFixedStepsPerFrame && s.accumulator >= step) s.accumulator = 0;
 
-  ForStarted(reg.size(), [](Component* c) { ComponentAccess::CallLateUpdate(c); });
+  RunPass(FramePass::LateUpdate, [](Component* c) { ComponentAccess::CallLateUpdate(c); });
   RunHooks(LoopPhase::AfterLateUpdate);
 
   FlushDestroys();

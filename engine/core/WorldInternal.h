@@ -1,5 +1,6 @@
 #pragma once
 // Internals shared by the object model's source files. Not part of the API.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -10,10 +11,20 @@
 
 namespace engine {
 
+// The frame loop's per-frame calls, each with the components whose type has
+// its own code for it, in creation order.
+enum class FramePass { Update, LateUpdate, FixedUpdate };
+constexpr size_t kFramePasses = 3;
+
 struct WorldState {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
   std::vector<Component*> registry;
   bool registryDirty = false;
+  // Entries of destroyed components stay (their registry index is cleared)
+  // until the graveyard is freed, so a pass can go on over them.
+  std::array<std::vector<Component*>, kFramePasses> passes;
+  // Components that became active-and-enabled before their first Start.
+  std::vector<Component*> awaitingStart;
   std::vector<std::unique_ptr<GameObject>> deadObjects;
   std::vector<std::unique_ptr<Component>> deadComponents;
   std::vector<std::pair<ObjectId, Object*>> pendingDestroys;
@@ -24,8 +35,12 @@ struct ComponentAccess {
   static void Sync(Component* c);
   static void SyncTree(GameObject* root);
   static void Register(Component* c);
+  // For each frame pass, whether c's type has its own code for it.
+  static std::array<bool, kFramePasses> ImplementedPasses(const Component* c);
   static void Unregister(Component* c);
   static void CompactRegistry();
+  static bool Registered(const Component* c) { return c->registryIndex_ != static_cast<size_t>(-1); }
+  static size_t RegistryIndex(const Component* c) { return c->registryIndex_; }
   static void FreeGraveyard();
   static void DestroyObjectNow(GameObject* go);
   static void DestroyComponentNow(Component* c);

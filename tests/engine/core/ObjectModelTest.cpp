@@ -94,6 +94,93 @@ TEST_F(ObjectModelTest, LifecycleOrderThroughAFrame) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"r:Update", "r:FixedUpdate", "r:LateUpdate"}));
 }
 
+// Components with only some of the per-frame calls, each logging "<tag>:<call>".
+class Tagged : public Component {
+ public:
+  std::string tag;
+  std::function<void()> onStart, onUpdate;
+
+ protected:
+  void Start() override {
+    Events().push_back(tag + ":Start");
+    if (onStart) onStart();
+  }
+  void Note(const char* what) { Events().push_back(tag + ":" + what); }
+};
+class UpdateOnly : public Tagged {
+ protected:
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate();
+  }
+};
+class LateOnly : public Tagged {
+ protected:
+  void LateUpdate() override { Note("LateUpdate"); }
+};
+class Named {
+ public:
+  virtual ~Named() = default;
+  virtual std::string Label() const { return "named"; }
+};
+// Component as the second base: its calls go through an adjusting entry.
+class SecondBase : public Named, public UpdateOnly {
+ protected:
+  void FixedUpdate() override { Note("FixedUpdate"); }
+};
+
+template <class T>
+T* MakeTagged(const char* tag, bool active = true) {
+  GameObject* go = GameObject::Create(tag);
+  go->SetActive(active);
+  T* t = go->AddComponent<T>();
+  t->tag = tag;
+  return t;
+}
+
+TEST_F(ObjectModelTest, EachPassCallsItsComponentsInCreationOrderThroughChangesMadeDuringIt) {
+  MakeTagged<LateOnly>("a");
+  auto* b = MakeTagged<UpdateOnly>("b");
+  auto* c = MakeTagged<SecondBase>("c");
+  auto* d = MakeTagged<UpdateOnly>("d");
+  MakeTagged<LateOnly>("e");
+  MakeTagged<UpdateOnly>("f");
+  Ref<UpdateOnly> made;
+  b->onUpdate = [&] {
+    if (!made.IsAbsent()) return;
+    made = MakeTagged<UpdateOnly>("n");     // first called next frame
+    DestroyImmediate(d->GetGameObject());  // gone before its turn
+    Destroy(c->GetGameObject());           // still runs this frame
+  };
+  Loop::Frame(Time::FixedDeltaTime);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"a:Start", "b:Start", "c:Start", "d:Start", "e:Start", "f:Start",
+                                                "b:Update", "c:Update", "f:Update", "c:FixedUpdate", "a:LateUpdate",
+                                                "e:LateUpdate"}));
+  Events().clear();
+  Loop::Frame(Time::FixedDeltaTime);
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"n:Start", "b:Update", "f:Update", "n:Update", "a:LateUpdate", "e:LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, StartsMadePossibleDuringTheStartPassFollowCreationOrder) {
+  auto* early = MakeTagged<UpdateOnly>("early", false);
+  auto* starter = MakeTagged<UpdateOnly>("starter");
+  auto* late = MakeTagged<UpdateOnly>("late", false);
+  MakeTagged<UpdateOnly>("last");
+  starter->onStart = [&] {
+    early->GetGameObject()->SetActive(true);  // passed already: next frame
+    late->GetGameObject()->SetActive(true);   // still ahead: this pass, before "last"
+  };
+  Loop::Frame(Time::FixedDeltaTime);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"starter:Start", "late:Start", "last:Start", "starter:Update",
+                                                "late:Update", "last:Update"}));
+  Events().clear();
+  // Switched off and on again before its start: started once, when on.
+  starter->GetGameObject()->SetActive(false);
+  Loop::Frame(Time::FixedDeltaTime);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"early:Start", "early:Update", "late:Update", "last:Update"}));
+}
+
 TEST_F(ObjectModelTest, FixedStepsFollowTheAccumulatorAndHooksRunAfterFixedUpdate) {
   GameObject::Create("a")->AddComponent<Recorder>();
   const Loop::HookId hook = Loop::AddHook(LoopPhase::FixedStep, [] {
