@@ -62,7 +62,20 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS signatures(sig TEXT PRIMARY KEY);"
     "CREATE TABLE IF NOT EXISTS saves(pid TEXT PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(app TEXT NOT NULL, pid TEXT NOT NULL, lv INTEGER NOT NULL,"
-    " name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY(app, pid, lv));";
+    " name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY(app, pid, lv));"
+    "CREATE TABLE IF NOT EXISTS messages(pid TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
+    " read INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, id));"
+    "CREATE TABLE IF NOT EXISTS images(name TEXT PRIMARY KEY, data BLOB NOT NULL);";
+
+constexpr const char* kImageNamePattern = "([A-Za-z0-9_.-]+)";
+
+bool IsImageName(const std::string& name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+  });
+}
 
 std::string RandomHex(std::size_t bytes) {
   std::vector<std::uint8_t> buffer(bytes);
@@ -177,6 +190,10 @@ bool BackendServer::Start() {
   server_->set_keep_alive_timeout(std::max(options_.keepAliveSeconds, 0));
   // Small replies go out at once rather than waiting for the peer's acknowledgement.
   server_->set_tcp_nodelay(true);
+  // Without keep-alive the server closes after each reply; saying so keeps
+  // clients from sending their next request into the closed connection
+  // (which they would see as an empty reply).
+  if (options_.keepAliveSeconds <= 0) server_->set_keep_alive_max_count(1);
   Route("client/nonce", false, &BackendServer::Nonce, false);
   Route("client/time", false, &BackendServer::Time, false);
   Route("users/getId", false, &BackendServer::GetId, true);
@@ -187,6 +204,8 @@ bool BackendServer::Start() {
   Route("comp/getPositions", true, &BackendServer::Positions, true);
   Route("comp/active", false, &BackendServer::ActiveCompetition, true);
   Route("messages/getMessages", false, &BackendServer::Messages, true);
+  Route("messages/markAsRead", false, &BackendServer::MarkAsRead, true);
+  Route("images", false, &BackendServer::Image, false, std::string("/") + kImageNamePattern);
 
   port_ = options_.port > 0 ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
                             : server_->bind_to_any_port("127.0.0.1");
@@ -281,7 +300,8 @@ std::vector<StoredScore> BackendServer::Scores() const {
   return scores;
 }
 
-void BackendServer::Route(const std::string& path, bool post, Handler handler, bool needsSignature) {
+void BackendServer::Route(const std::string& path, bool post, Handler handler, bool needsSignature,
+                          const std::string& pattern) {
   auto wrapped = [this, path, handler, needsSignature](const httplib::Request& req, httplib::Response& res) {
     {
       std::lock_guard lock(mutex_);
@@ -292,9 +312,9 @@ void BackendServer::Route(const std::string& path, bool post, Handler handler, b
     (this->*handler)(req, res);
   };
   if (post)
-    server_->Post("/" + path, wrapped);
+    server_->Post("/" + path + pattern, wrapped);
   else
-    server_->Get("/" + path, wrapped);
+    server_->Get("/" + path + pattern, wrapped);
 }
 
 bool BackendServer::ApplyFault(const std::string& path, httplib::Response& res) {
@@ -624,16 +644,110 @@ void BackendServer::ActiveCompetition(const httplib::Request&, httplib::Response
 void BackendServer::Messages(const httplib::Request& req, httplib::Response& res) {
   std::string pid;
   if (!KnownPlayer(req, res, pid)) return;
-  // Every player has the greeting; an empty list would encode as an empty
-  // body, which clients take for no answer.
   ProtoModels::ServerMessages reply;
-  ProtoModels::ServerMessages::XaServerMessage welcome;
-  welcome.requestId = "welcome";
-  welcome.type = "info";
-  welcome.title = "Welcome";
-  welcome.message = "Welcome to Bocce";
-  reply.messages.push_back(std::move(welcome));
+  {
+    std::lock_guard lock(mutex_);
+    ProtoModels::ServerMessages::XaServerMessage welcome;
+    welcome.requestId = "welcome";
+    welcome.type = "info";
+    welcome.title = "Welcome";
+    welcome.message = "Welcome to Bocce";
+    Statement greet(db_->db, "INSERT OR IGNORE INTO messages(pid, id, data) VALUES(?, ?, ?)");
+    greet.Bind(1, pid).Bind(2, std::string("welcome")).BindBlob(3, EncodeRecord(welcome));
+    greet.Step();
+    Statement unread(db_->db, "SELECT data FROM messages WHERE pid = ? AND read = 0 ORDER BY rowid");
+    unread.Bind(1, pid);
+    while (unread.Step() == SQLITE_ROW) {
+      if (auto message = DecodeRecord<ProtoModels::ServerMessages::XaServerMessage>(unread.Blob(0)))
+        reply.messages.push_back(std::move(*message));
+    }
+  }
+  // Field 15 (the backend's own): how many messages are unread. An empty
+  // list would otherwise encode as an empty body, which clients take for
+  // no answer.
+  std::string bytes = EncodeRecord(reply);
+  bytes += '\x78';
+  bytes += static_cast<char>(std::min<std::size_t>(reply.messages.size(), 127));
+  SendRecordBytes(res, bytes);
+}
+
+void BackendServer::MarkAsRead(const httplib::Request& req, httplib::Response& res) {
+  std::string pid;
+  if (!KnownPlayer(req, res, pid)) return;
+  const std::string ids = Param(req, "requestIds");
+  int marked = 0;
+  int asked = 0;
+  {
+    std::lock_guard lock(mutex_);
+    std::size_t start = 0;
+    while (start <= ids.size()) {
+      std::size_t end = ids.find(',', start);
+      if (end == std::string::npos) end = ids.size();
+      const std::string id = ids.substr(start, end - start);
+      start = end + 1;
+      if (id.empty()) continue;
+      ++asked;
+      Statement mark(db_->db, "UPDATE messages SET read = 1 WHERE pid = ? AND id = ?");
+      mark.Bind(1, pid).Bind(2, id);
+      if (mark.Step() == SQLITE_DONE) marked += sqlite3_changes(db_->db);
+    }
+  }
+  ProtoModels::StatusMessage reply;
+  reply.success = asked > 0 && marked == asked;
+  reply.message = reply.success ? "marked " + std::to_string(marked) : "unknown message id";
   SendRecordBytes(res, EncodeRecord(reply));
+}
+
+void BackendServer::Image(const httplib::Request& req, httplib::Response& res) {
+  const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+  std::string bytes;
+  {
+    std::lock_guard lock(mutex_);
+    Statement find(db_->db, "SELECT data FROM images WHERE name = ?");
+    find.Bind(1, name);
+    if (!IsImageName(name) || find.Step() != SQLITE_ROW) {
+      Refuse(res, 404, "no such picture");
+      return;
+    }
+    bytes = find.Blob(0);
+  }
+  if (Param(req, "encoding") == "base64") {
+    res.status = 200;
+    res.set_content(engine::Base64Encode(engine::AsBytes(bytes)), "text/plain");
+    return;
+  }
+  res.status = 200;
+  res.set_content(bytes, bytes.rfind("\x89PNG", 0) == 0 ? "image/png" : "image/jpeg");
+}
+
+bool BackendServer::PutImage(const std::string& name, const std::string& bytes) {
+  if (!IsImageName(name)) return false;
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  Statement put(db_->db, "INSERT INTO images(name, data) VALUES(?, ?) ON CONFLICT(name) DO UPDATE SET data = excluded.data");
+  put.Bind(1, name).BindBlob(2, bytes);
+  return put.Step() == SQLITE_DONE;
+}
+
+bool BackendServer::AddMessage(const std::string& pid, const ProtoModels::ServerMessages::XaServerMessage& message) {
+  if (!message.requestId || message.requestId->empty()) return false;
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  Statement add(db_->db,
+                "INSERT INTO messages(pid, id, data) VALUES(?, ?, ?)"
+                " ON CONFLICT(pid, id) DO UPDATE SET data = excluded.data, read = 0");
+  add.Bind(1, pid).Bind(2, *message.requestId).BindBlob(3, EncodeRecord(message));
+  return add.Step() == SQLITE_DONE;
+}
+
+std::vector<std::string> BackendServer::ReadMessageIds(const std::string& pid) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> ids;
+  if (!db_) return ids;
+  Statement read(db_->db, "SELECT id FROM messages WHERE pid = ? AND read = 1 ORDER BY rowid");
+  read.Bind(1, pid);
+  while (read.Step() == SQLITE_ROW) ids.push_back(read.Text(0));
+  return ids;
 }
 
 std::unique_ptr<BackendServer> StartBackendServer(BackendServerOptions options) {

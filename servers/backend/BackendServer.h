@@ -17,8 +17,14 @@
 //    "cs/update" keep each player's cloud save (a CloudSyncData with its
 //    snapshot id and GUID; its replies carry field 15, the backend's own,
 //    so that they are never empty); "comp/update" keeps leaderboard scores and
-//    "comp/lead" and "comp/getPositions" read them; "comp/active" and
-//    "messages/getMessages" answer what the game reads of them.
+//    "comp/lead" and "comp/getPositions" read them; "comp/active" answers
+//    what the game reads of it;
+//  - "messages/getMessages" lists a player's unread server messages (every
+//    player starts with a greeting; field 15 of the reply, the backend's
+//    own, counts them, so the reply is never empty) and "messages/markAsRead"
+//    marks the listed ids (comma-separated "requestIds") read;
+//  - "images/<name>" serves a stored picture (unsigned), as its bytes or,
+//    with "encoding=base64", as Base64 text.
 // Refusals are HTTP 401, 403 or 404 with a short text body.
 //
 // Fault switches for tests replace the normal answer of one endpoint, or of
@@ -37,6 +43,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "src/records/backend/MessageRecords.h"
 
 namespace httplib {
 class Server;
@@ -57,7 +65,8 @@ struct BackendServerOptions {
   // 0: a free port.
   int port = 0;
   // How long an idle connection is kept open for its next request; a stop
-  // waits for idle connections up to that long (tests use 0).
+  // waits for idle connections up to that long (tests use 0: every reply
+  // then says "Connection: close", so no client reuses a closed connection).
   int keepAliveSeconds = 5;
   // Milliseconds since 1970 (UTC); the system clock when empty.
   std::function<std::int64_t()> nowUnixMilliseconds;
@@ -113,12 +122,23 @@ class BackendServer {
   // The stored cloud save's encoding (a CloudSyncData).
   std::optional<std::string> StoredSave(const std::string& pid) const;
   std::vector<StoredScore> Scores() const;
+  // Stores (or replaces) the picture served as "images/<name>"; names are
+  // letters, digits, '_', '-' and '.'. False for another name.
+  bool PutImage(const std::string& name, const std::string& bytes);
+  std::string ImageUrl(const std::string& name) const { return BaseUrl() + "images/" + name; }
+  // Adds an unread message for the player (its requestId names it; an
+  // existing one is replaced and unread again). False without a requestId.
+  bool AddMessage(const std::string& pid, const ProtoModels::ServerMessages::XaServerMessage& message);
+  // The ids of the player's messages marked read.
+  std::vector<std::string> ReadMessageIds(const std::string& pid) const;
 
  private:
   struct Database;
   using Handler = void (BackendServer::*)(const httplib::Request&, httplib::Response&);
 
-  void Route(const std::string& path, bool post, Handler handler, bool needsSignature);
+  // `path` names the endpoint for faults; `pattern` (a regular expression
+  // after it) takes path arguments.
+  void Route(const std::string& path, bool post, Handler handler, bool needsSignature, const std::string& pattern = "");
   // False (the refusal written) when the request is not signed right.
   bool CheckSignature(const httplib::Request& req, httplib::Response& res);
   bool UseNonce(const httplib::Request& req, httplib::Response& res);
@@ -137,6 +157,8 @@ class BackendServer {
   void Positions(const httplib::Request& req, httplib::Response& res);
   void ActiveCompetition(const httplib::Request& req, httplib::Response& res);
   void Messages(const httplib::Request& req, httplib::Response& res);
+  void MarkAsRead(const httplib::Request& req, httplib::Response& res);
+  void Image(const httplib::Request& req, httplib::Response& res);
 
   BackendServerOptions options_;
   std::unique_ptr<httplib::Server> server_;

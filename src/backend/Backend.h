@@ -5,6 +5,7 @@
 #include "src/backend/RequestCaches.h"
 #include "src/backend/ServerRequest.h"
 #include "src/backend/ServerTime.h"
+#include "src/backend/TextureRequest.h"
 #include "src/backend/UrlBuilder.h"
 #include "src/backend/XaServerConstants.h"
 #include "src/backend/XaServerRequestsBackend.h"

@@ -6,7 +6,8 @@
 //
 // Every request class is a nested type of the facade. They are declared
 // here and defined in ServerRequest.h (the frame and its generic kinds),
-// ServerTime.h (the clock's request) and Endpoints.h (the catalogue);
+// ServerTime.h (the clock's request), TextureRequest.h (pictures) and
+// Endpoints.h (the catalogue);
 // include "src/backend/Backend.h" for all of them.
 //
 // Requests are shared objects (std::make_shared): a routine keeps its
@@ -40,6 +41,7 @@ class XaServerRequestsBackend : public BehaviourSingletonInit<XaServerRequestsBa
   class NonceRequest;
   class IdRequest;
   class ServerTimeRequest;
+  class TextureRequest;
 
   // --- the catalogue (Endpoints.h)
   class LeaderboardsRequest;

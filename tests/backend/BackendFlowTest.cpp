@@ -510,3 +510,27 @@ TEST_F(BackendFlowTest, TheBackendRefusesUnsignedStaleAndForeignKeyedRequests) {
 }
 
 }  // namespace
+
+// Without keep-alive the backend closes after each reply; it must say so, or
+// the client sends its next request into the closed connection and reads an
+// empty reply.
+TEST_F(BackendFlowTest, BackToBackRequestsWithoutKeepAliveAllGetTheirReply) {
+  const std::string url = server_->BaseUrl() + "client/time";
+  int failures = 0;
+  std::string lastError;
+  for (int i = 0; i < 60; ++i) {
+    engine::HttpRequestPtr reply = engine::HttpClient::Shared().Get(url);
+    while (!reply->IsDone()) {
+      engine::HttpClient::Shared().Poll();
+      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
+    }
+    if (!reply->Succeeded() || reply->Body().empty()) {
+      ++failures;
+      lastError = reply->Error();
+    }
+    if (i == 0) {
+      EXPECT_EQ(reply->ResponseHeader("Connection").value_or(""), "close");
+    }
+  }
+  EXPECT_EQ(failures, 0) << lastError;
+}
