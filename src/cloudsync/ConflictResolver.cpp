@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/foundation/XaDebug.h"
 #include "src/profile/CloudSaveSeam.h"
 #include "src/profile/ProtoIO.h"
@@ -127,6 +128,78 @@ PlayerModel ConflictResolverXaRallyport2015::MergeProgress(const PlayerModel& ba
   return merged;
 }
 
+ConflictResolverXaRallyport2015::PlayerOutcome ConflictResolverXaRallyport2015::MergePlayers(const PlayerModel& remote,
+                                                                                         const PlayerModel& local,
+                                                                                         bool preferRemoteOnTie) {
+  PlayerOutcome outcome;
+  const int order = CompareProgress(remote, local);
+  outcome.remoteIsBase = order > 0 || (order == 0 && preferRemoteOnTie);
+  PlayerModel merged = MergeProgress(outcome.remoteIsBase ? remote : local, outcome.remoteIsBase ? local : remote);
+  outcome.merged = ProtoIO::SerializeToByteArray<PlayerModel>(&merged);
+  std::optional<engine::Bytes> remoteBytes = ProtoIO::SerializeToByteArray<PlayerModel>(&remote);
+  outcome.takeRemote = outcome.remoteIsBase && outcome.merged && remoteBytes && *remoteBytes == *outcome.merged;
+  if (outcome.takeRemote) outcome.merged.reset();
+  return outcome;
+}
+
+void ConflictResolverXaRallyport2015::OnConflict(XaCloudSyncFileIOSync& sync) {
+  for (const std::string& name : sync.ConflictedFiles()) {
+    if (std::find(filesToSync.begin(), filesToSync.end(), name) == filesToSync.end()) {
+      engine::Log::Info("The server's " + name.substr(0, 64) + " is not synchronised here: recorded, not written");
+      sync.KeepServerOnly(name);
+      continue;
+    }
+    std::optional<engine::Bytes> server = sync.GetServerBytes(name);
+    std::optional<engine::Bytes> local = sync.GetLocalBytes(name);
+    const bool serverLoads = server && IsLoadableSave(name, engine::ByteView(*server));
+    const bool localLoads = local && IsLoadableSave(name, engine::ByteView(*local));
+    bool done = false;
+    std::string decision;
+    if (!serverLoads) {
+      decision = "keep the device's: the server's copy is no loadable save";
+      done = sync.KeepLocalFile(name, std::nullopt);
+    } else if (!localLoads || !sync.LocalChangedSinceLastSync(name)) {
+      decision = "take the server's: the device's copy did not change";
+      done = sync.TakeServerFile(name, *server);
+    } else if (name == "player.bytes") {
+      std::optional<PlayerModel> remoteModel = DecodePlayer(engine::ByteView(*server));
+      std::optional<PlayerModel> localModel = DecodePlayer(engine::ByteView(*local));
+      // A device that never agreed with the server takes its save on a tie.
+      PlayerOutcome outcome = MergePlayers(*remoteModel, *localModel, sync.GetPreviousServerFileGuid(name).empty());
+      if (outcome.takeRemote) {
+        decision = "take the server's: it holds all progress of both copies";
+        done = sync.TakeServerFile(name, *server);
+      } else {
+        decision = std::string("merge: the ") + (outcome.remoteIsBase ? "server's" : "device's") +
+                   " save is the base, the other's progress merged in";
+        done = outcome.merged && sync.KeepLocalFile(name, outcome.merged);
+      }
+    } else if (sync.GetPreviousServerFileGuid(name).empty()) {
+      decision = "take the server's: the device never agreed with it before";
+      done = sync.TakeServerFile(name, *server);
+    } else {
+      decision = "keep the device's: both changed";
+      done = sync.KeepLocalFile(name, std::nullopt);
+    }
+    if (done)
+      engine::Log::Info("Cloud save conflict of " + name + ": " + decision);
+    else
+      engine::Log::Error("Cloud save conflict of " + name + " left open: " + decision + " could not be written");
+  }
+}
+
+bool ConflictResolverBase::Conflict::ResolveConflictUsingServerVersion() {
+  if (isResolved) return false;
+  isResolved = takeTheirs && takeTheirs();
+  return isResolved;
+}
+
+bool ConflictResolverBase::Conflict::ResolveConflictUsingLocalVersion() {
+  if (isResolved) return false;
+  isResolved = takeMerged && takeMerged({});
+  return isResolved;
+}
+
 bool ConflictResolverXaRallyport2015::ResolveConflict(Conflict& conflict) {
   std::optional<PlayerModel> remote;
   if (const auto* file = ProtoModelExtensions::GetFile(&conflict.serverData, "player.bytes"); file && file->data) {
@@ -143,23 +216,20 @@ bool ConflictResolverXaRallyport2015::ResolveConflict(Conflict& conflict) {
     conflict.decision = "take the server's save: the device holds no loadable player.bytes";
     return conflict.takeTheirs();
   }
-  const int order = CompareProgress(*remote, *local);
-  const bool remoteIsBase = order > 0 || (order == 0 && conflict.preferRemoteOnTie);
-  PlayerModel merged = MergeProgress(remoteIsBase ? *remote : *local, remoteIsBase ? *local : *remote);
-  std::optional<engine::Bytes> mergedBytes = ProtoIO::SerializeToByteArray<PlayerModel>(&merged);
-  std::optional<engine::Bytes> remoteBytes = ProtoIO::SerializeToByteArray<PlayerModel>(&*remote);
-  if (!mergedBytes) {
-    conflict.decision = "keep the local save: the merged save cannot be encoded";
-    return conflict.takeMerged({});
-  }
-  if (remoteIsBase && remoteBytes && *remoteBytes == *mergedBytes) {
+  PlayerOutcome outcome = MergePlayers(*remote, *local, conflict.preferRemoteOnTie);
+  const bool remoteIsBase = outcome.remoteIsBase;
+  if (outcome.takeRemote) {
     conflict.decision = "take the server's save: it holds all progress of both copies";
     return conflict.takeTheirs();
+  }
+  if (!outcome.merged) {
+    conflict.decision = "keep the local save: the merged save cannot be encoded";
+    return conflict.takeMerged({});
   }
   conflict.decision = std::string("merge: the ") + (remoteIsBase ? "server's" : "device's") +
                       " save has more progress and keeps its wallet and cards; the other copy's levels, "
                       "experience, games and purchases are merged in";
-  std::vector<std::pair<std::string, engine::Bytes>> files{{"player.bytes", std::move(*mergedBytes)}};
+  std::vector<std::pair<std::string, engine::Bytes>> files{{"player.bytes", std::move(*outcome.merged)}};
   if (remoteIsBase) {
     for (const auto& file : conflict.serverData.files) {
       if (!file.key || *file.key == "player.bytes" || !file.data) continue;

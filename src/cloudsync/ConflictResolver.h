@@ -20,6 +20,7 @@
 #include "src/records/save/PlayerModel.h"
 
 class XaSnapshotCloudSync;
+class XaCloudSyncFileIOSync;
 
 class ConflictResolverBase : public engine::SettingsAsset {
  public:
@@ -35,6 +36,8 @@ class ConflictResolverBase : public engine::SettingsAsset {
     (void)conflict;
     return false;
   }
+  // After every successful per-file exchange.
+  virtual void OnConflict(XaCloudSyncFileIOSync& sync) { (void)sync; }
   virtual void OnConflict() {}
   virtual void OnBeginSync() {}
   virtual const std::vector<std::string>* FilesToSync() const { return nullptr; }
@@ -48,6 +51,13 @@ class ConflictResolverBase : public engine::SettingsAsset {
 // What a snapshot conflict hands the resolver: the server's record and the
 // way to settle it on the sync component.
 struct ConflictResolverBase::Conflict {
+  // The server's files as they are, or the device's kept (and sent next);
+  // each does nothing once resolved and is resolved only when it applied.
+  bool ResolveConflictUsingServerVersion();
+  bool ResolveConflictUsingLocalVersion();
+  // Resolved without doing anything.
+  void CancelConflict() { isResolved = true; }
+
   ProtoModels::CloudSyncData serverData;
   std::function<bool()> takeTheirs;   // the server's files as they are
   // The given files instead (merged or local); they are uploaded next.
@@ -67,6 +77,10 @@ class ConflictResolverXaRallyport2015 : public ConflictResolverBase {
   const std::vector<std::string>* FilesToSync() const override { return &filesToSync; }
   bool ResolveConflict(Conflict& conflict) override;
   void OnConflict() override {}
+  // Each flagged file: the server's copy taken when the device's did not
+  // change, the player save merged by progress when both did, the device's
+  // other files kept; what cannot be loaded never replaces a loadable copy.
+  void OnConflict(XaCloudSyncFileIOSync& sync) override;
 
   struct VersionArguments {
     std::int32_t stagesPassed = 0;
@@ -81,6 +95,15 @@ class ConflictResolverXaRallyport2015 : public ConflictResolverBase {
   // purchases of both.
   static ProtoModels::PlayerModel MergeProgress(const ProtoModels::PlayerModel& base,
                                                 const ProtoModels::PlayerModel& other);
+  // The two player saves' outcome: the remote one as it is (nothing) when
+  // it holds all progress of both, else the merged save's bytes.
+  struct PlayerOutcome {
+    bool takeRemote = false;
+    bool remoteIsBase = false;
+    std::optional<engine::Bytes> merged;
+  };
+  static PlayerOutcome MergePlayers(const ProtoModels::PlayerModel& remote, const ProtoModels::PlayerModel& local,
+                                    bool preferRemoteOnTie);
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "src/cloudsync/XaFileIOCloudSync.h"
 
 #include "engine/core/Object.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/profile/CloudSaveSeam.h"
 #include "src/profile/ProfileConfig.h"
@@ -19,7 +20,13 @@ XaFileIOCloudSync* XaFileIOCloudSync::instance() {
   if (stored.IsLive()) return stored.Get();
   engine::GameObject* object = engine::GameObject::Create();
   object->SetName("XaFileIOCloudSync");
-  if (profile_config::cloudSyncType() == 3) {
+  const int type = profile_config::cloudSyncType();
+  if (type == 1) {
+    auto* sync = object->AddComponent<XaCloudSyncFileIOSync>();
+    sync->Init();
+    stored = sync;
+    engine::KeepAcrossSceneLoads(object);
+  } else if (type == 3) {
     auto* sync = object->AddComponent<XaSnapshotCloudSync>();
     sync->Init();
     stored = sync;

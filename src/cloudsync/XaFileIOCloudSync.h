@@ -2,9 +2,8 @@
 // The cloud-sync mode and its component.
 //
 // The configuration's cloudSyncType decides once per process through which
-// store the cloud-aware saves are written: 3 is the snapshot sync, anything
-// else keeps saves local. (1, the per-file sync, is not built yet and also
-// keeps saves local.) The component lives on the scene object
+// store the cloud-aware saves are written: 1 is the per-file sync, 3 the
+// snapshot sync, anything else keeps saves local. The component lives on the scene object
 // "XaFileIOCloudSync"; Install() connects it to the profile's cloud-save
 // seam, so that ProtoIO::SaveToFileCS writes through it.
 #include <string>

@@ -17,10 +17,12 @@ using ProtoModels::SnapshotSyncInfo;
 
 namespace {
 
-bool& SyncWithoutConsent() {
+bool& WithoutConsent() {
   static bool on = false;
   return on;
 }
+
+XaSnapshotCloudSync* SnapshotInstance() { return dynamic_cast<XaSnapshotCloudSync*>(XaFileIOCloudSync::instance()); }
 
 float Delay(bool afterFailure) {
   ConfigBase* config = ConfigBase::instance();
@@ -53,7 +55,24 @@ XaFileIO::ReadStream XaSnapshotFileIO::FileReadStream(const std::string& path) {
 
 // --- the component
 
-void XaSnapshotCloudSync::SetSyncWithoutConsent(bool on) { SyncWithoutConsent() = on; }
+void XaSnapshotCloudSync::SetSyncWithoutConsent(bool on) { WithoutConsent() = on; }
+bool XaSnapshotCloudSync::SyncWithoutConsent() { return WithoutConsent(); }
+
+bool XaSnapshotCloudSync::syncNeeded() {
+  XaSnapshotCloudSync* sync = SnapshotInstance();
+  return sync && sync->shouldTryToSyncFromMain();
+}
+
+void XaSnapshotCloudSync::StopSyncNeeded() {
+  if (XaSnapshotCloudSync* sync = SnapshotInstance()) {
+    sync->lastSyncTime = engine::MonotonicClock::Now();
+    sync->applicationPausedTimesWhenLastSync = sync->applicationPausedTimes;
+  }
+}
+
+void XaSnapshotCloudSync::CallOnFocus(bool hasFocus) {
+  if (XaSnapshotCloudSync* sync = SnapshotInstance()) sync->OnApplicationFocus(hasFocus);
+}
 
 XaSnapshotCloudSync::XaSnapshotCloudSync() = default;
 XaSnapshotCloudSync::~XaSnapshotCloudSync() = default;

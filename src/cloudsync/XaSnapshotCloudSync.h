@@ -51,6 +51,7 @@ class XaSnapshotCloudSync : public XaFileIOCloudSync {
   using Backend = XaServerRequestsBackend;
   using Request = Backend::CloudSyncRequest;
   using Conflict = ConflictResolverBase::Conflict;
+  using CloudSyncConflict = Conflict;
   using Files = std::vector<std::pair<std::string, engine::Bytes>>;
 
   static constexpr std::string_view MESSAGE_CONFLICT_RESOLVED = "MessageConflictResolved";
@@ -59,6 +60,13 @@ class XaSnapshotCloudSync : public XaFileIOCloudSync {
   // The player's consent (the save's canCloudSync) is never given by the
   // game yet; the local services and the tests turn sync on with this.
   static void SetSyncWithoutConsent(bool on);
+  static bool SyncWithoutConsent();
+
+  // For a menu that offers a sync; each makes the cloud-sync component when
+  // there is none yet, and does nothing (false) in the other modes.
+  static bool syncNeeded();
+  static void StopSyncNeeded();
+  static void CallOnFocus(bool hasFocus);
 
   XaSnapshotCloudSync();
   ~XaSnapshotCloudSync() override;

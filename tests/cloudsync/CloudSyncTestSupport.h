@@ -24,7 +24,7 @@ class SyncTest : public backend_test::BackendTest {
  protected:
   void SetUp() override {
     BackendTest::SetUp();
-    WriteConfig(3);
+    WriteConfig(Mode());
     std::filesystem::create_directories(assets_ / "XaServerAssets");
     std::ofstream(assets_ / "XaServerAssets" / "ConflictResolver.json")
         << R"({"filesToSync": ["player.bytes", "playerInventory.bytes"]})";
@@ -36,8 +36,10 @@ class SyncTest : public backend_test::BackendTest {
     BackendTest::TearDown();
   }
 
-  void WriteConfig(int type) {
-    std::ofstream(assets_ / "Config.json") << R"({"cloudSyncType": )" << type << "}";
+  // The configured cloudSyncType of the fixture.
+  virtual int Mode() const { return 3; }
+  void WriteConfig(int type, const std::string& more = "") {
+    std::ofstream(assets_ / "Config.json") << R"({"cloudSyncType": )" << type << more << "}";
   }
 
   // A new process of the game on the device whose data folder this is.
@@ -74,7 +76,7 @@ class SyncTest : public backend_test::BackendTest {
     }
     return done();
   }
-  void Step(float dt) {
+  virtual void Step(float dt) {
     engine::Loop::Frame(dt);
     XaSnapshotCloudSync* sync = Sync();
     if (sync && sync->isSynchronizationInProgress()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));

@@ -1,8 +1,12 @@
 // The sync mode and the snapshot sync against the local backend on loopback.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
+#include "engine/core/MonotonicClock.h"
 #include "engine/crypto/Base64.h"
 #include "src/backend/Endpoints.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/foundation/XaNotificationCenter.h"
 #include "src/profile/CloudSaveSeam.h"
 #include "src/profile/ProtoIO.h"
@@ -15,13 +19,13 @@ using ProtoModels::CloudSyncData;
 
 class ModeTest : public SyncTest {};
 
-TEST_F(ModeTest, OnlyTheSnapshotTypeSynchronisesEveryOtherKeepsSavesLocal) {
-  for (int type : {0, 1, 2, 99}) {
+TEST_F(ModeTest, EachTypeMakesItsComponentEveryOtherKeepsSavesLocal) {
+  for (int type : {0, 2, 99}) {
     SCOPED_TRACE(type);
     WriteConfig(type);
     StartDevice(data_.Path());
     XaFileIOCloudSync* sync = XaFileIOCloudSync::instance();
-    EXPECT_EQ(dynamic_cast<XaSnapshotCloudSync*>(sync), nullptr);
+    EXPECT_EQ(typeid(*sync), typeid(XaFileIOCloudSync));
     EXPECT_EQ(sync->GetDefaultFileIO(), XaFileIO::instance());
     EXPECT_EQ(CloudSaveStore::GetDefaultFileIO(), XaFileIO::instance());
     EXPECT_FALSE(sync->IsInConflict("player.bytes"));
@@ -30,6 +34,12 @@ TEST_F(ModeTest, OnlyTheSnapshotTypeSynchronisesEveryOtherKeepsSavesLocal) {
     RunSeconds(40);
     EXPECT_TRUE(server_->Paths().empty());
   }
+  WriteConfig(1);
+  StartDevice(data_.Path());
+  auto* perFile = dynamic_cast<XaCloudSyncFileIOSync*>(XaFileIOCloudSync::instance());
+  ASSERT_NE(perFile, nullptr);
+  EXPECT_EQ(CloudSaveStore::GetDefaultFileIO(), perFile->GetDefaultFileIO());
+  EXPECT_NE(perFile->GetDefaultFileIO(), XaFileIO::instance());
   WriteConfig(3);
   StartDevice(data_.Path());
   ASSERT_NE(Sync(), nullptr);
@@ -134,6 +144,33 @@ TEST_F(SnapshotSyncTest, QueuedRequestsAreServedInOrderOneExchangeAtATime) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(SnapshotSyncTest, TheMenuHelpersTellWhenASyncIsDue) {
+  ASSERT_NE(Sync(), nullptr);
+  EXPECT_TRUE(XaSnapshotCloudSync::syncNeeded()) << "no exchange yet";
+  XaSnapshotCloudSync::StopSyncNeeded();
+  EXPECT_FALSE(XaSnapshotCloudSync::syncNeeded());
+  XaSnapshotCloudSync::CallOnFocus(true);
+  EXPECT_FALSE(XaSnapshotCloudSync::syncNeeded());
+  XaSnapshotCloudSync::CallOnFocus(false);
+  EXPECT_TRUE(XaSnapshotCloudSync::syncNeeded()) << "the focus was lost since";
+  XaSnapshotCloudSync::StopSyncNeeded();
+  engine::MonotonicClock::Advance(std::chrono::minutes(29));
+  EXPECT_FALSE(XaSnapshotCloudSync::syncNeeded());
+  engine::MonotonicClock::Advance(std::chrono::minutes(2));
+  EXPECT_TRUE(XaSnapshotCloudSync::syncNeeded()) << "more than 30 minutes since the last exchange";
+  XaSnapshotCloudSync::SetSyncWithoutConsent(false);
+  EXPECT_FALSE(XaSnapshotCloudSync::syncNeeded()) << "never without the player's consent";
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    WriteConfig(type);
+    StartDevice(data_.Path());
+    XaSnapshotCloudSync::CallOnFocus(false);
+    XaSnapshotCloudSync::StopSyncNeeded();
+    EXPECT_FALSE(XaSnapshotCloudSync::syncNeeded());
+    EXPECT_NE(XaFileIOCloudSync::instance(), nullptr) << "reading them makes the component";
+  }
+}
+
 // Two devices, one player.
 class TwoDeviceTest : public SyncTest {};
 
@@ -233,15 +270,20 @@ class ServerDataFaultTest : public SyncTest {
     model.rankExperience = 99999;
     return engine::Base64Encode(engine::ByteView(*ProtoIO::SerializeToByteArray(&model)));
   }
+  // A save of 321 coins that the server holds too; its local bytes.
+  std::optional<engine::Bytes> SyncedSaveWith321Coins() {
+    SavePlayer();
+    if (!SyncSettles()) return std::nullopt;
+    Player().coins = 321;
+    SavePlayer();
+    if (!SyncSettles()) return std::nullopt;
+    return XaFileIO::instance()->Read("player.bytes");
+  }
 };
 
 TEST_F(ServerDataFaultTest, AKeyOutsideTheListAnEmptyOrUndecodableFileIsNeverWritten) {
-  SavePlayer();
-  ASSERT_TRUE(SyncSettles());
-  Player().coins = 321;
-  SavePlayer();
-  ASSERT_TRUE(SyncSettles());
-  const std::optional<engine::Bytes> before = XaFileIO::instance()->Read("player.bytes");
+  const std::optional<engine::Bytes> before = SyncedSaveWith321Coins();
+  ASSERT_TRUE(before);
   struct Case {
     const char* name;
     std::vector<CloudSyncData::CloudSyncFile> files;
@@ -281,6 +323,46 @@ TEST_F(ServerDataFaultTest, AKeyOutsideTheListAnEmptyOrUndecodableFileIsNeverWri
       EXPECT_EQ(raised, 0);
       EXPECT_TRUE(Sync()->haveLocalChanges());
     }
+  }
+}
+
+TEST_F(ServerDataFaultTest, AnOpenConflictIsSettledThroughItsOwnOperations) {
+  const std::optional<engine::Bytes> before = SyncedSaveWith321Coins();
+  ASSERT_TRUE(before);
+  // A snapshot that cannot be taken over stays open to the player.
+  CloudSyncData refused;
+  refused.files.push_back(File("player.bytes", PlayerBytesBase64(5000)));
+  refused.files.push_back(File("other.bytes", "AAAA"));
+  int id = 20;
+  for (const char* choice : {"cancel", "server", "local"}) {
+    SCOPED_TRACE(choice);
+    StoreOnServer(refused, ++id);
+    StartDevice(data_.Path());
+    Sync()->SynchronizeIfPossible();
+    RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+    std::shared_ptr<XaSnapshotCloudSync::CloudSyncConflict> open = Sync()->conflict;
+    ASSERT_TRUE(open && !open->isResolved);
+    ASSERT_TRUE(Sync()->isInConflict());
+    if (std::string(choice) == "cancel") {
+      open->CancelConflict();
+      EXPECT_FALSE(Sync()->isInConflict());
+      EXPECT_LT(Sync()->activeSnapshot.serverSnapAcceptedVersion, id) << "nothing accepted";
+    } else if (std::string(choice) == "server") {
+      EXPECT_FALSE(open->ResolveConflictUsingServerVersion()) << "a file outside the list is never written";
+      EXPECT_TRUE(Sync()->isInConflict());
+      EXPECT_FALSE(XaFileIO::instance()->FileExists("other.bytes"));
+      open->CancelConflict();
+    } else {
+      EXPECT_TRUE(open->ResolveConflictUsingLocalVersion());
+      EXPECT_FALSE(open->ResolveConflictUsingLocalVersion()) << "once resolved it does nothing";
+      EXPECT_FALSE(Sync()->isInConflict());
+      EXPECT_EQ(Sync()->activeSnapshot.serverSnapAcceptedVersion, id);
+      EXPECT_TRUE(Sync()->haveLocalChanges()) << "the kept save goes over the server's";
+      ASSERT_TRUE(SyncSettles());
+      EXPECT_EQ(StoredPlayer()->coins, 321);
+      EXPECT_EQ(StoredSave()->files.size(), 2u);
+    }
+    EXPECT_EQ(XaFileIO::instance()->Read("player.bytes"), before);
   }
 }
 
