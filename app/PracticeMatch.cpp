@@ -154,6 +154,18 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     return report;
   }
 
+  std::unique_ptr<LocalServices> services;
+  if (options.localServices) {
+    services = LocalServices::Start({game->DataFolder(), options.otherServices}, report.error);
+    if (!services) {
+      game.reset();
+      engine::Loop::Reset();
+      return report;
+    }
+    for (const std::string& line : services->Describe()) say(line);
+    services->PointGameAtThem();
+  }
+
   auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
   AddGamePhysicsSystems(*world);
   engine::physics::SetDefaultWorld(world.get());
@@ -165,6 +177,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     binding.reset();
     engine::physics::SetDefaultWorld(nullptr);
     world.reset();
+    services.reset();
     game.reset();
   };
 

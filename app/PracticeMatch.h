@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LocalServices.h"
 #include "engine/core/Math.h"
 #include "src/records/match/XaBoccePlayer.h"
 
@@ -29,6 +30,11 @@ struct Options {
   std::filesystem::path assets;
   // The most frames the match may take (the default is an hour of play).
   int maxFrames = 60 * 60 * 60;
+  // Starts the default local services and points the game at them (the
+  // app does; a test that plays only the match need not). A service with
+  // an address in otherServices is used there instead of started.
+  bool localServices = false;
+  ServiceAddresses otherServices;
 };
 
 struct ThrowReport {

@@ -1,10 +1,13 @@
 // The headless game shell: plays a practice match against the computer (or
 // the tutorial) on the embedded default content, the human side driven
 // through the engine's touch input by the shell's scripted finger, and
-// prints each throw, the standings after it and the result.
+// prints each throw, the standings after it and the result. The game's
+// services (login, storage host, backend, matchmaker and room server) are
+// started on 127.0.0.1 first and their addresses printed, unless --service
+// names another address for one of them.
 //
 //   bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR]
-//         [--frames N] [--log]
+//         [--frames N] [--log] [--service NAME=ADDRESS]...
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +24,17 @@ int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "bocce: %s\n", problem);
   std::fprintf(stderr,
                "usage: bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR] [--frames N] [--log]\n"
+               "             [--service NAME=ADDRESS]...\n"
                "  --seed N      the match's random seed (default 1)\n"
                "  --arena NAME  the arena from the catalogue (default flat)\n"
                "  --tutorial    play the tutorial instead of a match against the computer\n"
                "  --data DIR    the folder of the save (default: the app's data folder)\n"
                "  --assets DIR  the resources folder (default: the built-in one)\n"
                "  --frames N    give up after N frames of 1/60 s\n"
-               "  --log         also print the engine's log\n");
+               "  --log         also print the engine's log\n"
+               "  --service NAME=ADDRESS\n"
+               "                use the service at ADDRESS instead of starting it on 127.0.0.1; NAME is\n"
+               "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n");
   return 2;
 }
 
@@ -40,10 +47,25 @@ bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
   return true;
 }
 
+// "NAME=ADDRESS" into the addresses; false for an unknown name or no address.
+bool ParseService(std::string_view text, shell::ServiceAddresses& to) {
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos || eq + 1 == text.size()) return false;
+  const std::string_view name = text.substr(0, eq);
+  const std::string address(text.substr(eq + 1));
+  if (name == "login") to.login = address;
+  else if (name == "storage") to.storage = address;
+  else if (name == "backend") to.backend = address;
+  else if (name == "matchmaker") to.matchmaker = address;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   shell::Options options;
+  options.localServices = true;
   bool showLog = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -67,6 +89,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(argv[++i], 1, 1'000'000'000, n)) return Usage("--frames needs a positive number");
       options.maxFrames = static_cast<int>(n);
+    } else if (arg == "--service") {
+      if (!hasValue || !ParseService(argv[++i], options.otherServices))
+        return Usage("--service needs NAME=ADDRESS with NAME login, storage, backend or matchmaker");
     } else if (arg == "--log") {
       showLog = true;
     } else if (arg == "--help" || arg == "-h") {

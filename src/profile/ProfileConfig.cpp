@@ -30,6 +30,11 @@ std::chrono::milliseconds Seconds(const nlohmann::json& object, const char* key,
   return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000.0)));
 }
 
+ServicesApiOverrides& Overrides() {
+  static ServicesApiOverrides overrides;
+  return overrides;
+}
+
 }  // namespace
 
 int initialPlayerVersion() { return Value(&ConfigBase::initialPlayerVersion, 3); }
@@ -53,14 +58,19 @@ int cloudSyncType() { return Value(&ConfigBase::cloudSyncType, 0); }
 ServicesApi servicesApiConfig() {
   ServicesApi api;
   const ConfigBase* config = ConfigBase::instance();
-  if (config == nullptr || !config->servicesApiConfig.is_object()) return api;
-  const nlohmann::json& object = config->servicesApiConfig;
-  api.baseURL = Text(object, "baseURL");
-  api.publicKey = Text(object, "publicKey");
-  api.privateKey = Text(object, "privateKey");
-  api.connectTimeout = Seconds(object, "connectTimeoutSeconds", api.connectTimeout);
-  api.timeout = Seconds(object, "timeoutSeconds", api.timeout);
+  if (config != nullptr && config->servicesApiConfig.is_object()) {
+    const nlohmann::json& object = config->servicesApiConfig;
+    api.baseURL = Text(object, "baseURL");
+    api.publicKey = Text(object, "publicKey");
+    api.privateKey = Text(object, "privateKey");
+    api.connectTimeout = Seconds(object, "connectTimeoutSeconds", api.connectTimeout);
+    api.timeout = Seconds(object, "timeoutSeconds", api.timeout);
+  }
+  if (Overrides().baseURL) api.baseURL = *Overrides().baseURL;
+  if (Overrides().publicKey) api.publicKey = *Overrides().publicKey;
   return api;
 }
+
+void SetServicesApiOverrides(ServicesApiOverrides overrides) { Overrides() = std::move(overrides); }
 
 }  // namespace profile_config

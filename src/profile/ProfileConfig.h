@@ -5,6 +5,7 @@
 // Each value comes from the configuration asset (ConfigBase); without a
 // configuration the default given below holds.
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace profile_config {
@@ -40,5 +41,14 @@ bool isFakePlayerIdOn();           // ConfigBase::isFakePlayerIdOn()
 bool useProfilePictureInMultiplayer();  // false
 int cloudSyncType();               // 0 (saves stay local)
 ServicesApi servicesApiConfig();
+
+// Replaces the configuration's login address and public key from now on
+// (the app's local services point the login at theirs); empty members keep
+// the configuration's own.
+struct ServicesApiOverrides {
+  std::optional<std::string> baseURL;
+  std::optional<std::string> publicKey;
+};
+void SetServicesApiOverrides(ServicesApiOverrides overrides);
 
 }  // namespace profile_config

@@ -49,7 +49,7 @@ class BundleLoaderTest : public ::testing::Test {
 
   doubles::TempFolder data;
   doubles::TempFolder shipped;
-  doubles::StorageHostDouble host;
+  servers::StorageHost host;
   BundleLoader* loader = nullptr;
 };
 

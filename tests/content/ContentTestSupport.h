@@ -15,7 +15,7 @@
 #include "engine/core/Loop.h"
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
-#include "tests/doubles/StorageHostDouble.h"
+#include "servers/storagehost/StorageHost.h"
 
 namespace content_test {
 
@@ -104,11 +104,11 @@ class BundleSet {
   void WriteManifest() const { WriteManifest(Manifest()); }
 
   // Puts the manifest and every bundle file on the host.
-  void Publish(doubles::StorageHostDouble& host, const nlohmann::json& manifest) const {
+  void Publish(servers::StorageHost& host, const nlohmann::json& manifest) const {
     host.Put("AssetBundleManifest.bmani", manifest.dump());
     for (const auto& [name, b] : built_) host.Put(FileName(name), std::string(b.bytes.begin(), b.bytes.end()));
   }
-  void Publish(doubles::StorageHostDouble& host) const { Publish(host, Manifest()); }
+  void Publish(servers::StorageHost& host) const { Publish(host, Manifest()); }
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::string Url() const { return "file://" + std::filesystem::absolute(folder_).generic_string() + "/"; }

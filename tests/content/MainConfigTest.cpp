@@ -148,7 +148,7 @@ TEST_F(MainConfigTest, AManifestAskingForTheCurrentVersionPasses) {
 
 TEST_F(MainConfigTest, RemoteReadsTheManifestFromTheHostButBundlesStillComeFromTheLocalFolderFirst) {
   UseShippedContentAskingFor(0);
-  doubles::StorageHostDouble host;
+  servers::StorageHost host;
   const fs::path folder = streaming / "EmbeddedAssetBundles";
   std::ifstream in(folder / "AssetBundleManifest.bmani");
   host.Put("AssetBundleManifest.bmani", std::string(std::istreambuf_iterator<char>(in), {}));

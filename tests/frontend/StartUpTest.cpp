@@ -32,15 +32,15 @@
 #include "src/frontend/XaSupportMenu.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUser.h"
-#include "tests/doubles/LoginServiceDouble.h"
+#include "servers/login/LoginService.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using doubles::LoginServiceDouble;
-using Endpoint = LoginServiceDouble::Endpoint;
-using Fault = LoginServiceDouble::Fault;
+using servers::LoginService;
+using Endpoint = LoginService::Endpoint;
+using Fault = LoginService::Fault;
 using LoadType = MainConfig::MainConfigLoadType;
 
 constexpr int64_t kStartUtc = 638'448'912'000'000'000;
@@ -176,7 +176,7 @@ class StartUpTest : public ::testing::Test {
     engine::Application::SetFocus(hasFocus);
   }
 
-  LoginServiceDouble service{"pk-front"};
+  LoginService service{"pk-front"};
   doubles::TempFolder data;
   doubles::TempFolder assets;
   int64_t elapsedTicks = 0;

@@ -7,17 +7,18 @@
 #include "engine/core/Log.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaUser.h"
-#include "tests/doubles/LoginServiceDouble.h"
+#include "servers/login/LoginService.h"
+#include "tests/doubles/LoopbackHttpServer.h"
 #include "tests/profile/ProfileTestSupport.h"
 
 namespace {
 
-using doubles::LoginServiceDouble;
+using servers::LoginService;
 using profile_test::ProfileTest;
 using namespace XarvelGames::GameServices;
 
-using Endpoint = LoginServiceDouble::Endpoint;
-using Fault = LoginServiceDouble::Fault;
+using Endpoint = LoginService::Endpoint;
+using Fault = LoginService::Fault;
 
 class LoginServiceTest : public ProfileTest {
  protected:
@@ -54,13 +55,13 @@ class LoginServiceTest : public ProfileTest {
     return stored;
   }
 
-  LoginServiceDouble service{"pk-test-1"};
+  LoginService service{"pk-test-1"};
 };
 
 TEST_F(LoginServiceTest, AFirstLoginUsesTheDeviceIdAndLaterOnesTheRefreshToken) {
   XaUser user;
   EXPECT_EQ(Relogin(user), 1);
-  const std::optional<LoginServiceDouble::Account> account = service.AccountForDevice(user.deviceId());
+  const std::optional<LoginService::Account> account = service.AccountForDevice(user.deviceId());
   ASSERT_TRUE(account.has_value());
   EXPECT_TRUE(user.isLoggedIn());
   EXPECT_EQ(user.userId(), account->userId);
@@ -69,7 +70,7 @@ TEST_F(LoginServiceTest, AFirstLoginUsesTheDeviceIdAndLaterOnesTheRefreshToken) 
   EXPECT_EQ(user.lastRelogginTime.ticks, profile_test::kNowUtc + profile_test::kLocalOffset);
   EXPECT_EQ(StoredLogin()->accessToken, account->accessToken);
 
-  std::vector<doubles::RecordedRequest> requests = service.Requests();
+  std::vector<servers::RecordedRequest> requests = service.Requests();
   ASSERT_EQ(service.Paths(), (std::vector<std::string>{"/auth/nonce", "/auth/deviceid"}));
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_FALSE(requests[0].HasHeader("Authorization"));
@@ -99,7 +100,7 @@ TEST_F(LoginServiceTest, EachLoginCallCarriesAFreshNonceInItsHeader) {
   XaUser user;
   Relogin(user);
   Relogin(user);
-  const std::vector<doubles::RecordedRequest> requests = service.Requests();
+  const std::vector<servers::RecordedRequest> requests = service.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_FALSE(requests[1].Header("NonceSecurity").empty());
   EXPECT_FALSE(requests[3].Header("NonceSecurity").empty());

@@ -15,7 +15,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "tests/doubles/LoopbackHttpServer.h"
-#include "tests/doubles/StorageHostDouble.h"
+#include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/engine/bundle/BundleTestSupport.h"
 
@@ -61,7 +61,7 @@ class BundleDownloadTest : public ::testing::Test {
   }
 
   doubles::TempFolder data;
-  doubles::StorageHostDouble host;
+  servers::StorageHost host;
   BuiltBundle built;
 };
 

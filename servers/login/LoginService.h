@@ -1,8 +1,9 @@
 #pragma once
-// A loopback login service for tests: "auth/nonce", "auth/refresh" and
-// "auth/deviceid" over JSON, on 127.0.0.1 with a free port.
+// The local login service: "auth/nonce", "auth/refresh" and "auth/deviceid"
+// over JSON, on 127.0.0.1 with a free port (the app's local services and the
+// tests start it). Accounts live in memory for the life of the service.
 //
-//   doubles::LoginServiceDouble service("public-key");
+//   servers::LoginService service("public-key");
 //   ASSERT_TRUE(service.Start());
 //   ... log in against service.BaseUrl() ...
 //
@@ -16,8 +17,8 @@
 //    time;
 //  - auth/refresh {"refresh_token": ...} gives {"user_id", "access_token"}
 //    for a refresh token it issued, else 401.
-// Each endpoint can be switched to a failure (SetFault). Handlers run on the
-// server's threads; every member is safe to call from the test meanwhile.
+// Each endpoint can be switched to a failure (SetFault, for tests). Handlers
+// run on the server's threads; every member is safe to call meanwhile.
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -26,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/doubles/LoopbackHttpServer.h"
+#include "servers/httphost/LoopbackHttpServer.h"
 
-namespace doubles {
+namespace servers {
 
-class LoginServiceDouble {
+class LoginService {
  public:
   enum class Endpoint { Nonce, Refresh, DeviceId };
   enum class Fault {
@@ -51,10 +52,10 @@ class LoginServiceDouble {
     std::string refreshToken;
   };
 
-  explicit LoginServiceDouble(std::string publicKey = "test-public-key");
-  ~LoginServiceDouble();
-  LoginServiceDouble(const LoginServiceDouble&) = delete;
-  LoginServiceDouble& operator=(const LoginServiceDouble&) = delete;
+  explicit LoginService(std::string publicKey = "test-public-key");
+  ~LoginService();
+  LoginService(const LoginService&) = delete;
+  LoginService& operator=(const LoginService&) = delete;
 
   bool Start();
   void Stop() { server_.Stop(); }
@@ -95,4 +96,4 @@ class LoginServiceDouble {
   int counter_ = 0;
 };
 
-}  // namespace doubles
+}  // namespace servers

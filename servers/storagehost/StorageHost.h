@@ -1,29 +1,34 @@
 #pragma once
-// A loopback storage host for content bundles: files served by name under
-// one folder ("/bocce_vorla_ab/<name>" by default), with switches that make
-// a file come back damaged or missing, and a count of the requests per file.
+// The local storage host for content bundles: files served by name under
+// one folder ("/bocce_vorla_ab/<name>" by default) on 127.0.0.1 with a free
+// port, with switches (for tests) that make a file come back damaged or
+// missing, and a count of the requests per file.
 //
-//   doubles::StorageHostDouble host;
+//   servers::StorageHost host;
 //   host.Put("AssetBundleManifest.bmani", manifestText);
 //   ASSERT_TRUE(host.Start());
 //   loader->InitUris({host.FolderUrl()}, {host.FolderUrl()});
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 
-#include "tests/doubles/LoopbackHttpServer.h"
+#include "servers/httphost/LoopbackHttpServer.h"
 
-namespace doubles {
+namespace servers {
 
-class StorageHostDouble {
+class StorageHost {
  public:
-  explicit StorageHostDouble(std::string folder = "bocce_vorla_ab");
-  StorageHostDouble(const StorageHostDouble&) = delete;
-  StorageHostDouble& operator=(const StorageHostDouble&) = delete;
+  explicit StorageHost(std::string folder = "bocce_vorla_ab");
+  StorageHost(const StorageHost&) = delete;
+  StorageHost& operator=(const StorageHost&) = delete;
 
   // Files may be added, replaced and removed while the host runs.
   void Put(const std::string& name, std::string bytes);
+  // Every regular file directly in `folder`, under its own name; false
+  // (with the reason) when the folder or a file cannot be read.
+  bool PutFolder(const std::filesystem::path& folder, std::string* error = nullptr);
   void Remove(const std::string& name);
   // Served with one byte changed in the middle (a transfer that went wrong).
   void Corrupt(const std::string& name, bool corrupt = true);
@@ -44,4 +49,4 @@ class StorageHostDouble {
   std::set<std::string> corrupt_;
 };
 
-}  // namespace doubles
+}  // namespace servers

@@ -1,8 +1,8 @@
-#include "tests/doubles/LoginServiceDouble.h"
+#include "servers/login/LoginService.h"
 
 #include <nlohmann/json.hpp>
 
-namespace doubles {
+namespace servers {
 namespace {
 
 void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -15,13 +15,13 @@ void Unauthorized(httplib::Response& res, const std::string& message) {
 }
 
 // The keys an endpoint answers with, for the MissingKeys and BlankValues faults.
-std::vector<std::string> KeysOf(LoginServiceDouble::Endpoint endpoint) {
+std::vector<std::string> KeysOf(LoginService::Endpoint endpoint) {
   switch (endpoint) {
-    case LoginServiceDouble::Endpoint::Nonce:
+    case LoginService::Endpoint::Nonce:
       return {"nonce"};
-    case LoginServiceDouble::Endpoint::Refresh:
+    case LoginService::Endpoint::Refresh:
       return {"user_id", "access_token"};
-    case LoginServiceDouble::Endpoint::DeviceId:
+    case LoginService::Endpoint::DeviceId:
       return {"user_id", "access_token", "refresh_token"};
   }
   return {};
@@ -37,7 +37,7 @@ std::optional<std::string> TextOf(const std::string& body, const char* key) {
 
 }  // namespace
 
-LoginServiceDouble::LoginServiceDouble(std::string publicKey) : publicKey_(std::move(publicKey)) {
+LoginService::LoginService(std::string publicKey) : publicKey_(std::move(publicKey)) {
   server_.Get("/auth/nonce", [this](const httplib::Request&, httplib::Response& res) {
     if (ApplyFault(Endpoint::Nonce, res)) return;
     std::string nonce;
@@ -96,27 +96,27 @@ LoginServiceDouble::LoginServiceDouble(std::string publicKey) : publicKey_(std::
   });
 }
 
-LoginServiceDouble::~LoginServiceDouble() { server_.Stop(); }
+LoginService::~LoginService() { server_.Stop(); }
 
-bool LoginServiceDouble::Start() { return server_.Start(); }
+bool LoginService::Start() { return server_.Start(); }
 
-void LoginServiceDouble::SetFault(Endpoint endpoint, Fault fault) {
+void LoginService::SetFault(Endpoint endpoint, Fault fault) {
   std::lock_guard lock(mutex_);
   faults_[endpoint] = fault;
 }
 
-void LoginServiceDouble::SetSlowDelay(std::chrono::milliseconds delay) {
+void LoginService::SetSlowDelay(std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   slowDelay_ = delay;
 }
 
-LoginServiceDouble::Fault LoginServiceDouble::FaultOf(Endpoint endpoint) const {
+LoginService::Fault LoginService::FaultOf(Endpoint endpoint) const {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(endpoint);
   return it == faults_.end() ? Fault::None : it->second;
 }
 
-bool LoginServiceDouble::ApplyFault(Endpoint endpoint, httplib::Response& res) {
+bool LoginService::ApplyFault(Endpoint endpoint, httplib::Response& res) {
   switch (FaultOf(endpoint)) {
     case Fault::None:
       return false;
@@ -156,7 +156,7 @@ bool LoginServiceDouble::ApplyFault(Endpoint endpoint, httplib::Response& res) {
   return false;
 }
 
-bool LoginServiceDouble::Authorized(const httplib::Request& req, httplib::Response& res) {
+bool LoginService::Authorized(const httplib::Request& req, httplib::Response& res) {
   if (req.get_header_value("Authorization") != "XaA " + publicKey_) {
     Unauthorized(res, "bad authorization");
     return false;
@@ -170,14 +170,14 @@ bool LoginServiceDouble::Authorized(const httplib::Request& req, httplib::Respon
   return true;
 }
 
-std::string LoginServiceDouble::NewToken(const std::string& prefix) {
+std::string LoginService::NewToken(const std::string& prefix) {
   // Distinctive enough that a test can look for it in a log.
   std::string token = prefix + std::to_string(++counter_) + "-Zq7T";
   issued_.push_back(token);
   return token;
 }
 
-LoginServiceDouble::Account LoginServiceDouble::AddAccount(const std::string& deviceId) {
+LoginService::Account LoginService::AddAccount(const std::string& deviceId) {
   std::lock_guard lock(mutex_);
   Account& account = accountsByDevice_[deviceId];
   account.deviceId = deviceId;
@@ -187,22 +187,22 @@ LoginServiceDouble::Account LoginServiceDouble::AddAccount(const std::string& de
   return account;
 }
 
-std::optional<LoginServiceDouble::Account> LoginServiceDouble::AccountForDevice(const std::string& deviceId) const {
+std::optional<LoginService::Account> LoginService::AccountForDevice(const std::string& deviceId) const {
   std::lock_guard lock(mutex_);
   auto it = accountsByDevice_.find(deviceId);
   if (it == accountsByDevice_.end()) return std::nullopt;
   return it->second;
 }
 
-std::vector<std::string> LoginServiceDouble::IssuedTokens() const {
+std::vector<std::string> LoginService::IssuedTokens() const {
   std::lock_guard lock(mutex_);
   return issued_;
 }
 
-std::vector<std::string> LoginServiceDouble::Paths() const {
+std::vector<std::string> LoginService::Paths() const {
   std::vector<std::string> paths;
   for (const RecordedRequest& request : server_.Requests()) paths.push_back(request.path);
   return paths;
 }
 
-}  // namespace doubles
+}  // namespace servers

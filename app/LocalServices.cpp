@@ -1,0 +1,136 @@
+#include "app/LocalServices.h"
+
+#include "engine/bundle/StreamingAssets.h"
+#include "servers/backend/BackendServer.h"
+#include "servers/login/LoginService.h"
+#include "servers/matchmaker/Matchmaker.h"
+#include "servers/roomserver/RoomHost.h"
+#include "servers/storagehost/StorageHost.h"
+#include "servers/wshost/RoomToken.h"
+#include "src/backend/XaServerConstants.h"
+#include "src/content/MainConfig.h"
+#include "src/profile/ProfileConfig.h"
+
+namespace shell {
+namespace {
+
+// The login key when the configuration names none (the local service and
+// the game only have to agree on it).
+constexpr const char* kLocalLoginKey = "bocce-local-login";
+
+}  // namespace
+
+std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std::string& error) {
+  std::unique_ptr<LocalServices> services(new LocalServices());
+  ServiceAddresses& at = services->addresses_;
+  at = options.other;
+
+  if (at.login.empty()) {
+    std::string key = profile_config::servicesApiConfig().publicKey;
+    if (key.empty()) key = kLocalLoginKey;
+    services->login_ = std::make_unique<servers::LoginService>(key);
+    if (!services->login_->Start()) {
+      error = "the local login service could not start on 127.0.0.1";
+      return nullptr;
+    }
+    at.login = services->login_->BaseUrl();
+  }
+
+  if (at.storage.empty()) {
+    services->storage_ = std::make_unique<servers::StorageHost>();
+    const std::filesystem::path bundles = engine::StreamingAssets::Path() / "EmbeddedAssetBundles";
+    std::string why;
+    if (!services->storage_->PutFolder(bundles, &why)) {
+      error = "the local storage host has no content to serve: " + why;
+      return nullptr;
+    }
+    if (!services->storage_->Start()) {
+      error = "the local storage host could not start on 127.0.0.1";
+      return nullptr;
+    }
+    at.storage = services->storage_->FolderUrl();
+  }
+
+  // Without the game's server settings there is no backend to speak to.
+  const XaServerConstants* constants = XaServerConstants::instance();
+  if (at.backend.empty() && constants) {
+    if (options.dataFolder.empty()) {
+      error = "the local backend needs a data folder";
+      return nullptr;
+    }
+    servers::backend::BackendServerOptions bo;
+    bo.dataFolder = options.dataFolder / "local-backend";
+    bo.publicKey = constants->publicKey;
+    bo.privateKey = constants->privateKey;
+    bo.appName = constants->appName;
+    // The game's exit waits for idle connections this long.
+    bo.keepAliveSeconds = 1;
+    services->backend_ = std::make_unique<servers::backend::BackendServer>(std::move(bo));
+    if (!services->backend_->Start()) {
+      error = "the local backend could not start: " + services->backend_->LastError();
+      return nullptr;
+    }
+    at.backend = services->backend_->BaseUrl();
+  }
+
+  if (at.matchmaker.empty()) {
+    // Both take plain websockets on the loopback and share this run's key.
+    const std::string key = servers::NewTokenKey();
+    if (at.roomServer.empty()) {
+      servers::RoomHost::Options ro;
+      ro.tokenKey = key;
+      services->rooms_ = std::make_unique<servers::RoomHost>(ro);
+      if (!services->rooms_->Start(&error)) {
+        error = "the local room server could not start: " + error;
+        return nullptr;
+      }
+      at.roomServer = services->rooms_->Address();
+    }
+    servers::Matchmaker::Options mo;
+    mo.tokenKey = key;
+    mo.roomServerName = services->rooms_ ? services->rooms_->HostPort() : at.roomServer;
+    services->matchmaker_ = std::make_unique<servers::Matchmaker>(mo);
+    if (!services->matchmaker_->Start(&error)) {
+      error = "the local matchmaker could not start: " + error;
+      return nullptr;
+    }
+    at.matchmaker = services->matchmaker_->Address();
+  }
+  return services;
+}
+
+LocalServices::~LocalServices() {
+  XaServerConstants::SetOverrides({});
+  profile_config::SetServicesApiOverrides({});
+  MainConfig::Loader::SetRemoteUri({});
+  // The members stop their servers, the matchmaker before its room server.
+}
+
+std::vector<std::string> LocalServices::Describe() const {
+  std::vector<std::string> lines;
+  auto line = [&](const char* name, const std::string& address, bool local) {
+    if (address.empty()) return;
+    lines.push_back(std::string(local ? "local service " : "service ") + name + ": " + address);
+  };
+  line("login", addresses_.login, login_ != nullptr);
+  line("storage host", addresses_.storage, storage_ != nullptr);
+  line("backend", addresses_.backend, backend_ != nullptr);
+  line("matchmaker", addresses_.matchmaker, matchmaker_ != nullptr);
+  line("room server", addresses_.roomServer, rooms_ != nullptr);
+  return lines;
+}
+
+void LocalServices::PointGameAtThem() const {
+  profile_config::ServicesApiOverrides login;
+  login.baseURL = addresses_.login;
+  if (login_) login.publicKey = login_->PublicKey();
+  profile_config::SetServicesApiOverrides(login);
+  MainConfig::Loader::SetRemoteUri(addresses_.storage);
+  if (!addresses_.backend.empty()) {
+    XaServerConstants::Overrides backend = XaServerConstants::GetOverrides();
+    backend.urlBase = addresses_.backend;
+    XaServerConstants::SetOverrides(backend);
+  }
+}
+
+}  // namespace shell

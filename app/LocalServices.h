@@ -1,0 +1,88 @@
+#pragma once
+// The game's default local services: the login service, the storage host of
+// the content bundles, the backend, the matchmaker and the room server it
+// names, each started on 127.0.0.1 with a free port, and the game pointed at
+// them. A service given an address in the options is not started: the game
+// is pointed at that address instead.
+//
+//   auto services = shell::LocalServices::Start({.dataFolder = game->DataFolder()}, error);
+//   for (const std::string& line : services->Describe()) print(line);
+//   services->PointGameAtThem();
+//   ... play; services->Addresses().matchmaker for an online match ...
+//
+// Start after the resources are set (GameStartup): the backend takes the
+// game's own signing keys and application name from the server settings
+// asset (no backend starts when the resources have none), the login
+// service the configuration's public key. Stopping (the
+// destructor) takes the game's overrides back.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace servers {
+class LoginService;
+class StorageHost;
+class Matchmaker;
+class RoomHost;
+namespace backend {
+class BackendServer;
+}
+}  // namespace servers
+
+namespace shell {
+
+// Where the game finds each service. Empty: not known (not started).
+struct ServiceAddresses {
+  std::string login;       // the login service's base address, "http://127.0.0.1:P/"
+  std::string storage;     // the storage host's bundle folder, ".../bocce_vorla_ab/"
+  std::string backend;     // the backend's base address, "http://127.0.0.1:P/"
+  std::string matchmaker;  // "ws://127.0.0.1:P/"
+  std::string roomServer;  // the room server the matchmaker names (its own address)
+};
+
+class LocalServices {
+ public:
+  struct Options {
+    // The game's data folder: the local backend keeps its database in
+    // "local-backend" under it, so a second run finds the same players.
+    std::filesystem::path dataFolder;
+    // A service with an address here is not started; the game uses the
+    // address. A given matchmaker names its own room server, so then no room
+    // server starts either.
+    ServiceAddresses other;
+  };
+
+  // Starts the services; nothing (with the reason in `error`) when one
+  // cannot start. Those started before it are stopped again.
+  static std::unique_ptr<LocalServices> Start(const Options& options, std::string& error);
+  ~LocalServices();
+  LocalServices(const LocalServices&) = delete;
+  LocalServices& operator=(const LocalServices&) = delete;
+
+  const ServiceAddresses& Addresses() const { return addresses_; }
+  // One line per service: its name, its address and whether it runs here
+  // ("local service login: http://127.0.0.1:40123/").
+  std::vector<std::string> Describe() const;
+  // Points the game's login, content loads and backend at the services.
+  void PointGameAtThem() const;
+
+  // The services running in this process (nullptr for one at another address).
+  servers::LoginService* Login() const { return login_.get(); }
+  servers::StorageHost* Storage() const { return storage_.get(); }
+  servers::backend::BackendServer* Backend() const { return backend_.get(); }
+  servers::Matchmaker* Matchmaker() const { return matchmaker_.get(); }
+  servers::RoomHost* RoomServer() const { return rooms_.get(); }
+
+ private:
+  LocalServices() = default;
+
+  ServiceAddresses addresses_;
+  std::unique_ptr<servers::LoginService> login_;
+  std::unique_ptr<servers::StorageHost> storage_;
+  std::unique_ptr<servers::backend::BackendServer> backend_;
+  std::unique_ptr<servers::RoomHost> rooms_;
+  std::unique_ptr<servers::Matchmaker> matchmaker_;
+};
+
+}  // namespace shell
