@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/io/Files.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -78,8 +79,13 @@ class SyncTest : public backend_test::BackendTest {
   }
   virtual void Step(float dt) {
     engine::Loop::Frame(dt);
-    XaSnapshotCloudSync* sync = Sync();
-    if (sync && sync->isSynchronizationInProgress()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));
+    if (Exchanging()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));
+  }
+  static bool Exchanging() {
+    XaFileIOCloudSync* sync = XaFileIOCloudSync::instance();
+    if (auto* snapshot = dynamic_cast<XaSnapshotCloudSync*>(sync)) return snapshot->isSynchronizationInProgress();
+    if (auto* perFile = dynamic_cast<XaCloudSyncFileIOSync*>(sync)) return perFile->isSynchronizationInProgress();
+    return false;
   }
   // Until the sync has nothing to send and no exchange out.
   bool SyncSettles(int maxFrames = 4000) {
