@@ -24,6 +24,7 @@ Entity EntityManager::CreateEntity() {
   Record& r = records_[size_t(index)];
   r.alive = true;
   r.version += 1;
+  r.serial = nextSerial_++;
   ++liveCount_;
   return {index, r.version};
 }

@@ -188,6 +188,14 @@ class EntityManager {
   Entity EntityAtIndex(int32_t index) const;
   // One past the highest index ever used (for index-addressed side tables).
   int32_t IndexCapacity() const { return int32_t(records_.size()); }
+  // When the entity at an index was made, counted over the manager's life
+  // (increasing; 0 for a free index): the same on two devices that made the
+  // same entities in the same order, whatever indices were free.
+  uint64_t CreationSerial(int32_t index) const {
+    return index >= 0 && size_t(index) < records_.size() && records_[size_t(index)].alive
+               ? records_[size_t(index)].serial
+               : 0;
+  }
 
   // Adds the component, or overwrites it when present. False (and nothing
   // stored) when the entity does not exist.
@@ -269,6 +277,7 @@ class EntityManager {
   struct Record {
     int32_t version = 0;
     bool alive = false;
+    uint64_t serial = 0;
   };
 
   template <class T>
@@ -291,6 +300,7 @@ class EntityManager {
   std::vector<int32_t> freeIndices_;
   std::vector<std::unique_ptr<detail::PoolBase>> pools_;
   size_t liveCount_ = 0;
+  uint64_t nextSerial_ = 1;
 };
 
 template <class... T, class F>

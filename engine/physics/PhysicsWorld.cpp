@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -262,13 +264,24 @@ bool ValidMass(const PhysicsMass& m) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(EntityManager& entities, WorldSettings settings)
-    : entities_(entities), settings_(settings), impl_(std::make_unique<Impl>(stats_)) {
+    : entities_(entities), settings_(settings) {
   gContactAddedCallback = &ContactAdded;
+  ResetLibraryState();
+  orderByCreation_ = false;
+}
+
+void PhysicsWorld::ResetLibraryState() {
+  impl_.reset();
+  impl_ = std::make_unique<Impl>(stats_);
   auto& w = impl_->world;
   w.setGravity(ToBt(settings_.gravity));
   w.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   w.getSolverInfo().m_numIterations = settings_.solverIterations;
   w.setInternalTickCallback(&CountTick, &stats_);
+  collisionEvents_.clear();
+  triggerEvents_.clear();
+  contactPoints_.clear();
+  orderByCreation_ = true;
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -278,7 +291,17 @@ void PhysicsWorld::BuildFromEntities() {
   auto& world = impl_->world;
   const int32_t capacity = entities_.IndexCapacity();
   if (records.size() < size_t(capacity)) records.resize(size_t(capacity));
-  for (int32_t i = 0; i < int32_t(records.size()); ++i) {
+  // Bodies go in by entity index; right after a reset, by creation order, so
+  // the library's world does not depend on which indices were free.
+  std::vector<int32_t> order(records.size());
+  for (int32_t i = 0; i < int32_t(order.size()); ++i) order[size_t(i)] = i;
+  if (orderByCreation_) {
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+      return entities_.CreationSerial(a) < entities_.CreationSerial(b);
+    });
+    orderByCreation_ = false;
+  }
+  for (const int32_t i : order) {
     auto& rec = records[size_t(i)];
     const Entity e = entities_.EntityAtIndex(i);
     if (rec && !(rec->entity == e)) impl_->Destroy(rec);

@@ -82,6 +82,12 @@ class PhysicsWorld {
   // new colliders, removes those of destroyed or disabled entities, and
   // pushes poses, velocities, masses and damping the game changed.
   void BuildFromEntities();
+  // Drops the library's whole world (bodies, broadphase tree, pair cache,
+  // contact manifolds, solver seed) and starts an empty one; the next
+  // BuildFromEntities makes every body again in entity order. Two devices
+  // that restore the same resting snapshot and then reset simulate the next
+  // throw identically, whatever each simulated before.
+  void ResetLibraryState();
   // One fixed step of kFixedDeltaTime; then the step's events are ready.
   void StepSimulation();
   // Writes the stepped poses and velocities of dynamic bodies back.
@@ -108,6 +114,7 @@ class PhysicsWorld {
   WorldSettings settings_;
   Stats stats_;
   std::unique_ptr<Impl> impl_;
+  bool orderByCreation_ = false;
   std::vector<CollisionEvent> collisionEvents_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<ContactPoint> contactPoints_;

@@ -17,6 +17,7 @@
 #include "src/frontend/LoaderScreen.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/AimingControl.h"
+#include "src/match/ConnectingContainer.h"
 #include "src/match/GameArguments.h"
 #include "src/match/InputShow.h"
 #include "src/match/MatchOverlays.h"
@@ -54,7 +55,7 @@ class BocceGameScreen : public engine::Component, public INoFocusReload {
   engine::Ref<InputShow> inputShow;
   std::vector<engine::Ref<AvatarBox>> avatarBoxes;
   engine::Ref<engine::RectTransform> openSideButton;
-  engine::Ref<engine::Component> connecting;  // the online connection overlay
+  engine::Ref<ConnectingContainer> connecting;  // the online connection overlay
   std::shared_ptr<GameArguments> ga;
   engine::RoutineField action;
 

@@ -31,6 +31,8 @@ class GameContainer : public engine::Component, public IBallProvider {
   MatchEvents events;
 
   bool isGameDone() const { return isGameDone_; }
+  // A match ended without the win action (the rules end it at once).
+  void MarkGameDone() { isGameDone_ = true; }
   // The turn in progress, or null between turns.
   const std::shared_ptr<StartTurnParams>& currentTurnParams() const { return currentTurnParams_; }
 

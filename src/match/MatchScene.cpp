@@ -171,6 +171,11 @@ MatchScene MatchScene::Build() {
   auto* catcher = Child<WrongClickContainer>(s, "WrongClick");
   catcher->displayContainer = Child<engine::Transform>(catcher->GetGameObject(), "Display");
   screen->wrongClickContainer = catcher;
+  auto* connecting = Child<ConnectingContainer>(s, "Connecting");
+  connecting->reconnecting = Child<engine::Transform>(connecting->GetGameObject(), "Reconnecting")->GetGameObject();
+  connecting->waitingForOpponent =
+      Child<engine::Transform>(connecting->GetGameObject(), "WaitingForOpponent")->GetGameObject();
+  screen->connecting = connecting;
   auto* finger = Child<InputShow>(s, "InputShow");
   finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
   screen->inputShow = finger;

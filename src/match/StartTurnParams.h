@@ -36,6 +36,9 @@ struct EndGameState {
   bool hasWinner = false;
   int32_t winnerIndex = 0;
   XaBocce::WinReasonEnum winReason = XaBocce::WinReasonEnum::NotWon;
+  // The loss is this device's player leaving (the wire's reasons all name
+  // the other player).
+  bool localPlayerLeft = false;
   engine::Delegate<void(bool)> onGameEnded;
 };
 
