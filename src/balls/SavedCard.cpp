@@ -53,6 +53,8 @@ const std::vector<std::unique_ptr<SavedCard::Card>>& SavedCard::GetUsedCards(Boc
   }
   if (int(usedCards.size()) > n) usedCards.resize(size_t(std::max(0, n)));
 
+  // The slots filled here are one change: one save for all of them.
+  bool filled = false;
   for (size_t i = 0; i < usedCards.size(); ++i) {
     Card& slot = *usedCards[i];
     slot.card->index = int32_t(i);
@@ -67,10 +69,11 @@ const std::vector<std::unique_ptr<SavedCard::Card>>& SavedCard::GetUsedCards(Boc
       slot.card->isSet = true;
       slot.card->cardId = free->name;
       usedBalls.push_back(free);
-      Save();
+      filled = true;
     }
     slot.ball = db.GetBall(slot.card->cardId.value_or(""));
   }
+  if (filled) Save();
   return usedCards;
 }
 

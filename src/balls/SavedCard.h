@@ -36,8 +36,8 @@ class SavedCard {
   void Save();
 
   // The slot list for a catalogue: ballSlotsCount slots, empty or unknown
-  // ones filled with the next free playing ball and saved. The same list
-  // object on every call.
+  // ones filled with the next free playing ball and saved (one save for all
+  // the slots filled). The same list object on every call.
   const std::vector<std::unique_ptr<Card>>& GetUsedCards(BocceBallsDB& db);
   Card* GetUsedCardForBall(BocceBallsDB& db, const BocceBallsDB::Ball* ball);
   std::vector<BallIdAndLevel> GetBallAndLevels(BocceBallsDB& db);

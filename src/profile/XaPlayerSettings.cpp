@@ -141,15 +141,16 @@ void XaPlayerSettings::ReloadModel() {
     model_ = RecoverUnreadableSave();
   }
   const bool isNew = model_ == nullptr;
-  if (isNew) {
-    model_ = NewModel();
-    SaveLocal();
-  }
-  ApplyVersionRule();
+  if (isNew) model_ = NewModel();
+  // A new save's first write holds the rule's result too.
+  const std::optional<std::string> ruleMarker = ApplyVersionRule();
+  if ((isNew || ruleMarker) && SaveLocal() && ruleMarker)
+    engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
   Rebind();
   if (isNew && walletManager_) {
     // Already in the first write; set again through the wallet so its
-    // listeners and the cloud-aware store hear of the balances.
+    // listeners and the cloud-aware store hear of the balances (one save).
+    SaveBatch batch(*this);
     walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
     walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
   }
@@ -201,13 +202,13 @@ void XaPlayerSettings::CompleteCutShortWrite() {
     engine::Log::Error(std::string("Cannot bring the data-folder copy of ") + PlayerFilename + " up to date");
 }
 
-void XaPlayerSettings::ApplyVersionRule() {
-  if (!model_ || model_->version > kLastVersionOfTheRule) return;
-  const std::string marker = std::to_string(model_->creationTime);
-  if (engine::Preferences::GetString(kVersionRuleKey) == marker) return;
+std::optional<std::string> XaPlayerSettings::ApplyVersionRule() {
+  if (!model_ || model_->version > kLastVersionOfTheRule) return std::nullopt;
+  std::string marker = std::to_string(model_->creationTime);
+  if (engine::Preferences::GetString(kVersionRuleKey) == marker) return std::nullopt;
   model_->version = profile_config::initialPlayerVersion();
   model_->ambientVolume = model_->sfxVolume;
-  if (SaveLocal()) engine::Preferences::SetString(kVersionRuleKey, marker);
+  return marker;
 }
 
 void XaPlayerSettings::Rebind() {
@@ -225,11 +226,21 @@ bool XaPlayerSettings::SaveLocal() {
   return false;
 }
 
+XaPlayerSettings::SaveBatch::~SaveBatch() {
+  if (--settings_.batchDepth_ > 0 || !settings_.batchedSave_) return;
+  settings_.batchedSave_ = false;
+  settings_.Save();
+}
+
 bool XaPlayerSettings::Save() {
   if (isSavingSuspended) return false;
   if (!model_) {
     engine::Log::Error(std::string("Cannot save ") + PlayerFilename + ": no save is loaded");
     return false;
+  }
+  if (batchDepth_ > 0) {
+    batchedSave_ = true;
+    return !lastSaveFailed_;
   }
   if (saveBlocked_) {
     engine::Log::Error(std::string(PlayerFilename) +

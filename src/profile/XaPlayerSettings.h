@@ -86,6 +86,20 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   engine::Event<void()> onChange;
   bool isSavingSuspended = false;
 
+  // The saves asked for while a batch is open (one step that changes
+  // several parts of the save) are one Save, when the outermost batch
+  // closes; the write itself stays whole and crash-safe.
+  class SaveBatch {
+   public:
+    explicit SaveBatch(XaPlayerSettings& settings) : settings_(settings) { ++settings_.batchDepth_; }
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    XaPlayerSettings& settings_;
+  };
+
   // The loaded save; nullptr before Init. Replaced by every reload: read it
   // anew, keep no reference to it.
   ProtoModels::PlayerModel* Model() { return model_.get(); }
@@ -164,7 +178,9 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   // A kill between the two copies' writes leaves the data-folder copy
   // behind the preferences copy; the start finishes that write.
   void CompleteCutShortWrite();
-  void ApplyVersionRule();
+  // Applies the save-version rule to the model in memory when it is due;
+  // the marker to store once a save holds the result.
+  std::optional<std::string> ApplyVersionRule();
   void Rebind();
   bool SaveLocal();
   void ApplyMixerValues();
@@ -178,6 +194,8 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   // written over, so this run does not save.
   bool saveBlocked_ = false;
   bool lastSaveFailed_ = false;
+  int batchDepth_ = 0;
+  bool batchedSave_ = false;
   bool subscribed_ = false;
   // Follows cloud reloads; does nothing once this object is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

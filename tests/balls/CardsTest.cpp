@@ -181,7 +181,7 @@ class SlotsTest : public ::testing::Test {
   int saves = 0;
 };
 
-TEST_F(SlotsTest, FreshSaveFillsEachSlotWithTheNextPlayingBallAndSavesEach) {
+TEST_F(SlotsTest, FreshSaveFillsEachSlotWithTheNextPlayingBallInOneSave) {
   const auto& used = slots.GetUsedCards(*db);
   ASSERT_EQ(used.size(), 6u);
   for (size_t i = 0; i < used.size(); ++i) {
@@ -191,10 +191,10 @@ TEST_F(SlotsTest, FreshSaveFillsEachSlotWithTheNextPlayingBallAndSavesEach) {
     EXPECT_EQ(*entry.cardId, "ball" + std::to_string(i));
     EXPECT_EQ(used[i]->ball, db->GetBall("ball" + std::to_string(i)));
   }
-  EXPECT_EQ(saves, 6);
+  EXPECT_EQ(saves, 1) << "the six filled slots are one change";
   // A second call returns the same list, changes nothing and saves nothing.
   EXPECT_EQ(&slots.GetUsedCards(*db), &used);
-  EXPECT_EQ(saves, 6);
+  EXPECT_EQ(saves, 1);
 }
 
 TEST_F(SlotsTest, EmptySlotOfASavedSelectionIsRefilledAndSaved) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -83,6 +84,58 @@ TEST_F(PlayerSettingsTest, AFirstStartWritesTheStartValuesOnce) {
   Restart();
   EXPECT_EQ(Settings().Model()->coins, 150) << "the start values are not written again";
   EXPECT_EQ(Settings().Model()->creationTime, profile_test::kNowUtc);
+}
+
+// Counts the writes of each file through the cloud-aware store and passes
+// them on to the local store.
+class CountingStore : public XaFileIO {
+ public:
+  engine::IoStatus Write(const std::string& path, engine::ByteView bytes) override {
+    ++writes[path];
+    return XaFileIO::instance()->Write(path, bytes);
+  }
+  std::optional<engine::Bytes> Read(const std::string& path) override { return XaFileIO::instance()->Read(path); }
+  bool FileExists(const std::string& path) override { return XaFileIO::instance()->FileExists(path); }
+  std::map<std::string, int> writes;
+};
+
+TEST_F(PlayerSettingsTest, AFirstStartWritesTheSaveOnceLocallyAndOnceThroughTheCloudAwareStore) {
+  CountingStore store;
+  CloudSaveStore::Install([&] { return &store; });
+  ASSERT_FALSE(DataFolderBytes(kSave).has_value());
+  XaPlayerSettings& settings = Settings();
+  CloudSaveStore::Install({});
+  EXPECT_EQ(store.writes[kSave], 1) << "the start balances set through the wallet are one save";
+  ExpectBothCopiesHold(*settings.Model());
+  EXPECT_EQ(settings.Model()->coins, 100);
+  EXPECT_EQ(settings.Model()->xarvelDollars, 3);
+}
+
+TEST_F(PlayerSettingsTest, SavesInsideABatchAreOneSaveWhenTheOutermostBatchCloses) {
+  XaPlayerSettings& settings = Settings();
+  CountingStore store;
+  CloudSaveStore::Install([&] { return &store; });
+  int changes = 0;
+  settings.onChange += [&] { ++changes; };
+  {
+    XaPlayerSettings::SaveBatch outer(settings);
+    settings.SetName("Ann");
+    {
+      XaPlayerSettings::SaveBatch inner(settings);
+      settings.walletManager()->AddCurrency(CurrencyType::diamonds, 2);
+    }
+    EXPECT_EQ(store.writes[kSave], 0) << "nothing written while the outer batch is open";
+    EXPECT_EQ(changes, 0);
+  }
+  EXPECT_EQ(store.writes[kSave], 1);
+  EXPECT_EQ(changes, 1);
+  ExpectBothCopiesHold(*settings.Model());
+  { XaPlayerSettings::SaveBatch unused(settings); }
+  EXPECT_EQ(store.writes[kSave], 1) << "a batch without a save writes nothing";
+  CloudSaveStore::Install({});
+  Restart();
+  EXPECT_EQ(Settings().GetName(), "Ann");
+  EXPECT_EQ(Settings().Model()->diamonds, 2);
 }
 
 TEST_F(PlayerSettingsTest, TheStartValuesComeFromTheConfiguration) {
