@@ -106,6 +106,24 @@ std::string DescribeConfigFailure(const MainConfig::Loader& loader) {
   return "the main configuration did not load from the content in " + content.string() + " (see the log)";
 }
 
+// The name a person gives the screen in front of them: the loader while its
+// overlay is up, else the current history entry.
+std::string ScreenName(const MatchScene& scene) {
+  if (scene.loader && scene.loader->GetGameObject()->ActiveSelf()) return "loader";
+  if (!scene.nav || scene.nav->history.empty()) return "none";
+  const engine::GameObject* top = scene.nav->history.back().sceneObject.Get();
+  if (!top) return "none";
+  const std::string name = top->Name();
+  static constexpr std::pair<const char*, const char*> kNames[] = {{"MainTabsHolder", "main tabs"},
+                                                                    {"TermsOfServiceDialog", "consent"},
+                                                                    {"GameScreen", "match"},
+                                                                    {"WinScreen", "win screen"},
+                                                                    {"Dialog", "dialog"}};
+  for (const auto& [object, shown] : kNames)
+    if (name == object) return shown;
+  return name;
+}
+
 }  // namespace
 
 std::string Describe(const ThrowReport& t) {
@@ -215,7 +233,63 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   // The navigation's start reads (and on a first run writes) the save, so
   // it starts only once the match can be played.
   const MatchScene scene = MatchScene::Build();
+  ScriptedFinger finger(scene, options.seed);
+  auto watchScreens = [&] {
+    if (!options.startUp) return;
+    const std::string shown = ScreenName(scene);
+    if (!report.screens.empty() && report.screens.back() == shown) return;
+    report.screens.push_back(shown);
+    say("screen: " + shown);
+  };
   engine::Loop::Frame(kFrame);
+  watchScreens();
+
+  if (options.startUp) {
+    // As a person meets it: the consent (first run only), then the loader
+    // logs in and loads the main configuration over the main tabs.
+    MainConfig* loaded = nullptr;
+    bool asked = false;
+    bool wasRetry = false;
+    int retryViews = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int frame = 0; !loaded || ScreenName(scene) != "main tabs"; ++frame) {
+      if (engine::Application::QuitRequested()) {
+        report.error = "the terms of service were not accepted: the game quits";
+        break;
+      }
+      if (frame >= 60 * 120 || std::chrono::steady_clock::now() > giveUp) {
+        report.error = "the start did not reach the main tabs within two minutes";
+        break;
+      }
+      if (!asked && scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf()) {
+        asked = true;
+        scene.loader->GetConfig([&loaded](MainConfig* c) { loaded = c; }, MainConfig::MainConfigLoadType::Remote);
+      }
+      const bool retry = scene.loader->isShowingRetry();
+      if (retry && !wasRetry && ++retryViews > 3) {
+        report.error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
+        break;
+      }
+      wasRetry = retry;
+      finger.BeforeFrame();
+      engine::Loop::Frame(kFrame);
+      watchScreens();
+      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    }
+    if (!report.error.empty()) {
+      teardown();
+      return report;
+    }
+    say("loader: logged in, main configuration loaded");
+    // The match is played on the configuration the loader gave.
+    config = loaded;
+    arena = config->artDB() ? config->artDB()->Get(options.arena) : nullptr;
+    if (!arena || !config->balls) {
+      report.error = "the loaded main configuration has no arena named '" + options.arena + "'";
+      teardown();
+      return report;
+    }
+  }
 
   settings = game->Settings();
   auto human = std::make_shared<BocceHumanPlayer>();
@@ -253,7 +327,8 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   say(std::string(options.tutorial ? "bocce: the tutorial" : "bocce: a practice match against the computer") +
       " on '" + options.arena + "', seed " + std::to_string(options.seed));
 
-  ScriptedFinger finger(scene, options.seed);
+  // The match's draws start from the seed, whatever the start took.
+  engine::Random::InitState(options.seed);
   scene.screen->Show(ga, scene.nav);
 
   // The match is followed through its events, read after each frame.
@@ -289,6 +364,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     engine::Loop::Frame(kFrame);
     ++frames;
     observe();
+    watchScreens();
     if (!ga->artScene)
       engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
     else if (!playStart)
@@ -314,6 +390,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   // The player closes the win screen; the match is torn down.
   scene.win->ButtonCallback_OnTapToClick();
   engine::Loop::Frame(kFrame);
+  watchScreens();
   int leftBalls = 0;
   for (BocceBall* b : engine::FindObjectsOfType<BocceBall>(true))
     if (b != scene.hub->bocceBall.Get() && b != scene.hub->uiBall_.Get()) ++leftBalls;

@@ -35,6 +35,11 @@ struct Options {
   // an address in otherServices is used there instead of started.
   bool localServices = false;
   ServiceAddresses otherServices;
+  // Starts as a person does, each screen change printed: the consent on a
+  // first run (the finger presses OK), the loader's login and main
+  // configuration, the main tabs; the match then uses the loader's
+  // configuration and ends back on the main tabs. Needs a login service.
+  bool startUp = false;
 };
 
 struct ThrowReport {
@@ -92,6 +97,9 @@ struct MatchReport {
   bool torndown = false;  // nothing of the match left afterwards
   // Each side's profile as the match got it.
   std::vector<XaBoccePlayer::PlayerData> profiles;
+  // With startUp: the screens in the order they were shown ("consent",
+  // "loader", "main tabs", "match", "win screen", "main tabs").
+  std::vector<std::string> screens;
   // The run's last write of the save failed: the latest progress is not on disk.
   bool saveFailed = false;
   std::string error;

@@ -170,6 +170,16 @@ void ScriptedFinger::BeforeFrame() {
     if (++dialogFrames_ >= 30 && Tap(scene_.dialogOk)) dialogFrames_ = 0;
     return;
   }
+  // The consent of a first start: read it, then accept.
+  if (scene_.consent && scene_.consent->GetGameObject()->ActiveInHierarchy()) {
+    if (++dialogFrames_ >= 30 && Tap(scene_.consentOk)) dialogFrames_ = 0;
+    return;
+  }
+  // The loader's Retry view: wait a second, then try again.
+  if (scene_.loaderRetry && scene_.loaderRetry->GetGameObject()->ActiveInHierarchy()) {
+    if (++dialogFrames_ >= 60 && Tap(scene_.loaderRetry)) dialogFrames_ = 0;
+    return;
+  }
   dialogFrames_ = 0;
   BocceHumanPlayer* player = HumanInTurn();
   if (!player) {

@@ -66,6 +66,7 @@ bool ParseService(std::string_view text, shell::ServiceAddresses& to) {
 int main(int argc, char** argv) {
   shell::Options options;
   options.localServices = true;
+  options.startUp = true;
   bool showLog = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

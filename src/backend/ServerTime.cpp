@@ -2,9 +2,22 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "src/foundation/Routines.h"
+
+#include <random>
+
+namespace {
+
+// 4 or 5 seconds, drawn from a source of its own: when replies come or fail
+// depends on the network, and the game's seeded random source (the
+// computer's throws) must not shift with it.
+int RetryPauseSeconds() {
+  static std::minstd_rand generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(4, 5)(generator);
+}
+
+}  // namespace
 
 void TimeProvider::CallOnTimeChanged() {
   if (!onTimeKnownChanged.IsEmpty()) onTimeKnownChanged.Invoke(*this);
@@ -132,7 +145,7 @@ engine::Routine ServerTime::Worker(engine::Ref<ServerTime> self) {
       continue;
     }
     self->currentState->serverTimeStatus = ServerTimeStatus::ServerTimeNotKnown;
-    const float pause = static_cast<float>(engine::Random::Range(4, 6));
+    const float pause = static_cast<float>(RetryPauseSeconds());
     float waited = RealTime::deltaTime();
     while (waited < pause) {
       co_yield engine::NextFrame{};

@@ -35,6 +35,19 @@ engine::RectTransform* Rect(engine::GameObject* parent, const std::string& name,
   return rect;
 }
 
+// A labelled button of the usual size centred at `at` (screen pixels).
+template <class F>
+engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, Vector2 at, F onClick) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta({320, 120});
+  rect->SetLocalPosition({at.x, at.y, 0});
+  go->AddComponent<engine::TextLabel>()->SetText(name);
+  auto* button = go->AddComponent<engine::Button>();
+  button->onClick += onClick;
+  return button;
+}
+
 BocceBall* MakeTemplateBall(engine::GameObject* parent) {
   engine::GameObject* go = engine::GameObject::Create("BallTemplate", parent->GetTransform());
   auto* shape = go->AddComponent<engine::physics::PhysicsShapeAuthoring>();
@@ -250,7 +263,33 @@ MatchScene MatchScene::Build() {
     scene.dialog->tapToClose.push_back(around->GetTransform());
   }
   scene.nav->Register(scene.dialog->GetGameObject());
+
+  // The consent asked on a first start: OK and Cancel side by side.
+  scene.consent = Child<TermsOfServiceDialog>(ui, "TermsOfServiceDialog");
+  {
+    engine::Ref<TermsOfServiceDialog> ref(scene.consent);
+    scene.consentOk = MakeButton(scene.consent->GetGameObject(), "OK", {width * 0.65f, height * 0.3f}, [ref] {
+      if (TermsOfServiceDialog* consent = ref.Get()) consent->ButtonCallback_OnOK();
+    });
+    scene.consentCancel = MakeButton(scene.consent->GetGameObject(), "Cancel", {width * 0.35f, height * 0.3f}, [ref] {
+      if (TermsOfServiceDialog* consent = ref.Get()) consent->ButtonCallback_OnCancel();
+    });
+  }
+  scene.nav->Register(scene.consent->GetGameObject());
+
   scene.loader = Child<LoaderScreen>(ui, "LoaderScreen");
+  {
+    engine::GameObject* l = scene.loader->GetGameObject();
+    scene.loader->loadingContainer = Child<engine::Transform>(l, "Loading", true);
+    scene.loader->loadBar = Rect(scene.loader->loadingContainer->GetGameObject(), "LoadBar", {width * 0.6f, 24});
+    engine::GameObject* retry = engine::GameObject::Create("Retry", l->GetTransform());
+    retry->SetActive(false);
+    scene.loader->retryContainer = retry->GetTransform();
+    engine::Ref<LoaderScreen> ref(scene.loader);
+    scene.loaderRetry = MakeButton(retry, "RetryButton", {width * 0.5f, height * 0.4f}, [ref] {
+      if (LoaderScreen* loader = ref.Get()) loader->ButtonCallback_OnRetry();
+    });
+  }
   scene.nav->Register(scene.loader->GetGameObject());
   return scene;
 }

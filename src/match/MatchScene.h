@@ -5,7 +5,8 @@
 // the ball panel overlay, the tutorial hand, the replayed finger and the
 // not-your-turn catcher), the world hub with its widgets, the template ball
 // and the start point of throws, the match camera and the 3D ball panel
-// with its camera, the win screen, the dialog and the loader overlay.
+// with its camera, the win screen, the dialog, the consent dialog and the
+// loader overlay with its Retry button.
 //
 // Layout: the UI camera is orthographic over the screen, so one UI unit is
 // one screen pixel with (0, 0) at the bottom left. The match camera stands
@@ -36,7 +37,11 @@ struct MatchScene {
   WinScreen* win = nullptr;
   Dialog* dialog = nullptr;
   engine::Button* dialogOk = nullptr;  // the dialog's OK button
+  TermsOfServiceDialog* consent = nullptr;
+  engine::Button* consentOk = nullptr;
+  engine::Button* consentCancel = nullptr;
   LoaderScreen* loader = nullptr;
+  engine::Button* loaderRetry = nullptr;
 
   // Builds the scene in the active scene for the current screen size. The
   // navigation starts with the first frame.

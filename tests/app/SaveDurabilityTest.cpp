@@ -192,7 +192,9 @@ TEST_F(SaveAcrossRunsTest, AFreshGameRunTwiceKeepsTheExperienceAndTheChosenAvata
   const shell::MatchReport match = shell::PlayPracticeMatch(options, nullptr);
   ASSERT_TRUE(match.reachedWinScreen) << match.error;
   ASSERT_EQ(match.profiles.size(), 2u);
-  EXPECT_EQ(match.profiles[0].Name, "You");
+  // The program logged in (the login is kept with the save), so the player
+  // is shown as the guest of that login.
+  EXPECT_EQ(match.profiles[0].Name.rfind("Guest-", 0), 0u) << match.profiles[0].Name;
   EXPECT_EQ(match.profiles[0].AvatarName, chosen);
   EXPECT_EQ(match.profiles[1].Name, "Computer");
   EXPECT_FALSE(match.profiles[1].AvatarName.empty()) << "the catalogue's computer avatar";

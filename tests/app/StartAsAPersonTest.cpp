@@ -1,0 +1,80 @@
+// The app's start as a person meets it, with its local services: the
+// consent on the first run only, the loader, the main tabs, the practice
+// match and back; the match is the one the seed plays without the start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/PracticeMatch.h"
+#include "tests/doubles/LoopbackHttpServer.h"
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+using Screens = std::vector<std::string>;
+
+shell::Options StartOptions(const doubles::TempFolder& data, uint32_t seed) {
+  shell::Options options;
+  options.dataFolder = data.Path();
+  options.seed = seed;
+  options.localServices = true;
+  options.startUp = true;
+  return options;
+}
+
+// A throw as printed, without the thrower's name (a logged-in player is
+// shown under the login's guest name).
+std::vector<std::string> Throws(const shell::MatchReport& r) {
+  std::vector<std::string> out;
+  for (shell::ThrowReport t : r.throws) {
+    t.thrower.clear();
+    out.push_back(shell::Describe(t));
+  }
+  return out;
+}
+
+TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheSeedsOwn) {
+  doubles::TempFolder data;
+  std::vector<std::string> lines;
+  const shell::MatchReport first =
+      shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
+  ASSERT_TRUE(first.reachedWinScreen) << first.error;
+  EXPECT_EQ(first.screens,
+            (Screens{"consent", "main tabs", "loader", "main tabs", "match", "win screen", "main tabs"}));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines.front().rfind("local service login: http://127.0.0.1:", 0), 0u) << lines.front();
+  EXPECT_EQ(first.profiles.at(0).Name.rfind("Guest-", 0), 0u) << "logged in: " << first.profiles.at(0).Name;
+
+  const shell::MatchReport second = shell::PlayPracticeMatch(StartOptions(data, 5), nullptr);
+  ASSERT_TRUE(second.reachedWinScreen) << second.error;
+  EXPECT_EQ(second.screens, (Screens{"main tabs", "loader", "main tabs", "match", "win screen", "main tabs"}))
+      << "the consent is asked once";
+
+  // The same seed without the start (no services, no consent, no loader).
+  doubles::TempFolder other;
+  shell::Options bare;
+  bare.dataFolder = other.Path();
+  bare.seed = 5;
+  const shell::MatchReport direct = shell::PlayPracticeMatch(bare, nullptr);
+  ASSERT_TRUE(direct.reachedWinScreen) << direct.error;
+  EXPECT_TRUE(direct.screens.empty());
+  EXPECT_EQ(Throws(first), Throws(direct));
+  EXPECT_EQ(Throws(second), Throws(direct));
+  EXPECT_EQ(shell::DescribeResult(first), shell::DescribeResult(direct));
+}
+
+TEST(StartAsAPersonTest, WithoutALoginTheStartStaysOnRetryAndTheRunEndsWithTheReason) {
+  doubles::TempFolder data;
+  shell::Options options = StartOptions(data, 1);
+  options.otherServices.login = "http://127.0.0.1:" + std::to_string(doubles::UnusedLoopbackPort()) + "/";
+  const shell::MatchReport r = shell::PlayPracticeMatch(options, nullptr);
+  EXPECT_FALSE(r.reachedWinScreen);
+  EXPECT_NE(r.error.find("Retry"), std::string::npos) << r.error;
+  EXPECT_TRUE(r.throws.empty()) << "no match without the main configuration";
+  EXPECT_EQ(std::count(r.screens.begin(), r.screens.end(), "match"), 0);
+  EXPECT_EQ(r.screens.front(), "consent");
+}
+
+}  // namespace
