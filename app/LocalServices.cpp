@@ -7,6 +7,8 @@
 #include "servers/roomserver/RoomHost.h"
 #include "servers/storagehost/StorageHost.h"
 #include "servers/wshost/RoomToken.h"
+#include "src/cloudsync/XaFileIOCloudSync.h"
+#include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/backend/XaServerConstants.h"
 #include "src/content/MainConfig.h"
 #include "src/profile/ProfileConfig.h"
@@ -73,6 +75,18 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     at.backend = services->backend_->BaseUrl();
   }
 
+  if (options.cloudSync != 0) {
+    if (options.cloudSync != 1 && options.cloudSync != 3) {
+      error = "cloud sync is 1 (per file) or 3 (snapshot), not " + std::to_string(options.cloudSync);
+      return nullptr;
+    }
+    if (at.backend.empty()) {
+      error = "cloud sync needs a backend, and the resources have no server settings to start one with";
+      return nullptr;
+    }
+    services->cloudSync_ = options.cloudSync;
+  }
+
   if (at.matchmaker.empty()) {
     // Both take plain websockets on the loopback and share this run's key.
     const std::string key = servers::NewTokenKey();
@@ -103,6 +117,11 @@ LocalServices::~LocalServices() {
   XaServerConstants::SetOverrides({});
   profile_config::SetServicesApiOverrides({});
   MainConfig::Loader::SetRemoteUri({});
+  if (cloudSync_ != 0) {
+    XaFileIOCloudSync::ResetInstance();
+    profile_config::SetCloudSyncTypeOverride(std::nullopt);
+    XaSnapshotCloudSync::SetSyncWithoutConsent(false);
+  }
   // The members stop their servers, the matchmaker before its room server.
 }
 
@@ -117,6 +136,9 @@ std::vector<std::string> LocalServices::Describe() const {
   line("backend", addresses_.backend, backend_ != nullptr);
   line("matchmaker", addresses_.matchmaker, matchmaker_ != nullptr);
   line("room server", addresses_.roomServer, rooms_ != nullptr);
+  if (cloudSync_ != 0)
+    lines.push_back(std::string("cloud save sync: ") + (cloudSync_ == 1 ? "per file" : "snapshot") + " with the backend at " +
+                    addresses_.backend);
   return lines;
 }
 
@@ -130,6 +152,12 @@ void LocalServices::PointGameAtThem() const {
     XaServerConstants::Overrides backend = XaServerConstants::GetOverrides();
     backend.urlBase = addresses_.backend;
     XaServerConstants::SetOverrides(backend);
+  }
+  if (cloudSync_ != 0) {
+    profile_config::SetCloudSyncTypeOverride(cloudSync_);
+    XaSnapshotCloudSync::SetSyncWithoutConsent(true);
+    // A component made before this was of the configuration's mode.
+    XaFileIOCloudSync::ResetInstance();
   }
 }
 

@@ -7,7 +7,7 @@
 //
 //   auto services = shell::LocalServices::Start({.dataFolder = game->DataFolder()}, error);
 //   for (const std::string& line : services->Describe()) print(line);
-//   services->PointGameAtThem();
+//   services->PointGameAtThem();   // also the save's sync, with .cloudSync = 3
 //   ... play; services->Addresses().matchmaker for an online match ...
 //
 // Start after the resources are set (GameStartup): the backend takes the
@@ -51,6 +51,10 @@ class LocalServices {
     // address. A given matchmaker names its own room server, so then no room
     // server starts either.
     ServiceAddresses other;
+    // Turns cloud save sync on against the backend (local or given): 1 the
+    // per-file sync, 3 the snapshot sync (without the player's consent,
+    // which nothing asks for yet); 0 keeps the configuration's mode.
+    int cloudSync = 0;
   };
 
   // Starts the services; nothing (with the reason in `error`) when one
@@ -64,7 +68,8 @@ class LocalServices {
   // One line per service: its name, its address and whether it runs here
   // ("local service login: http://127.0.0.1:40123/").
   std::vector<std::string> Describe() const;
-  // Points the game's login, content loads and backend at the services.
+  // Points the game's login, content loads and backend at the services,
+  // and the save's sync when it was asked for.
   void PointGameAtThem() const;
 
   // The services running in this process (nullptr for one at another address).
@@ -78,6 +83,7 @@ class LocalServices {
   LocalServices() = default;
 
   ServiceAddresses addresses_;
+  int cloudSync_ = 0;
   std::unique_ptr<servers::LoginService> login_;
   std::unique_ptr<servers::StorageHost> storage_;
   std::unique_ptr<servers::backend::BackendServer> backend_;

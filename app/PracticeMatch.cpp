@@ -174,7 +174,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   std::unique_ptr<LocalServices> services;
   if (options.localServices) {
-    services = LocalServices::Start({game->DataFolder(), options.otherServices}, report.error);
+    services = LocalServices::Start({game->DataFolder(), options.otherServices, options.cloudSync}, report.error);
     if (!services) {
       game.reset();
       engine::Loop::Reset();

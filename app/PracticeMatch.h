@@ -40,6 +40,9 @@ struct Options {
   // configuration, the main tabs; the match then uses the loader's
   // configuration and ends back on the main tabs. Needs a login service.
   bool startUp = false;
+  // With the local services: 1 or 3 synchronises the save with their
+  // backend (LocalServices::Options::cloudSync).
+  int cloudSync = 0;
 };
 
 struct ThrowReport {

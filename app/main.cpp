@@ -7,7 +7,7 @@
 // names another address for one of them.
 //
 //   bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR]
-//         [--frames N] [--log] [--service NAME=ADDRESS]...
+//         [--frames N] [--log] [--service NAME=ADDRESS]... [--cloud-sync MODE]
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +24,7 @@ int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "bocce: %s\n", problem);
   std::fprintf(stderr,
                "usage: bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR] [--frames N] [--log]\n"
-               "             [--service NAME=ADDRESS]...\n"
+               "             [--service NAME=ADDRESS]... [--cloud-sync MODE]\n"
                "  --seed N      the match's random seed (default 1)\n"
                "  --arena NAME  the arena from the catalogue (default flat)\n"
                "  --tutorial    play the tutorial instead of a match against the computer\n"
@@ -34,7 +34,10 @@ int Usage(const char* problem) {
                "  --log         also print the engine's log\n"
                "  --service NAME=ADDRESS\n"
                "                use the service at ADDRESS instead of starting it on 127.0.0.1; NAME is\n"
-               "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n");
+               "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n"
+               "  --cloud-sync MODE\n"
+               "                synchronise the save with the backend: per-file or snapshot (default: the\n"
+               "                configuration's mode, which keeps saves on the device)\n");
   return 2;
 }
 
@@ -93,6 +96,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--service") {
       if (!hasValue || !ParseService(argv[++i], options.otherServices))
         return Usage("--service needs NAME=ADDRESS with NAME login, storage, backend or matchmaker");
+    } else if (arg == "--cloud-sync") {
+      const std::string_view mode = hasValue ? std::string_view(argv[++i]) : std::string_view();
+      if (mode == "per-file")
+        options.cloudSync = 1;
+      else if (mode == "snapshot")
+        options.cloudSync = 3;
+      else
+        return Usage("--cloud-sync needs per-file or snapshot");
     } else if (arg == "--log") {
       showLog = true;
     } else if (arg == "--help" || arg == "-h") {

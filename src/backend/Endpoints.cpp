@@ -7,6 +7,7 @@
 #include "src/backend/RequestCaches.h"
 #include "src/content/ConfigBase.h"
 #include "src/foundation/Xa.h"
+#include "src/profile/ProfileConfig.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUID.h"
 
@@ -538,8 +539,7 @@ std::string Backend::GetCloudSyncDataRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getCloudSyncUrlPath);
   if (!b) return {};
   b->addParams("app", app).addParams("pid", pid).addParams("nonce", nonce);
-  const ConfigBase* config = ConfigBase::instance();
-  if (config && config->cloudSyncType == ConfigBase::XaFileIOCloudSyncTypes::XaSnapshotCloudSync)
+  if (profile_config::cloudSyncType() == static_cast<int>(ConfigBase::XaFileIOCloudSyncTypes::XaSnapshotCloudSync))
     b->addParams("addSnapshotInfo", "true");
   return Signed(*b);
 }

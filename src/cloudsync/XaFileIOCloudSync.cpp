@@ -46,4 +46,8 @@ void XaFileIOCloudSync::Install() {
   });
 }
 
-void XaFileIOCloudSync::ResetInstance() { Stored().Reset(); }
+void XaFileIOCloudSync::ResetInstance() {
+  engine::Ref<XaFileIOCloudSync>& stored = Stored();
+  if (stored.IsLive()) engine::DestroyImmediate(stored->GetGameObject());
+  stored.Reset();
+}

@@ -24,7 +24,8 @@ class XaFileIOCloudSync : public engine::Component {
   static XaFileIOCloudSync* instance();
   // Makes the profile's cloud-aware saves go through instance().
   static void Install();
-  // Drops the component (tests start a new process's world).
+  // Ends the component, so the next use makes one of the mode configured
+  // then.
   static void ResetInstance();
 
   virtual XaFileIO* GetDefaultFileIO() { return XaFileIO::instance(); }

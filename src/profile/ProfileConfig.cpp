@@ -30,6 +30,11 @@ std::chrono::milliseconds Seconds(const nlohmann::json& object, const char* key,
   return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000.0)));
 }
 
+std::optional<int>& CloudSyncTypeOverride() {
+  static std::optional<int> type;
+  return type;
+}
+
 ServicesApiOverrides& Overrides() {
   static ServicesApiOverrides overrides;
   return overrides;
@@ -53,7 +58,12 @@ float freeCoinsTimeHours() { return Value(&ConfigBase::freeCoinsTimeHours, 0.0f)
 int coinsForLike() { return Value(&ConfigBase::coinsForLike, 50); }
 bool isFakePlayerIdOn() { return ConfigBase::isFakePlayerIdOn(); }
 bool useProfilePictureInMultiplayer() { return Value(&ConfigBase::useProfilePictureInMultiplayer, false); }
-int cloudSyncType() { return Value(&ConfigBase::cloudSyncType, 0); }
+int cloudSyncType() {
+  if (CloudSyncTypeOverride()) return *CloudSyncTypeOverride();
+  return Value(&ConfigBase::cloudSyncType, 0);
+}
+
+void SetCloudSyncTypeOverride(std::optional<int> type) { CloudSyncTypeOverride() = type; }
 
 ServicesApi servicesApiConfig() {
   ServicesApi api;

@@ -40,6 +40,9 @@ int coinsForLike();                // 50
 bool isFakePlayerIdOn();           // ConfigBase::isFakePlayerIdOn()
 bool useProfilePictureInMultiplayer();  // false
 int cloudSyncType();               // 0 (saves stay local)
+// Replaces the configuration's cloudSyncType from now on (the app's local
+// services turn sync on with it); nothing gives the configuration's back.
+void SetCloudSyncTypeOverride(std::optional<int> type);
 ServicesApi servicesApiConfig();
 
 // Replaces the configuration's login address and public key from now on

@@ -20,7 +20,13 @@
 #include "engine/core/Loop.h"
 #include "engine/net/Http.h"
 #include "engine/routine/Routine.h"
+#include "servers/backend/BackendServer.h"
 #include "servers/storagehost/StorageHost.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
+#include "src/cloudsync/XaSnapshotCloudSync.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "src/profile/XaUID.h"
 #include "src/backend/XaServerConstants.h"
 #include "src/content/MainConfig.h"
 #include "src/profile/ProfileConfig.h"
@@ -126,6 +132,64 @@ TEST_F(LocalServicesTest, AServiceGivenAnotherAddressIsNotStartedAndTheGameUsesT
   EXPECT_EQ(services->Describe().front(), "service login: " + other.login);
   services->PointGameAtThem();
   EXPECT_EQ(profile_config::servicesApiConfig().baseURL, other.login);
+}
+
+// The coins of the save the local backend keeps for this install, or -1.
+long StoredCoins(const servers::backend::BackendServer& backend) {
+  std::optional<std::string> id = XaUID::InstallId();
+  std::optional<std::string> pid = id ? backend.PlayerIdFor(*id) : std::nullopt;
+  std::optional<std::string> bytes = pid ? backend.StoredSave(*pid) : std::nullopt;
+  std::optional<ProtoModels::CloudSyncData> save;
+  if (!bytes || !ProtoIO::LoadFromByteStream<ProtoModels::CloudSyncData>(engine::AsBytes(*bytes), save) || !save) return -1;
+  const auto* file = ProtoModelExtensions::GetFile(&*save, "player.bytes");
+  std::optional<ProtoModels::PlayerModel> model;
+  if (!file || !ProtoIO::LoadFromBase64String<ProtoModels::PlayerModel>(file->data, model) || !model) return -1;
+  return model->coins;
+}
+
+TEST_F(LocalServicesTest, TheCloudSyncSwitchSendsTheSaveToTheLocalBackend) {
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    doubles::TempFolder folder;
+    game.reset();
+    engine::Loop::Reset();
+    std::string error;
+    game = shell::GameStartup::Start(folder.Path(), {}, error);
+    ASSERT_TRUE(game) << error;
+    std::unique_ptr<shell::LocalServices> services = shell::LocalServices::Start({folder.Path(), {}, mode}, error);
+    ASSERT_TRUE(services) << error;
+    ASSERT_NE(services->Backend(), nullptr);
+    EXPECT_EQ(services->Describe().back(), std::string("cloud save sync: ") + (mode == 1 ? "per file" : "snapshot") +
+                                               " with the backend at " + services->Addresses().backend);
+    const int configured = profile_config::cloudSyncType();
+    EXPECT_NE(configured, 1) << "the shipped configuration keeps saves local";
+    EXPECT_NE(configured, 3);
+    services->PointGameAtThem();
+    EXPECT_EQ(profile_config::cloudSyncType(), mode);
+    XaFileIOCloudSync* sync = XaFileIOCloudSync::instance();
+    if (mode == 1)
+      EXPECT_NE(dynamic_cast<XaCloudSyncFileIOSync*>(sync), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<XaSnapshotCloudSync*>(sync), nullptr);
+
+    XaPlayerSettings* settings = XaPlayerSettings::instance();
+    ASSERT_TRUE(settings && settings->Model());
+    settings->Model()->coins = 777;
+    ASSERT_TRUE(settings->Save());
+    // The sync's delays are counted in frame time: a few minutes of frames.
+    for (int frame = 0; frame < 1200 && StoredCoins(*services->Backend()) != 777; ++frame) {
+      engine::Loop::Frame(0.25f);
+      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(StoredCoins(*services->Backend()), 777);
+
+    services.reset();
+    EXPECT_EQ(profile_config::cloudSyncType(), configured) << "the configuration's mode again";
+    EXPECT_FALSE(XaSnapshotCloudSync::SyncWithoutConsent());
+  }
+  std::string error;
+  EXPECT_FALSE(shell::LocalServices::Start({data.Path(), {}, 2}, error));
+  EXPECT_NE(error.find("cloud sync is 1 (per file) or 3 (snapshot)"), std::string::npos) << error;
 }
 
 }  // namespace
