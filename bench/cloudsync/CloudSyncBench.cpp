@@ -17,6 +17,7 @@
 #include "engine/net/Reachability.h"
 #include "servers/backend/BackendServer.h"
 #include "src/backend/XaServerConstants.h"
+#include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "tests/doubles/TempFolder.h"
@@ -27,7 +28,7 @@ struct World {
   doubles::TempFolder data, assets, serverData;
   std::unique_ptr<servers::backend::BackendServer> server;
 
-  World() {
+  explicit World(int type = 3) {
     servers::backend::BackendServerOptions options;
     options.dataFolder = serverData.Path();
     options.publicKey = "pk-bench";
@@ -36,7 +37,7 @@ struct World {
     options.keepAliveSeconds = 0;
     server = servers::backend::StartBackendServer(options);
     std::filesystem::create_directories(assets / "XaServerAssets");
-    std::ofstream(assets / "Config.json") << R"({"cloudSyncType": 3})";
+    std::ofstream(assets / "Config.json") << R"({"cloudSyncType": )" << type << "}";
     std::ofstream(assets / "XaServerAssets" / "ConflictResolver.json") << R"({"filesToSync": ["player.bytes"]})";
     nlohmann::json constants = {{"urlBase", server->BaseUrl()}, {"appName", "Bocce"}, {"publicKey", "pk-bench"},
                                 {"privateKey", "sk-bench"}, {"leadVersion", 3}};
@@ -94,6 +95,23 @@ void BM_IdleSyncStepPerFrame(benchmark::State& state) {
   for (auto _ : state) sync->Update();
 }
 BENCHMARK(BM_IdleSyncStepPerFrame);
+
+void BM_IdlePerFileSyncStepPerFrame(benchmark::State& state) {
+  World world(1);
+  auto* sync = dynamic_cast<XaCloudSyncFileIOSync*>(XaFileIOCloudSync::instance());
+  const auto busy = [&] {
+    for (const auto& info : sync->cloudSyncInfo.files)
+      if (sync->HasStagedChanges(info)) return true;
+    return sync->isInSync || sync->isSynchronizationInProgress();
+  };
+  for (int i = 0; i < 20000 && busy(); ++i) {
+    engine::Loop::Frame(0.5f);
+    if (sync->isSynchronizationInProgress()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  if (busy()) state.SkipWithError("the per-file sync did not settle");
+  for (auto _ : state) sync->Update();
+}
+BENCHMARK(BM_IdlePerFileSyncStepPerFrame);
 
 }  // namespace
 
