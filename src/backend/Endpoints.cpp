@@ -190,7 +190,7 @@ bool Backend::IdRequest::ParseResponse(engine::ByteView bytes) {
 // --- leaderboards
 
 Backend::LeaderboardsRequest::LeaderboardsRequest(std::int32_t rank, std::string c)
-    : app(ConfiguredAppName()), sR(rank), country(std::move(c)), version(LeadVersion()) {}
+    : sR(rank), country(std::move(c)), version(LeadVersion()) {}
 
 std::string Backend::LeaderboardsRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::leadUrlPath);
@@ -204,7 +204,7 @@ std::string Backend::LeaderboardsRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::LeaderboardsRequest::CreateQuery() { return Get(GetUrl()); }
 
 Backend::SegmentedLeaderboardsRequest::SegmentedLeaderboardsRequest(std::int32_t rank, std::string c)
-    : app(ConfiguredAppName()), sR(rank), country(std::move(c)), version(LeadVersion()) {}
+    : sR(rank), country(std::move(c)), version(LeadVersion()) {}
 
 std::string Backend::SegmentedLeaderboardsRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getSegmentedLeaderboards);
@@ -219,7 +219,7 @@ std::string Backend::SegmentedLeaderboardsRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::SegmentedLeaderboardsRequest::CreateQuery() { return Get(GetUrl()); }
 
 Backend::GetPrizesRequest::GetPrizesRequest(std::int32_t rank, std::string c)
-    : app(ConfiguredAppName()), sR(rank), country(std::move(c)) {}
+    : sR(rank), country(std::move(c)) {}
 
 std::string Backend::GetPrizesRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getPrizesUrlPath);
@@ -233,7 +233,7 @@ std::string Backend::GetPrizesRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::GetPrizesRequest::CreateQuery() { return Get(GetUrl()); }
 
 Backend::GetPrizesRequestCombinationLead::GetPrizesRequestCombinationLead(std::int32_t rank, std::string c)
-    : app(ConfiguredAppName()), sR(rank), country(std::move(c)) {}
+    : sR(rank), country(std::move(c)) {}
 
 std::string Backend::GetPrizesRequestCombinationLead::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getPrizesUrlPath);
@@ -245,8 +245,6 @@ std::string Backend::GetPrizesRequestCombinationLead::GetUrl() {
 }
 
 std::optional<engine::HttpRequestOptions> Backend::GetPrizesRequestCombinationLead::CreateQuery() { return Get(GetUrl()); }
-
-Backend::AckPrizesRequest::AckPrizesRequest() : app(ConfiguredAppName()) {}
 
 std::string Backend::AckPrizesRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::ackPrizesUrlPath);
@@ -292,7 +290,7 @@ bool Backend::ActiveCompetitionRequest::TryGetFromMemoryCache(const std::string&
 // --- score update and positions
 
 Backend::UpdateRequest::UpdateRequest(std::int32_t rank, std::string name, std::string country)
-    : app(ConfiguredAppName()), sR(rank), n(std::move(name)), c(std::move(country)), version(LeadVersion()) {}
+    : sR(rank), n(std::move(name)), c(std::move(country)), version(LeadVersion()) {}
 
 std::string Backend::UpdateRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::updateUrlPath);
@@ -307,8 +305,6 @@ std::string Backend::UpdateRequest::GetUrl() {
 }
 
 std::optional<engine::HttpRequestOptions> Backend::UpdateRequest::CreateQuery() { return Get(GetUrl()); }
-
-Backend::GetPlayerPositionsRequest::GetPlayerPositionsRequest() : app(ConfiguredAppName()) {}
 
 void Backend::GetPlayerPositionsRequest::AddData(const ProtoModels::PlayerPositions& positions) { body = Base64Of(positions); }
 
@@ -364,7 +360,7 @@ std::string Backend::EventLeadRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::EventLeadRequest::CreateQuery() { return Get(GetUrl()); }
 
 Backend::EventScoreUpdateRequest::EventScoreUpdateRequest(std::int32_t sR, std::string n, std::string c)
-    : app(ConfiguredAppName()), name(std::move(n)), rank(sR), countryFlag(std::move(c)) {}
+    : name(std::move(n)), rank(sR), countryFlag(std::move(c)) {}
 
 std::string Backend::EventScoreUpdateRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::updateOnlineEventsPath);
@@ -388,8 +384,6 @@ std::string Backend::LikeReplayRequest::GetUrl() {
 
 std::optional<engine::HttpRequestOptions> Backend::LikeReplayRequest::CreateQuery() { return Get(GetUrl()); }
 
-Backend::UploadLeadDataRequest::UploadLeadDataRequest() : app(ConfiguredAppName()) {}
-
 void Backend::UploadLeadDataRequest::AddData(const ProtoModels::Snooker::RecMatch& match) { body = Base64Of(match); }
 
 std::optional<ProtoModels::Snooker::RecMatch> Backend::UploadLeadDataRequest::GetRequestData() const {
@@ -410,8 +404,6 @@ std::optional<engine::HttpRequestOptions> Backend::UploadLeadDataRequest::Create
 
 // --- messages
 
-Backend::XaServerPlayerMessages::XaServerPlayerMessages() : app(ConfiguredAppName()) {}
-
 std::string Backend::XaServerPlayerMessages::GetUrl() {
   auto b = StartAddress(&XaServerConstants::PlayerGetMessagesPath);
   if (!b) return {};
@@ -422,7 +414,7 @@ std::string Backend::XaServerPlayerMessages::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::XaServerPlayerMessages::CreateQuery() { return Get(GetUrl()); }
 
 Backend::XaServerMarkMessagesAsRead::XaServerMarkMessagesAsRead(std::string ids)
-    : app(ConfiguredAppName()), requestIds(std::move(ids)) {}
+    : requestIds(std::move(ids)) {}
 
 std::string Backend::XaServerMarkMessagesAsRead::GetUrl() {
   auto b = StartAddress(&XaServerConstants::MarkMessageReadPath);
@@ -433,8 +425,6 @@ std::string Backend::XaServerMarkMessagesAsRead::GetUrl() {
 
 std::optional<engine::HttpRequestOptions> Backend::XaServerMarkMessagesAsRead::CreateQuery() { return Get(GetUrl()); }
 
-Backend::AppMessagesRequest::AppMessagesRequest() : app(ConfiguredAppName()) {}
-
 std::string Backend::AppMessagesRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getAppMessagesPath);
   if (!b) return {};
@@ -444,9 +434,7 @@ std::string Backend::AppMessagesRequest::GetUrl() {
 
 std::optional<engine::HttpRequestOptions> Backend::AppMessagesRequest::CreateQuery() { return Get(GetUrl()); }
 
-Backend::EventMessagesRequest::EventMessagesRequest() : app(ConfiguredAppName()) {}
-
-Backend::EventMessagesRequest::EventMessagesRequest(std::string playerId) : app(ConfiguredAppName()), pid(std::move(playerId)) {}
+Backend::EventMessagesRequest::EventMessagesRequest(std::string playerId) { pid = std::move(playerId); }
 
 std::string Backend::EventMessagesRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getEventMessagesPath);
@@ -471,7 +459,7 @@ std::string Backend::UpdateAppMessageRead::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::UpdateAppMessageRead::CreateQuery() { return Get(GetUrl()); }
 
 Backend::CreateAppMessagesRequest::CreateAppMessagesRequest(std::string body)
-    : app(ConfiguredAppName()), messageBody(std::move(body)) {}
+    : messageBody(std::move(body)) {}
 
 std::string Backend::CreateAppMessagesRequest::GetUrl() {
   auto b = StartAddress(std::string("insertMessage"));
@@ -484,7 +472,7 @@ std::optional<engine::HttpRequestOptions> Backend::CreateAppMessagesRequest::Cre
 
 // --- social network and profiles
 
-Backend::FacebookInviteFriends::FacebookInviteFriends() : app(ConfiguredAppName()) {
+Backend::FacebookInviteFriends::FacebookInviteFriends() {
   if (XaServerConstants* constants = XaServerConstants::instance()) pagesToFetch = constants->fbInvitePagesToFetch;
 }
 
@@ -497,8 +485,6 @@ std::string Backend::FacebookInviteFriends::GetUrl() {
 
 std::optional<engine::HttpRequestOptions> Backend::FacebookInviteFriends::CreateQuery() { return Get(GetUrl()); }
 
-Backend::FacebookPlayingFriends::FacebookPlayingFriends() : app(ConfiguredAppName()) {}
-
 std::string Backend::FacebookPlayingFriends::GetUrl() {
   auto b = StartAddress(&XaServerConstants::FBPlayingFriendsPath);
   if (!b) return {};
@@ -507,8 +493,6 @@ std::string Backend::FacebookPlayingFriends::GetUrl() {
 }
 
 std::optional<engine::HttpRequestOptions> Backend::FacebookPlayingFriends::CreateQuery() { return Get(GetUrl()); }
-
-Backend::PlayerProfileRequest::PlayerProfileRequest() : app(ConfiguredAppName()) {}
 
 std::string Backend::PlayerProfileRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::PlayerProfilePath);
@@ -520,7 +504,7 @@ std::string Backend::PlayerProfileRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::PlayerProfileRequest::CreateQuery() { return Get(GetUrl()); }
 
 Backend::XaServerGetFriendProfiles::XaServerGetFriendProfiles(std::vector<std::string> names)
-    : app(ConfiguredAppName()), files(std::move(names)) {}
+    : files(std::move(names)) {}
 
 std::string Backend::XaServerGetFriendProfiles::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getFriendProfilesPath);
@@ -532,8 +516,6 @@ std::string Backend::XaServerGetFriendProfiles::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::XaServerGetFriendProfiles::CreateQuery() { return Get(GetUrl()); }
 
 // --- cloud save
-
-Backend::CloudSyncRequest::CloudSyncRequest() : app(ConfiguredAppName()) {}
 
 std::string Backend::GetCloudSyncDataRequest::GetUrl() {
   auto b = StartAddress(&XaServerConstants::getCloudSyncUrlPath);
@@ -566,8 +548,6 @@ std::string Backend::UpdateCloudSyncDataRequest::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::UpdateCloudSyncDataRequest::CreateQuery() { return Post(GetUrl(), body); }
 
 // --- user-made challenges
-
-Backend::UploadChallengeRequest::UploadChallengeRequest() : app(ConfiguredAppName()) {}
 
 void Backend::UploadChallengeRequest::SetChallenge(const ProtoModels::Snooker::Challenge* challenge) {
   if (challenge) challengeBase64 = Base64Of(*challenge);
@@ -640,7 +620,7 @@ std::string Backend::GetUserChallenge::GetUrl() {
 std::optional<engine::HttpRequestOptions> Backend::GetUserChallenge::CreateQuery() { return Get(GetUrl()); }
 
 Backend::UserChallengeReportScore::UserChallengeReportScore(std::int32_t starRank, std::string n, std::string flag)
-    : app(ConfiguredAppName()), name(std::move(n)), rank(starRank), countryFlag(std::move(flag)) {}
+    : name(std::move(n)), rank(starRank), countryFlag(std::move(flag)) {}
 
 void Backend::UserChallengeReportScore::SetReplay(const ProtoModels::Snooker::RecMatch* replay) {
   if (replay) replayBase64 = Base64Of(*replay);

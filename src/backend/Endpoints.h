@@ -34,6 +34,16 @@ bool IsBackendHttpsAddress(const std::string& url);
 
 using ServerRequestBase = XaServerRequestsBackend::ServerRequest;
 
+// A request that names the configured application and the player id the
+// execution routine sets.
+template <class T>
+class XaServerRequestsBackend::AppPidRequest : public XaServerRequestsBackend::ProtoRequestPid<T> {
+ public:
+  void SetPid(const std::string& value) override { pid = value; }
+  std::string app = backend_detail::ConfiguredAppName();
+  std::string pid;
+};
+
 // --- the player id
 
 class XaServerRequestsBackend::IdRequest : public XaServerRequestsBackend::ProtoRequest<ProtoModels::Pid> {
@@ -61,74 +71,58 @@ class XaServerRequestsBackend::IdRequest : public XaServerRequestsBackend::Proto
 
 // --- competitions, leaderboards and positions
 
-class XaServerRequestsBackend::LeaderboardsRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::Lead> {
+class XaServerRequestsBackend::LeaderboardsRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::Lead> {
  public:
   LeaderboardsRequest(std::int32_t sR, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
  protected:
-  std::string app;
-  std::string pid;
   std::int32_t sR = 0;
   std::string country;
   std::int32_t version = 0;
 };
 
 class XaServerRequestsBackend::SegmentedLeaderboardsRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::CombinationLeads> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::CombinationLeads> {
  public:
   SegmentedLeaderboardsRequest(std::int32_t sR, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
  protected:
-  std::string app;
-  std::string pid;
   std::int32_t sR = 0;
   std::string country;
   std::int32_t version = 0;
 };
 
-class XaServerRequestsBackend::GetPrizesRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::Lead> {
+class XaServerRequestsBackend::GetPrizesRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::Lead> {
  public:
   GetPrizesRequest(std::int32_t sR, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
  protected:
-  std::string app;
-  std::string pid;
   std::int32_t sR = 0;
   std::string country;
 };
 
 class XaServerRequestsBackend::GetPrizesRequestCombinationLead
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::CombinationLeads> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::CombinationLeads> {
  public:
   GetPrizesRequestCombinationLead(std::int32_t sR, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
  protected:
-  std::string app;
-  std::string pid;
   std::int32_t sR = 0;
   std::string country;
 };
 
-class XaServerRequestsBackend::AckPrizesRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
+class XaServerRequestsBackend::AckPrizesRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage> {
  public:
-  AckPrizesRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::ActiveCompetitionRequest
@@ -145,10 +139,9 @@ class XaServerRequestsBackend::ActiveCompetitionRequest
   bool TryGetFromMemoryCache(const std::string& url) override;
 };
 
-class XaServerRequestsBackend::UpdateRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
+class XaServerRequestsBackend::UpdateRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage> {
  public:
   UpdateRequest(std::int32_t sR, std::string n, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   void SetScore(std::int32_t score) { s = score; }
   void SetImageUrl(std::optional<std::string> url) { imageUrl = std::move(url); }
   std::string GetUrl() override;
@@ -157,8 +150,6 @@ class XaServerRequestsBackend::UpdateRequest : public XaServerRequestsBackend::P
   std::optional<std::string> nonce;
   std::int32_t rank2 = 0;
   std::optional<std::string> room;
-  std::string app;
-  std::string pid;
   std::int32_t sR = 0;
   std::string n;
   std::string c;
@@ -168,15 +159,11 @@ class XaServerRequestsBackend::UpdateRequest : public XaServerRequestsBackend::P
 };
 
 class XaServerRequestsBackend::GetPlayerPositionsRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::PlayerPositions> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::PlayerPositions> {
  public:
-  GetPlayerPositionsRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   void AddData(const ProtoModels::PlayerPositions& positions);
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
   std::string body;
 };
 
@@ -218,10 +205,9 @@ class XaServerRequestsBackend::EventLeadRequest : public XaServerRequestsBackend
 };
 
 class XaServerRequestsBackend::EventScoreUpdateRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::UpdateLeadResponse> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::UpdateLeadResponse> {
  public:
   EventScoreUpdateRequest(std::int32_t sR, std::string n, std::string c);
-  void SetPid(const std::string& value) override { pid = value; }
   void SetScore(std::int32_t score1, double score2) {
     s = score1;
     s2 = score2;
@@ -232,8 +218,6 @@ class XaServerRequestsBackend::EventScoreUpdateRequest
 
   std::optional<std::string> nonce;
   std::string eventId;
-  std::string app;
-  std::string pid;
   std::int32_t s = 0;
   double s2 = 0;
   std::string name;
@@ -256,10 +240,8 @@ class XaServerRequestsBackend::LikeReplayRequest : public XaServerRequestsBacken
 };
 
 class XaServerRequestsBackend::UploadLeadDataRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage> {
  public:
-  UploadLeadDataRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   void AddData(const ProtoModels::Snooker::RecMatch& match);
   // The recorded match the body carries; nothing when it does not decode.
   std::optional<ProtoModels::Snooker::RecMatch> GetRequestData() const;
@@ -267,9 +249,7 @@ class XaServerRequestsBackend::UploadLeadDataRequest
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
   std::optional<std::string> nonce;
-  std::string app;
   std::string eventId;
-  std::string pid;
   std::string dataId;
   std::string body;
 };
@@ -310,47 +290,33 @@ class XaServerRequestsBackend::LeaderboardDataRequest : public XaServerRequestsB
 // --- messages
 
 class XaServerRequestsBackend::XaServerPlayerMessages
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::ServerMessages> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::ServerMessages> {
  public:
-  XaServerPlayerMessages();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::XaServerMarkMessagesAsRead
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage> {
  public:
   explicit XaServerMarkMessagesAsRead(std::string requestIds);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
   std::string requestIds;
 };
 
-class XaServerRequestsBackend::AppMessagesRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::MessageList> {
+class XaServerRequestsBackend::AppMessagesRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::MessageList> {
  public:
-  AppMessagesRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
-class XaServerRequestsBackend::EventMessagesRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::MessageList> {
+class XaServerRequestsBackend::EventMessagesRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::MessageList> {
  public:
-  EventMessagesRequest();
+  EventMessagesRequest() = default;
   explicit EventMessagesRequest(std::string playerId);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::UpdateAppMessageRead : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
@@ -364,14 +330,11 @@ class XaServerRequestsBackend::UpdateAppMessageRead : public XaServerRequestsBac
 };
 
 class XaServerRequestsBackend::CreateAppMessagesRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage> {
  public:
   explicit CreateAppMessagesRequest(std::string messageBody);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
   std::string messageBody;
 };
 
@@ -381,56 +344,41 @@ class XaServerRequestsBackend::CreateAppMessagesRequest
 class XaServerRequestsBackend::FacebookLoginRequest : public XaServerRequestsBackend::ProtoRequest<ProtoModels::FBLogin> {};
 
 class XaServerRequestsBackend::FacebookInviteFriends
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::InvitableFriends> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::InvitableFriends> {
  public:
   FacebookInviteFriends();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
   std::int32_t pagesToFetch = 2;
 };
 
 class XaServerRequestsBackend::FacebookPlayingFriends
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::InvitableFriends> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::InvitableFriends> {
  public:
-  FacebookPlayingFriends();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::PlayerProfileRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::FBPlayerProfile> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::FBPlayerProfile> {
  public:
-  PlayerProfileRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::XaServerGetFriendProfiles
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::FriendsProfiles> {
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::FriendsProfiles> {
  public:
   explicit XaServerGetFriendProfiles(std::vector<std::string> files);
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
-  std::string app;
-  std::string pid;
   std::vector<std::string> files;
 };
 
 // --- cloud save
 
-class XaServerRequestsBackend::CloudSyncRequest : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::CloudSyncData> {
+class XaServerRequestsBackend::CloudSyncRequest : public XaServerRequestsBackend::AppPidRequest<ProtoModels::CloudSyncData> {
  public:
-  CloudSyncRequest();
   void SetVersionInfo(std::int32_t id, std::string guid) {
     snapshotId = id;
     snapshotGUID = std::move(guid);
@@ -441,20 +389,16 @@ class XaServerRequestsBackend::CloudSyncRequest : public XaServerRequestsBackend
   std::int32_t snapshotId = -1;
   std::string snapshotGUID;
   std::optional<std::string> nonce;
-  std::string app;
-  std::string pid;
 };
 
 class XaServerRequestsBackend::GetCloudSyncDataRequest : public XaServerRequestsBackend::CloudSyncRequest {
  public:
-  void SetPid(const std::string& value) override { pid = value; }
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 };
 
 class XaServerRequestsBackend::UpdateCloudSyncDataRequest : public XaServerRequestsBackend::CloudSyncRequest {
  public:
-  void SetPid(const std::string& value) override { pid = value; }
   void AddData(const ProtoModels::CloudSyncData& data);
   // The record the body carries; an empty one when it does not decode.
   std::optional<ProtoModels::CloudSyncData> GetRequestData() const override;
@@ -466,11 +410,9 @@ class XaServerRequestsBackend::UpdateCloudSyncDataRequest : public XaServerReque
 // --- user-made challenges
 
 class XaServerRequestsBackend::UploadChallengeRequest
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::StatusMessage>,
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::StatusMessage>,
       public XaServerRequestsBackend::NonceSetRequest {
  public:
-  UploadChallengeRequest();
-  void SetPid(const std::string& value) override { pid = value; }
   void SetNonce(const std::string& value) override { nonce = value; }
   void SetChallenge(const ProtoModels::Snooker::Challenge* challenge);
   void SetReplay(const ProtoModels::Snooker::RecMatch* replay);
@@ -478,8 +420,6 @@ class XaServerRequestsBackend::UploadChallengeRequest
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
-  std::string app;
-  std::string pid;
   std::string title = "---";
   std::int32_t stageId = 0;
   std::optional<std::string> nonce;
@@ -529,11 +469,10 @@ class XaServerRequestsBackend::GetUserChallenge
 };
 
 class XaServerRequestsBackend::UserChallengeReportScore
-    : public XaServerRequestsBackend::ProtoRequestPid<ProtoModels::LeaderboardUpdateResponse>,
+    : public XaServerRequestsBackend::AppPidRequest<ProtoModels::LeaderboardUpdateResponse>,
       public XaServerRequestsBackend::NonceSetRequest {
  public:
   UserChallengeReportScore(std::int32_t starRank, std::string name, std::string countryFlag);
-  void SetPid(const std::string& value) override { pid = value; }
   void SetNonce(const std::string& value) override { nonce = value; }
   void SetScore(std::int32_t score1, double score2) {
     s = score1;
@@ -547,8 +486,6 @@ class XaServerRequestsBackend::UserChallengeReportScore
   std::string GetUrl() override;
   std::optional<engine::HttpRequestOptions> CreateQuery() override;
 
-  std::string app;
-  std::string pid;
   std::string challengeId;
   std::int32_t s = 0;
   double s2 = 0;

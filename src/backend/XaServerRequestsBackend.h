@@ -36,6 +36,7 @@ class XaServerRequestsBackend : public BehaviourSingletonInit<XaServerRequestsBa
   template <class T> class ProtoRequest;
   template <class T> class ProtoRequestPid;
   template <class T> class ProtoBase64DataRequest;
+  template <class T> class AppPidRequest;
 
   // --- the core requests
   class NonceRequest;
