@@ -152,21 +152,30 @@ TEST_F(TextureFetchTest, TicketsRunInOrderAndAStoppedQueuedTicketIsSkipped) {
   EXPECT_TRUE(d.empty());
 }
 
-TEST_F(TextureFetchTest, ADownloadedImageIsKeptInItsFileAndAnswersOfflineAfterARestart) {
-  StorePictures(2);
-  const std::string url = server_->ImageUrl("p1.png");
-  auto first = RunPicture(Backend::TextureRequest::DownloadImage(url, nullptr));
-  ASSERT_EQ(first->status, RequestStatus::Success) << first->errorMessage.value_or("");
-  ASSERT_NE(first->response(), nullptr);
-  EXPECT_EQ(*first->response(), Picture(1));
+TEST_F(TextureFetchTest, DownloadedImagesAreKeptInTheirFileAndAnswerOfflineAfterARestart) {
+  StorePictures(4);
+  // A batch of downloads running side by side.
+  std::vector<std::shared_ptr<Backend::TextureRequest>> batch;
+  int finished = 0;
+  for (int i = 1; i <= 3; ++i) {
+    batch.push_back(Backend::TextureRequest::DownloadImage(server_->ImageUrl("p" + std::to_string(i) + ".png"), nullptr));
+    Facade().ExecuteRequest(batch.back(), [&finished](const Backend::RequestPtr&) { ++finished; });
+  }
+  ASSERT_TRUE(RunFramesUntil([&] { return finished == 3; }));
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(batch[i - 1]->status, RequestStatus::Success) << batch[i - 1]->errorMessage.value_or("");
+    EXPECT_EQ(*batch[i - 1]->response(), Picture(i));
+  }
 
   RestartGame();
   Offline();
   engine::Clock::Advance(engine::TimeSpan::FromDays(99'999));
-  auto offline = RunPicture(Backend::TextureRequest::DownloadImage(url, nullptr));
-  ASSERT_EQ(offline->status, RequestStatus::Success);
-  EXPECT_EQ(*offline->response(), Picture(1));
-  EXPECT_EQ(ImageRequests(), 1u);
+  for (int i = 1; i <= 3; ++i) {
+    auto offline = RunPicture(Backend::TextureRequest::DownloadImage(server_->ImageUrl("p" + std::to_string(i) + ".png"), nullptr));
+    ASSERT_EQ(offline->status, RequestStatus::Success) << i;
+    EXPECT_EQ(*offline->response(), Picture(i));
+  }
+  EXPECT_EQ(ImageRequests(), 3u);
 
   // A picture kept for an hour is gone from the file after it.
   Online();
