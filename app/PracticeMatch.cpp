@@ -109,7 +109,8 @@ std::string DescribeConfigFailure(const MainConfig::Loader& loader) {
 // The name a person gives the screen in front of them: the loader while its
 // overlay is up, else the current history entry.
 std::string ScreenName(const MatchScene& scene) {
-  if (scene.loader && scene.loader->GetGameObject()->ActiveSelf()) return "loader";
+  if (scene.loader && scene.loader->GetGameObject()->ActiveSelf())
+    return scene.loader->isShowingRetry() ? "loader (retry)" : "loader";
   if (!scene.nav || scene.nav->history.empty()) return "none";
   const engine::GameObject* top = scene.nav->history.back().sceneObject.Get();
   if (!top) return "none";

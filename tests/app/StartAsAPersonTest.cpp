@@ -75,6 +75,7 @@ TEST(StartAsAPersonTest, WithoutALoginTheStartStaysOnRetryAndTheRunEndsWithTheRe
   EXPECT_TRUE(r.throws.empty()) << "no match without the main configuration";
   EXPECT_EQ(std::count(r.screens.begin(), r.screens.end(), "match"), 0);
   EXPECT_EQ(r.screens.front(), "consent");
+  EXPECT_NE(std::find(r.screens.begin(), r.screens.end(), "loader (retry)"), r.screens.end());
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ class CountingTabs : public MainTabsHolder, public INavigationScreen {
   void OnGotFocus() override { ++focus; }
 };
 
-// The copy of the resources with the login service's address in the
-// configuration, as the app's local services write it.
+// The copy of the resources with the login service's address and short
+// time-outs in the configuration.
 void CopyResources(const fs::path& to, const std::string& loginUrl, double timeoutSeconds) {
   fs::copy(engine::Resources::DefaultRoot(), to, fs::copy_options::recursive);
   std::ifstream in(to / "Config.json");
