@@ -10,13 +10,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/basic_waitable_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cctype>
 #include <deque>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -29,8 +30,87 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using PlainStream = websocket::stream<beast::tcp_stream>;
-using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// The executor of every I/O object of a client: it runs each completion on
+// the I/O thread with the client's stream lock held. With that lock the
+// sending thread may start a write itself when the I/O thread is between
+// handlers (blocked in its wait), instead of posting the send and waking
+// the I/O thread for it: the frame leaves at once and only the completion
+// goes through the I/O thread, after the bytes are on their way.
+class LockedExecutor {
+ public:
+  LockedExecutor(asio::io_context::executor_type inner, std::recursive_mutex* lock, bool never = false) noexcept
+      : inner_(inner), lock_(lock), never_(never) {}
+
+  // As a standard executor (what Asio's type-erased executors hold).
+  template <class F>
+  void execute(F&& f) const {
+    if (never_ || !inner_.running_in_this_thread()) return Post(std::forward<F>(f));
+    RunHere(std::forward<F>(f));
+  }
+  asio::execution_context& query(asio::execution::context_t) const noexcept { return inner_.context(); }
+  asio::execution::blocking_t query(asio::execution::blocking_t) const noexcept {
+    return never_ ? asio::execution::blocking_t(asio::execution::blocking.never)
+                  : asio::execution::blocking_t(asio::execution::blocking.possibly);
+  }
+  LockedExecutor require(asio::execution::blocking_t::never_t) const noexcept { return {inner_, lock_, true}; }
+  LockedExecutor require(asio::execution::blocking_t::possibly_t) const noexcept { return {inner_, lock_, false}; }
+
+  // As a networking executor (what Beast's and Asio's composed operations
+  // may ask of a handler's executor).
+  asio::io_context& context() const noexcept { return inner_.context(); }
+  void on_work_started() const noexcept { inner_.on_work_started(); }
+  void on_work_finished() const noexcept { inner_.on_work_finished(); }
+  template <class F, class A>
+  void dispatch(F&& f, const A&) const {
+    if (!inner_.running_in_this_thread()) return Post(std::forward<F>(f));
+    RunHere(std::forward<F>(f));
+  }
+  template <class F, class A>
+  void post(F&& f, const A&) const {
+    Post(std::forward<F>(f));
+  }
+  template <class F, class A>
+  void defer(F&& f, const A&) const {
+    Post(std::forward<F>(f));
+  }
+
+  friend bool operator==(const LockedExecutor& a, const LockedExecutor& b) noexcept {
+    return a.inner_ == b.inner_ && a.lock_ == b.lock_ && a.never_ == b.never_;
+  }
+  friend bool operator!=(const LockedExecutor& a, const LockedExecutor& b) noexcept { return !(a == b); }
+
+ private:
+  template <class F>
+  struct Locked {
+    std::recursive_mutex* lock;
+    F f;
+    void operator()() {
+      std::lock_guard hold(*lock);
+      f();
+    }
+  };
+  template <class F>
+  void Post(F&& f) const {
+    inner_.post(Locked<std::decay_t<F>>{lock_, std::forward<F>(f)}, std::allocator<void>());
+  }
+  template <class F>
+  void RunHere(F&& f) const {
+    std::lock_guard hold(*lock_);
+    std::decay_t<F> run(std::forward<F>(f));
+    run();
+  }
+
+  asio::io_context::executor_type inner_;
+  std::recursive_mutex* lock_;
+  bool never_;
+};
+
+using TcpStream = beast::basic_stream<tcp, LockedExecutor>;
+using PlainStream = websocket::stream<TcpStream>;
+using SecureStream = websocket::stream<beast::ssl_stream<TcpStream>>;
+using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>,
+                                         LockedExecutor>;
 
 constexpr std::chrono::milliseconds kShutdownGrace{250};
 
@@ -111,7 +191,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     std::function<void(bool)> done;
   };
 
-  asio::io_context io{1};  // one thread runs it: no locking inside Asio's scheduler
+  asio::io_context io{1};  // one thread runs it
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   std::thread thread;
   std::string url;
@@ -121,7 +201,15 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   WebSocketHandlers handlers;
   bool silenced = false;
 
-  // Everything below is touched on the I/O thread only.
+  // Held by every handler on the I/O thread; another thread holding it may
+  // start a write (SendAsync). Recursive: handlers dispatch further handlers.
+  std::recursive_mutex streamLock;
+  LockedExecutor executor{io.get_executor(), &streamLock};
+  // Sends posted to the I/O thread and not yet queued there: while there
+  // are any, a later send is posted too, so sends keep their order.
+  std::atomic<int> postedSends{0};
+
+  // Everything below is touched with streamLock held.
   WebSocketAddress address;
   asio::ssl::context tls{asio::ssl::context::tlsv12_client};
   std::unique_ptr<PlainStream> plain;
@@ -131,7 +219,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   bool writing = false;
   bool closeAfterWrites = false;
   Phase phase = Phase::Idle;
-  std::unique_ptr<asio::steady_timer> shutdownTimer;
+  std::unique_ptr<Timer> shutdownTimer;
 
   template <class F>
   void WithStream(F&& f) {
@@ -200,13 +288,13 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         if (ec) return Finish(true, "bad trusted certificate: " + ec.message());
       }
       tls.set_verify_mode(asio::ssl::verify_peer);
-      secure = std::make_unique<SecureStream>(io, tls);
+      secure = std::make_unique<SecureStream>(executor, tls);
       secure->next_layer().set_verify_callback(asio::ssl::host_name_verification(address.host));
       boost::system::error_code notAddress;
       asio::ip::make_address(address.host, notAddress);
       if (notAddress) SSL_set_tlsext_host_name(secure->next_layer().native_handle(), address.host.c_str());
     } else {
-      plain = std::make_unique<PlainStream>(io);
+      plain = std::make_unique<PlainStream>(executor);
     }
     WithStream([&](auto& ws) {
       beast::get_lowest_layer(ws).expires_after(options.handshakeTimeout);
@@ -310,10 +398,15 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     WithStream([&](auto& ws) {
       ws.binary(next.binary);
       ws.async_write(asio::buffer(next.payload), [self = shared_from_this()](const boost::system::error_code& e,
-                                                                            std::size_t) {
+                                                                            std::size_t written) {
         Pending done = std::move(self->writes.front());
         self->writes.pop_front();
-        if (done.done) done.done(!e);
+        // A frame wholly handed to the socket was sent, even when the read
+        // side failed (the peer went) before this completion ran: the
+        // stream then reports the write aborted.
+        const bool sent = !e || (e == asio::error::operation_aborted && !done.payload.empty() &&
+                                 written == done.payload.size());
+        if (done.done) done.done(sent);
         if (e) {
           self->writing = false;
           self->FailWrites();
@@ -357,7 +450,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     if (phase == Phase::Done) return;
     RequestClose();
     if (phase == Phase::Done) return;
-    shutdownTimer = std::make_unique<asio::steady_timer>(io, kShutdownGrace);
+    shutdownTimer = std::make_unique<Timer>(executor, kShutdownGrace);
     shutdownTimer->async_wait([self = shared_from_this()](const boost::system::error_code& e) {
       if (e) return;
       self->WithStream([](auto& ws) {
@@ -392,22 +485,37 @@ WebSocketClient::~WebSocketClient() {
     std::lock_guard lock(impl_->handlerMutex);
     impl_->silenced = true;
   }
-  asio::post(impl_->io, [impl = impl_] { impl->Shutdown(); });
+  asio::post(impl_->executor, [impl = impl_] { impl->Shutdown(); });
   impl_->work.reset();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 void WebSocketClient::ConnectAsync() {
-  asio::post(impl_->io, [impl = impl_] { impl->Connect(); });
+  asio::post(impl_->executor, [impl = impl_] { impl->Connect(); });
 }
 
 void WebSocketClient::SendAsync(WebSocketFrame kind, std::string payload, std::function<void(bool)> onSent) {
   Impl::Pending p{kind == WebSocketFrame::Binary, std::move(payload), std::move(onSent)};
-  asio::post(impl_->io, [impl = impl_, p = std::move(p)]() mutable { impl->Queue(std::move(p)); });
+  {
+    // The I/O thread is between handlers and the socket is open: queue
+    // (and start the write) here. A send that would fail at once goes
+    // through the I/O thread, where every completion is raised.
+    std::unique_lock hold(impl_->streamLock, std::try_to_lock);
+    if (hold.owns_lock() && impl_->postedSends.load() == 0 && impl_->phase == Impl::Phase::Open &&
+        !impl_->closeAfterWrites) {
+      impl_->Queue(std::move(p));
+      return;
+    }
+  }
+  impl_->postedSends.fetch_add(1);
+  asio::post(impl_->executor, [impl = impl_, p = std::move(p)]() mutable {
+    impl->postedSends.fetch_sub(1);
+    impl->Queue(std::move(p));
+  });
 }
 
 void WebSocketClient::CloseAsync() {
-  asio::post(impl_->io, [impl = impl_] { impl->RequestClose(); });
+  asio::post(impl_->executor, [impl = impl_] { impl->RequestClose(); });
 }
 
 }  // namespace engine

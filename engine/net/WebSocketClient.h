@@ -1,9 +1,11 @@
 #pragma once
 // A websocket client (Boost.Beast underneath, kept inside one source file).
 // Each client runs its socket on one I/O thread of its own; every event and
-// every send completion is raised on that thread. The client never throws
-// to its caller: failures arrive as the error event or as a false send
-// completion.
+// every send completion is raised on that thread. A send made while the I/O
+// thread waits (the usual case) starts writing on the caller's thread, so
+// the frame leaves without waiting for the I/O thread to wake. The client
+// never throws to its caller: failures arrive as the error event or as a
+// false send completion.
 //
 // Addresses: "wss://host[:port][/path]" (TLS, the peer's certificate checked
 // against the system's trust store plus an optionally given certificate) and
@@ -63,8 +65,9 @@ class WebSocketClient {
 
   // Resolve, connect, handshake; ends in the open event or the error event.
   void ConnectAsync();
-  // Queues a frame; `onSent` (may be empty) hears whether it was written. A
-  // frame queued while the socket is not open fails at once.
+  // Queues a frame; `onSent` (may be empty) hears whether it was wholly
+  // handed to the socket. A frame queued while the socket is not open fails
+  // at once. Frames go out in the order they were queued.
   void SendAsync(WebSocketFrame kind, std::string payload, std::function<void(bool)> onSent);
   // The closing handshake; ends in the close event.
   void CloseAsync();
