@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/PracticeMatch.h"
+#include "engine/bundle/StreamingAssets.h"
+#include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/LoopbackHttpServer.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -76,6 +78,30 @@ TEST(StartAsAPersonTest, WithoutALoginTheStartStaysOnRetryAndTheRunEndsWithTheRe
   EXPECT_EQ(std::count(r.screens.begin(), r.screens.end(), "match"), 0);
   EXPECT_EQ(r.screens.front(), "consent");
   EXPECT_NE(std::find(r.screens.begin(), r.screens.end(), "loader (retry)"), r.screens.end());
+}
+
+TEST(StartAsAPersonTest, AStorageHostThatGivesNoGoodManifestLeavesTheLoaderOnRetryAndNoMatchStarts) {
+  struct Case {
+    const char* what;
+    bool serveManifest;
+    bool corrupt;
+  };
+  for (const Case& c : {Case{"no manifest (404)", false, false}, Case{"a damaged manifest", true, true}}) {
+    SCOPED_TRACE(c.what);
+    servers::StorageHost host;
+    ASSERT_TRUE(host.PutFolder(engine::StreamingAssets::Path() / "EmbeddedAssetBundles"));
+    if (!c.serveManifest) host.Remove("AssetBundleManifest.bmani");
+    host.Corrupt("AssetBundleManifest.bmani", c.corrupt);
+    ASSERT_TRUE(host.Start());
+    doubles::TempFolder data;
+    shell::Options options = StartOptions(data, 1);
+    options.otherServices.storage = host.FolderUrl();
+    const shell::MatchReport r = shell::PlayPracticeMatch(options, nullptr);
+    EXPECT_FALSE(r.reachedWinScreen);
+    EXPECT_NE(r.error.find("Retry"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.throws.empty());
+    EXPECT_GE(host.RequestCount("AssetBundleManifest.bmani"), 3u) << "each Retry asks again";
+  }
 }
 
 }  // namespace
