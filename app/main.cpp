@@ -17,6 +17,9 @@
 
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
+#ifdef BOCCE_DEV_TOOLS
+#include "src/devtools/TestRunner.h"
+#endif
 
 namespace {
 
@@ -37,7 +40,11 @@ int Usage(const char* problem) {
                "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n"
                "  --cloud-sync MODE\n"
                "                synchronise the save with the backend: per-file or snapshot (default: the\n"
-               "                configuration's mode, which keeps saves on the device)\n");
+               "                configuration's mode, which keeps saves on the device)\n"
+#ifdef BOCCE_DEV_TOOLS
+               "  --dev-tests   run the developer build's registered in-game tests; exits 1 when one fails\n"
+#endif
+               );
   return 2;
 }
 
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
   options.localServices = true;
   options.startUp = true;
   bool showLog = false;
+  bool runDevTests = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -106,6 +114,11 @@ int main(int argc, char** argv) {
         return Usage("--cloud-sync needs per-file or snapshot");
     } else if (arg == "--log") {
       showLog = true;
+#ifdef BOCCE_DEV_TOOLS
+    } else if (arg == "--dev-tests") {
+      // The developer build's registered in-game tests instead of a match.
+      runDevTests = true;
+#endif
     } else if (arg == "--help" || arg == "-h") {
       Usage(nullptr);
       return 0;
@@ -120,6 +133,19 @@ int main(int argc, char** argv) {
     const char* tag = level == engine::LogLevel::Error ? "E" : level == engine::LogLevel::Warning ? "W" : "I";
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
   });
+#ifdef BOCCE_DEV_TOOLS
+  if (runDevTests) {
+    // Their results are log lines, so the log always shows here.
+    engine::Log::SetSink([](engine::LogLevel, std::string_view text) {
+      std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+    });
+    const int failed = XarvelGames::Testing::RunRegisteredTests();
+    engine::Log::SetSink(nullptr);
+    std::fflush(stdout);
+    return failed;
+  }
+#endif
+  (void)runDevTests;
   int outputError = 0;  // the first failure to write the output
   const shell::MatchReport report = shell::PlayPracticeMatch(options, [&outputError](const std::string& line) {
     if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)
