@@ -194,6 +194,15 @@ std::optional<LoginService::Account> LoginService::AccountForDevice(const std::s
   return it->second;
 }
 
+bool LoginService::IsCurrentAccessToken(const std::string& userId, const std::string& accessToken) const {
+  if (userId.empty() || accessToken.empty()) return false;
+  std::lock_guard lock(mutex_);
+  for (const auto& [device, account] : accountsByDevice_) {
+    if (account.userId == userId) return account.accessToken == accessToken;
+  }
+  return false;
+}
+
 std::vector<std::string> LoginService::IssuedTokens() const {
   std::lock_guard lock(mutex_);
   return issued_;

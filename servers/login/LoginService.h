@@ -70,6 +70,9 @@ class LoginService {
   std::optional<Account> AccountForDevice(const std::string& deviceId) const;
   // Every token handed out so far (to check that none reached a log).
   std::vector<std::string> IssuedTokens() const;
+  // Whether `accessToken` is the access token last given to `userId` (by a
+  // device login or a refresh): what the matchmaker asks of a request.
+  bool IsCurrentAccessToken(const std::string& userId, const std::string& accessToken) const;
 
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
   // The paths of the requests received, in order ("/auth/nonce", ...).

@@ -36,11 +36,13 @@ struct Matchmaker::Impl {
     if (bytes.ok()) server->Send(session, true, ToPayload(*bytes));
   }
 
-  void Refuse(WsServer::SessionId session, const XaServ::MsgRequestMatch& request, const std::string& why) {
+  void Refuse(WsServer::SessionId session, const XaServ::MsgRequestMatch& request, const std::string& why,
+              XaServ::ErrorType type = XaServ::ErrorType::NoError) {
     XaServ::MsgRequestMatchComplete answer;
     answer.MsgType = static_cast<std::int32_t>(XaServ::MessageType::MtMsgRequestMatchComplete);
     answer.Guid = request.Guid;
     answer.Error = why;
+    answer.ErrorType = static_cast<std::int32_t>(type);
     Answer(session, answer);
   }
 
@@ -66,8 +68,10 @@ struct Matchmaker::Impl {
       case Mode::Normal:
         break;
     }
-    if (request->PlayerId.empty() || request->UserAccessToken.empty()) {
-      Refuse(session, *request, "Not logged in");
+    // The game logs in again on UserNotAuthenticated before it searches again.
+    if (request->PlayerId.empty() || request->UserAccessToken.empty() ||
+        (options.verifyAccess && !options.verifyAccess(request->PlayerId, request->UserAccessToken))) {
+      Refuse(session, *request, "Not logged in", XaServ::ErrorType::UserNotAuthenticated);
       return;
     }
     // A player searching again replaces the earlier search.

@@ -6,6 +6,7 @@
 // profiles. Binary frames, one XaServ record each.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,10 @@ class Matchmaker {
     std::string roomServerName;  // host:port of the room server named in answers
     std::string tokenKey;        // shared with the room server
     std::chrono::milliseconds pingInterval{2000};
+    // Whether a request's UserAccessToken belongs to its PlayerId (the login
+    // service's word). Called on the server's thread. Without it a request
+    // needs both only to be present.
+    std::function<bool(const std::string& playerId, const std::string& accessToken)> verifyAccess;
   };
 
   explicit Matchmaker(Options options);

@@ -1,9 +1,10 @@
 // The matchmaking search against the local matchmaker: pairing, the attempt
 // budget against a matchmaker that never opens, a silent one, a refused port
-// and one that drops, an error answer, and a room address that is not a
-// plain host:port.
+// and one that drops, an error answer, a room address that is not a plain
+// host:port, and requests without a valid login.
 #include <gtest/gtest.h>
 
+#include "servers/login/LoginService.h"
 #include "servers/matchmaker/Matchmaker.h"
 #include "servers/wshost/RoomToken.h"
 #include "src/records/match/Frames.h"
@@ -158,7 +159,61 @@ TEST_F(FindMatchTest, ARequestWithoutALoginIsRefused) {
   find->Find(r, matchmaker->Address());
   ASSERT_TRUE(StepUntil([&] { return find->isComplete(); }));
   EXPECT_EQ(find->roomCreated().Error, "Not logged in");
+  EXPECT_EQ(find->roomCreated().ErrorType, static_cast<std::int32_t>(XaServ::ErrorType::UserNotAuthenticated));
   EXPECT_EQ(matchmaker->Waiting(), 0u);
+}
+
+// A matchmaker that asks the login service whether the token is the user's
+// current one searches only for a player who is logged in now.
+TEST_F(FindMatchTest, WithALoginServiceOnlyTheUsersCurrentAccessTokenSearches) {
+  servers::LoginService login;
+  ASSERT_TRUE(login.Start());
+  servers::Matchmaker::Options o;
+  o.tokenKey = key;
+  o.roomServerName = "127.0.0.1:4567";
+  o.pingInterval = 20ms;
+  o.verifyAccess = [&login](const std::string& id, const std::string& token) {
+    return login.IsCurrentAccessToken(id, token);
+  };
+  servers::Matchmaker checked(o);
+  ASSERT_TRUE(checked.Start());
+
+  const servers::LoginService::Account stale = login.AddAccount("ann-phone");
+  const servers::LoginService::Account ann = login.AddAccount("ann-phone");  // logged in again: new tokens
+  const servers::LoginService::Account bob = login.AddAccount("bob-phone");
+  ASSERT_EQ(ann.userId, stale.userId);
+  ASSERT_NE(ann.accessToken, stale.accessToken);
+
+  struct Case {
+    const char* name;
+    std::string playerId;
+    std::string token;
+    bool searches;
+  };
+  for (const Case& c : {Case{"the current token", ann.userId, ann.accessToken, true},
+                        Case{"an earlier token of the same user", ann.userId, stale.accessToken, false},
+                        Case{"another user's token", ann.userId, bob.accessToken, false},
+                        Case{"a refresh token", ann.userId, ann.refreshToken, false},
+                        Case{"a token never issued", ann.userId, "access-1-Zq7T-forged", false},
+                        Case{"an unknown user", "nobody", ann.accessToken, false}}) {
+    XaServ::MsgRequestMatch r = Request(c.playerId);
+    r.UserAccessToken = c.token;
+    FindMatch* find = FindMatch::Create();
+    find->Find(r, checked.Address());
+    if (c.searches) {
+      // Searching: no answer until a second player comes.
+      ASSERT_TRUE(StepUntil([&] { return checked.Waiting() == 1u; })) << c.name;
+      EXPECT_FALSE(find->isComplete()) << c.name;
+    } else {
+      ASSERT_TRUE(StepUntil([&] { return find->isComplete(); })) << c.name;
+      EXPECT_EQ(find->roomCreated().Error, "Not logged in") << c.name;
+      EXPECT_EQ(find->roomCreated().ErrorType, static_cast<std::int32_t>(XaServ::ErrorType::UserNotAuthenticated))
+          << c.name;
+      EXPECT_EQ(checked.Waiting(), 0u) << c.name;
+    }
+    find->StopFind();  // a closed socket leaves the queue
+    ASSERT_TRUE(StepUntil([&] { return checked.Waiting() == 0u; })) << c.name;
+  }
 }
 
 }  // namespace
