@@ -9,6 +9,7 @@
 #include "src/content/ConfigBase.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/XaApplication.h"
+#include "src/economy/CurrencyShopDB.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
@@ -54,6 +55,8 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   RegisterContentTypes();
   // The main configuration carries the box catalogue.
   RegisterEconomyTypes();
+  // ... and the currency shop.
+  RegisterShopTypes();
   // ... and the rooms catalogue.
   RegisterOnlineTypes();
   // Cloud-aware saves go through the configured sync mode (local by default).

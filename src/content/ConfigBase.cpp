@@ -233,6 +233,7 @@ void ConfigBase::FromJson(const nlohmann::json& json) {
   BOCCE_READ(rateProvider);
   BOCCE_READ(suggestionUrl);
   BOCCE_READ(bugReportUrl);
+  BOCCE_READ(storePublicKey);
   ReadEnum(json, "inAppProvider", inAppProvider, {"GooglePlayServices", "AmazonInApp"});
   BOCCE_READ(canUseRate);
   BOCCE_READ(useGiftiz);

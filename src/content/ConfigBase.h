@@ -105,6 +105,9 @@ class ConfigBase : public engine::SettingsAsset {
   std::string rateProvider;   // store page opened from the new-version dialog
   std::string suggestionUrl;  // feedback page
   std::string bugReportUrl;   // bug-report page
+  // The phone store's public key (Base64 of its DER form): purchase
+  // receipts are credited only when their signature verifies with it.
+  std::string storePublicKey;
   InAppProvider inAppProvider = InAppProvider::GooglePlayServices;  // not read
   bool canUseRate = false, useGiftiz = false;                        // not read
   std::string iosAppId, styleName, inAppAdsName, mopubId, interstitialAdId;  // not read

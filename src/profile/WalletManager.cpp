@@ -147,6 +147,22 @@ WalletManager::Credit WalletManager::AddCurrencyUpToCap(CurrencyType type, int a
   return credit;
 }
 
+bool WalletManager::AddCurrencies(const std::vector<SingleCurrencyPrice>& amounts,
+                                  const std::function<void()>& beforeSave) {
+  for (const SingleCurrencyPrice& amount : amounts)
+    if (Refuse("AddCurrencies", amount.currency, amount.cost)) return false;
+  for (const SingleCurrencyPrice& amount : amounts) {
+    const int credited = AddCapped(amount.currency, amount.cost);
+    if (credited < amount.cost)
+      engine::Log::Warning("Wallet.AddCurrencies: " + std::to_string(amount.cost - credited) + " of " +
+                           std::to_string(amount.cost) + " over the cap of currency " + TypeText(amount.currency) +
+                           " not credited");
+  }
+  if (beforeSave) beforeSave();
+  DoOnSave();
+  return true;
+}
+
 int WalletManager::RoomUnderCap(CurrencyType type) {
   if (model == nullptr || !IsCurrency(type)) return 0;
   return static_cast<int>(std::max<std::int64_t>(0, MaxCurrencyCount(type) - CurrencyCount(type)));

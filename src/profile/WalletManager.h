@@ -11,6 +11,7 @@
 // log, and nothing changes (nothing is saved, no event is raised).
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Delegate.h"
@@ -63,6 +64,12 @@ class WalletManager {
   enum class ExchangeResult { Done, CannotPay, OverCap, Refused };
   ExchangeResult ExchangeCurrency(const SingleCurrencyPrice& price, const SingleCurrencyPrice& gets);
   bool AddCurrency(const SingleCurrencyPrice& price) { return AddCurrency(price.currency, price.cost); }
+  // Adds every amount (each up to its cap) as one change: one save, one
+  // event, so a purchase of several items is either wholly in the save or
+  // not at all. `beforeSave` runs after the amounts are added and before the
+  // save (a record that must be stored together with them). Refuses the
+  // whole list when one entry could not be added.
+  bool AddCurrencies(const std::vector<SingleCurrencyPrice>& amounts, const std::function<void()>& beforeSave = {});
   bool ReceiveCurrency(CurrencyType type, int ammount) { return AddCurrency(type, ammount); }
   // Sets the count, capped; true when set.
   bool SetCurrency(CurrencyType type, int ammount);

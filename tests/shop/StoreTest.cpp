@@ -1,0 +1,314 @@
+// The shop catalogue and the store bridge: the catalogue's lists, the
+// bridge's messages, and whole purchases through the scripted store,
+// including forged receipts, repeated answers, failed consumes and a game
+// process killed between the credit and the consume.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/net/Http.h"
+#include "src/content/ConfigBase.h"
+#include "src/content/MainConfig.h"
+#include "tests/shop/ShopTestSupport.h"
+
+namespace {
+
+using shop_test::Consumable;
+using shop_test::InGame;
+using shop_test::ReadShop;
+using Group = CurrencyShopDB::Group;
+
+nlohmann::json Coins(int n) { return {{"cost", n}, {"currency", "coins"}}; }
+nlohmann::json Gold(int n) { return {{"cost", n}, {"currency", "xadollars"}}; }
+
+TEST(ShopCatalogueTest, ListsCsvAndLookups) {
+  auto shop = ReadShop({{"displayGroups_", {{{"group", "Coins"}, {"name", "Chips"}}, {{"group", "Cash"}, {"name", "Gold"}}}},
+                        {"shopItems_",
+                         {Consumable("a", 10), InGame("swap", "Cash", Coins(500), Gold(5)), Consumable("b", 20),
+                          Consumable("g", 5, "Cash")}}});
+  EXPECT_EQ(shop->ConsumablesCSV(), "a,b,g");
+  const auto* coins = &shop->GroupItems(Group::Coins);
+  ASSERT_EQ(coins->size(), 2u);
+  EXPECT_EQ((*coins)[0]->storeId, "a");
+  const auto* cash = &shop->GroupItems(Group::Cash);
+  EXPECT_EQ(cash, coins);  // one list, reused
+  ASSERT_EQ(cash->size(), 2u);
+  EXPECT_EQ((*cash)[0]->name, "swap");
+  EXPECT_TRUE(shop->GroupItems(Group::Boxes).empty());
+  EXPECT_EQ(shop->GetShopItem("b")->getsCurrency.cost, 20);
+  EXPECT_EQ(shop->GetShopItem("B"), nullptr);
+  EXPECT_EQ(shop->shopItems()[1].price.currency, CurrencyType::coins);
+  EXPECT_EQ(shop->displayGroups()[1].name, "Gold");
+
+  auto inGameOnly = ReadShop({{"shopItems_", {InGame("swap", "Cash", Coins(500), Gold(5))}}});
+  EXPECT_EQ(inGameOnly->ConsumablesCSV(), "");
+
+  auto twoAndOne = ReadShop({{"shopItems_", {Consumable("a", 1), Consumable("b", 1), InGame("x", "Coins", Gold(1), Coins(1))}}});
+  EXPECT_EQ(twoAndOne->ConsumablesCSV(), "a,b");
+}
+
+TEST(ShopCatalogueTest, ABrokenCatalogueIsRefusedNamingThePlace) {
+  struct Case {
+    const char* what;
+    nlohmann::json json;
+    const char* place;
+  } cases[] = {
+      {"consumable without store id", {{"shopItems_", {{{"purchaseType", "Consumable"}}}}}, "shopItems_[0]"},
+      {"unknown group", {{"shopItems_", {{{"storeId", "a"}, {"group", "Gems"}}}}}, "shopItems_[0].group"},
+      {"negative price", {{"shopItems_", {InGame("x", "Coins", Coins(-1), Coins(1))}}}, "shopItems_[0].price"},
+      {"comma in store id", {{"shopItems_", {Consumable("a,b", 1)}}}, "shopItems_[0].storeId"},
+      {"unknown box", {{"shopItems_", {{{"storeId", "a"}, {"boxType", "Box99"}}}}}, "shopItems_[0].boxType"},
+      {"groups not a list", {{"displayGroups_", 3}}, "displayGroups_"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadShop(c.json);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.place), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(StoreBridgeTest, OnlyTrueInAnyCaseIsSuccess) {
+  const std::string yes[] = {"true", "TRUE", "True", "tRuE"};
+  for (const std::string& s : yes) EXPECT_TRUE(XaInAppPurchase::ToBool(s)) << s;
+  const std::string no[] = {"", "false", "1", "yes", " true", "truee"};
+  for (const std::string& s : no) EXPECT_FALSE(XaInAppPurchase::ToBool(s)) << s;
+  EXPECT_FALSE(XaInAppPurchase::ToBool(nullptr));
+}
+
+class StoreTest : public shop_test::ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    shop = ReadShop({{"shopItems_", {Consumable("chips.small", 1000), Consumable("chips.large", 12000),
+                                     Consumable("gold.small", 20, "Cash")}}});
+  }
+  void Buy(const std::string& id) {
+    Bridge().StartPurchaseFlow(id);
+    Frames();
+  }
+  size_t Records() { return XaPlayerSettings::instance()->Model()->purchases.size(); }
+  std::unique_ptr<CurrencyShopDB> shop;
+};
+
+TEST_F(StoreTest, AWholePurchaseIsVerifiedCreditedRecordedAndConsumedWithoutTheTokenInTheLogOrTheSave) {
+  engine::LogCapture log;
+  shop->Init();
+  EXPECT_EQ(store->queries(), std::vector<std::string>{"chips.small,chips.large,gold.small"});
+  const std::int64_t coins = Coins();
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins + 1000);
+  ASSERT_EQ(store->purchases().size(), 1u);
+  const std::string token = store->purchases()[0].token;
+  EXPECT_EQ(store->consumeRequests(), 1);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+  ASSERT_EQ(Records(), 1u);
+  const auto& record = XaPlayerSettings::instance()->Model()->purchases[0];
+  EXPECT_EQ(record.productId.value_or(""), "chips.small");
+  EXPECT_EQ(record.coins, 1000);
+  EXPECT_EQ(record.receipt.value_or(""), CurrencyShopDB::PurchaseRecordKey(token));
+  EXPECT_TRUE(log.Contains("GIVE ON PURCHASE"));
+  EXPECT_TRUE(log.Contains("ProductId chips.small"));
+  EXPECT_TRUE(log.Contains("ITEMS TO GIVE COUNT 1"));
+  for (const engine::LogEntry& e : log.Entries()) EXPECT_EQ(e.text.find(token), std::string::npos) << e.text;
+  engine::IoResult<std::string> save = engine::Files::ReadText(DataFile("player.bytes"));
+  ASSERT_TRUE(save.IsOk());
+  EXPECT_EQ(save.value.find(token), std::string::npos);
+  EXPECT_NE(save.value.find(CurrencyShopDB::PurchaseRecordKey(token)), std::string::npos);
+}
+
+TEST_F(StoreTest, AForgedOrUnverifiableReceiptCreditsNothingAndIsNotConsumed) {
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  engine::LogCapture log;
+  store->forgeNextSignature = true;
+  Buy("chips.large");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Records(), 0u);
+  EXPECT_EQ(store->consumeRequests(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "signature does not verify"));
+
+  // Without a configured key nothing verifies.
+  ConfigBase::instance()->storePublicKey.clear();
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(store->consumeRequests(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no store public key"));
+}
+
+TEST_F(StoreTest, AReceiptSignedForAnotherPurchaseIsRefused) {
+  shop->Init();
+  Frames();
+  Buy("chips.small");
+  const std::int64_t coins = Coins();
+  const std::string first = store->purchases()[0].token;
+  // A second purchase answered with the first one's receipt: a token the
+  // store never signed.
+  struct Replaying : XaInAppPurchaseScripted {
+    using XaInAppPurchaseScripted::XaInAppPurchaseScripted;
+    XaInAppPurchaseScripted* original = nullptr;
+    std::string replayed;
+    std::string GetPurchaseOriginalJSON(const std::string&) override { return original->GetPurchaseOriginalJSON(replayed); }
+    std::string GetPurchaseSignature(const std::string&) override { return original->GetPurchaseSignature(replayed); }
+  } replaying;
+  replaying.original = store.get();
+  replaying.AddProduct("chips.small", {"0,99 €", "EUR", "990000"});
+  replaying.replayed = first;
+  XaInAppPurchase::SetInternals(&replaying);
+  engine::LogCapture log;
+  Bridge().StartPurchaseFlow("chips.small");
+  Frames();
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "for another purchase"));
+  XaInAppPurchase::SetInternals(store.get());
+}
+
+TEST_F(StoreTest, ARepeatedCompletionOrAFailedConsumeNeverCreditsTwice) {
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  store->consumeFails = true;
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins + 1000);
+  EXPECT_FALSE(store->purchases()[0].consumed);
+  const std::string token = store->purchases()[0].token;
+
+  // The same completion twice more, then a new inventory query, which
+  // reports the unconsumed purchase once again.
+  store->Answer("OnPurchaseComplete", token);
+  store->Answer("OnPurchaseComplete", token);
+  Frames();
+  EXPECT_EQ(Coins(), coins + 1000);
+  EXPECT_EQ(store->consumeRequests(), 3);
+  store->consumeFails = false;
+  shop->Init();
+  Frames();
+  EXPECT_EQ(Coins(), coins + 1000);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+  EXPECT_EQ(Records(), 1u);
+}
+
+TEST_F(StoreTest, APurchaseBeforeTheFirstConfigurationLoadWaitsForTheShop) {
+  const std::int64_t coins = Coins();
+  Buy("chips.large");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Bridge().PendingPurchaseCount(), 1u);
+  EXPECT_EQ(store->consumeRequests(), 0);
+  shop->Init();
+  EXPECT_EQ(Bridge().PendingPurchaseCount(), 0u);
+  EXPECT_EQ(Coins(), coins + 12000);
+  EXPECT_EQ(store->consumeRequests(), 1);
+}
+
+TEST_F(StoreTest, TwoConfigurationLoadsLeaveOneHandler) {
+  auto older = ReadShop({{"shopItems_", {Consumable("chips.small", 7)}}});
+  older->Init();
+  shop->Init();
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins + 1000);  // the newest catalogue's item, once
+  EXPECT_EQ(store->consumeRequests(), 1);
+}
+
+TEST_F(StoreTest, UnknownProductsAreLoggedAndStillConsumedAndFailedDialogsChangeNothing) {
+  auto partial = ReadShop({{"shopItems_", {Consumable("chips.small", 1000)}}});
+  partial->Init();
+  Frames();
+  const std::int64_t gold = Gold();
+  engine::LogCapture log;
+  Buy("gold.small");
+  EXPECT_EQ(Gold(), gold);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Problem giving shop item gold.small"));
+  EXPECT_EQ(store->consumeRequests(), 1);
+
+  int failures = 0;
+  Bridge().onPurchaseDialogComplete += [&](bool success) { failures += success ? 0 : 1; };
+  using Answer = XaInAppPurchaseScripted::PurchaseAnswer;
+  for (Answer a : {Answer::Canceled, Answer::Failed, Answer::AlreadyOwned, Answer::UnknownError}) {
+    store->purchaseAnswer = a;
+    Buy("chips.small");
+  }
+  EXPECT_EQ(failures, 4);
+  EXPECT_EQ(store->consumeRequests(), 1);
+  EXPECT_EQ(Records(), 1u);
+}
+
+TEST_F(StoreTest, AProcessKilledBetweenCreditAndConsumeCreditsOnceOnTheNextStart) {
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // The game process: bought, credited and saved, then killed inside the
+    // consume request, before the store hears of it.
+    store->onConsume = [](const std::string&) { kill(getpid(), SIGKILL); };
+    Bridge().StartPurchaseFlow("chips.small");
+    Frames();
+    _exit(3);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  Restart();
+  EXPECT_EQ(Coins(), coins + 1000);  // the credit was saved before the kill
+  ASSERT_EQ(store->purchases().size(), 1u);
+  EXPECT_FALSE(store->purchases()[0].consumed);
+  auto again = ReadShop({{"shopItems_", {Consumable("chips.small", 1000)}}});
+  engine::LogCapture log;
+  again->Init();  // the store reports the unconsumed purchase again
+  Frames();
+  EXPECT_EQ(Coins(), coins + 1000);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+  EXPECT_TRUE(log.Contains("already credited"));
+  EXPECT_EQ(XaPlayerSettings::instance()->Model()->purchases.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped catalogue arrives with the main configuration, and the
+// configuration's load asks the store for its store items.
+class ShippedShopTest : public shop_test::ShopTest {};
+
+TEST_F(ShippedShopTest, TheShippedCatalogueComesWithTheMainConfigurationAndAsksTheStore) {
+  engine::StreamingAssets::SetPath({});
+  engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+  RegisterEconomyTypes();
+  RegisterShopTypes();
+  MainConfig::Loader loader;
+  engine::Routine routine = loader.Load(MainConfig::MainConfigLoadType::Local);
+  for (int i = 0; i < 600 && routine.Step(); ++i) {
+    engine::Loop::Frame(1.0f / 60);
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(loader.IsError);
+  ASSERT_NE(loader.config, nullptr);
+  CurrencyShopDB* shop = CurrencyShopDB::Of(*loader.config);
+  ASSERT_NE(shop, nullptr);
+  const std::string csv = "bocce.chips.small,bocce.chips.large,bocce.gold.small,bocce.gold.large";
+  EXPECT_EQ(shop->ConsumablesCSV(), csv);
+  EXPECT_EQ(store->queries(), std::vector<std::string>{csv});
+  EXPECT_TRUE(Bridge().HasOnPurchase());
+  ASSERT_EQ(shop->displayGroups().size(), 3u);
+  EXPECT_EQ(shop->GroupItems(CurrencyShopDB::Group::Boxes).size(), 2u);
+  for (const CurrencyShopDB::ShopItem* box : shop->GroupItems(CurrencyShopDB::Group::Boxes))
+    EXPECT_NE(LootBoxesDB::Of(*loader.config)->GetBox(box->boxType), nullptr) << box->name;
+  engine::StreamingAssets::SetPath({});
+}
+
+}  // namespace
