@@ -10,6 +10,9 @@
 #include "src/cloudsync/XaFileIOCloudSync.h"
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/backend/XaServerConstants.h"
+#include "src/content/ConfigBase.h"
+#include "src/economy/XaInAppPurchase.h"
+#include "src/economy/XaInAppPurchaseScripted.h"
 #include "src/content/MainConfig.h"
 #include "src/profile/ProfileConfig.h"
 
@@ -19,6 +22,19 @@ namespace {
 // The login key when the configuration names none (the local service and
 // the game only have to agree on it).
 constexpr const char* kLocalLoginKey = "bocce-local-login";
+
+// The store items of the shipped shop, as the phone's store lists them.
+struct StoreProduct {
+  const char* id;
+  const char* price;
+  const char* micros;
+};
+constexpr StoreProduct kStoreProducts[] = {
+    {"bocce.chips.small", "0,99 €", "990000"},
+    {"bocce.chips.large", "9,99 €", "9990000"},
+    {"bocce.gold.small", "1,99 €", "1990000"},
+    {"bocce.gold.large", "19,99 €", "19990000"},
+};
 
 }  // namespace
 
@@ -110,10 +126,18 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     }
     at.matchmaker = services->matchmaker_->Address();
   }
+
+  services->store_ = std::make_unique<XaInAppPurchaseScripted>(
+      options.dataFolder.empty() ? std::filesystem::path() : options.dataFolder / "local-store.json");
+  for (const StoreProduct& p : kStoreProducts) services->store_->AddProduct(p.id, {p.price, "EUR", p.micros});
   return services;
 }
 
 LocalServices::~LocalServices() {
+  if (storeInstalled_) {
+    XaInAppPurchase::SetInternals(nullptr);
+    if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey.clear();
+  }
   XaServerConstants::SetOverrides({});
   profile_config::SetServicesApiOverrides({});
   MainConfig::Loader::SetRemoteUri({});
@@ -136,6 +160,7 @@ std::vector<std::string> LocalServices::Describe() const {
   line("backend", addresses_.backend, backend_ != nullptr);
   line("matchmaker", addresses_.matchmaker, matchmaker_ != nullptr);
   line("room server", addresses_.roomServer, rooms_ != nullptr);
+  if (store_) lines.push_back("local service store: scripted, in this process");
   if (cloudSync_ != 0)
     lines.push_back(std::string("cloud save sync: ") + (cloudSync_ == 1 ? "per file" : "snapshot") + " with the backend at " +
                     addresses_.backend);
@@ -158,6 +183,11 @@ void LocalServices::PointGameAtThem() const {
     XaSnapshotCloudSync::SetSyncWithoutConsent(true);
     // A component made before this was of the configuration's mode.
     XaFileIOCloudSync::ResetInstance();
+  }
+  if (store_) {
+    XaInAppPurchase::SetInternals(store_.get());
+    if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey = XaInAppPurchaseScripted::TestPublicKey();
+    storeInstalled_ = true;
   }
 }
 

@@ -13,7 +13,8 @@
 // Start after the resources are set (GameStartup): the backend takes the
 // game's own signing keys and application name from the server settings
 // asset (no backend starts when the resources have none), the login
-// service the configuration's public key. Stopping (the
+// service the configuration's public key. The phone's store is played by
+// the scripted store (no network). Stopping (the
 // destructor) takes the game's overrides back.
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,8 @@ namespace backend {
 class BackendServer;
 }
 }  // namespace servers
+
+class XaInAppPurchaseScripted;
 
 namespace shell {
 
@@ -78,6 +81,11 @@ class LocalServices {
   servers::backend::BackendServer* Backend() const { return backend_.get(); }
   servers::Matchmaker* Matchmaker() const { return matchmaker_.get(); }
   servers::RoomHost* RoomServer() const { return rooms_.get(); }
+  // The phone store's stand-in: the scripted store, in this process, with
+  // the shipped store items and its ledger in "local-store.json" under the
+  // data folder. PointGameAtThem puts it behind the store bridge and makes
+  // the configuration trust its key.
+  XaInAppPurchaseScripted* Store() const { return store_.get(); }
 
  private:
   LocalServices() = default;
@@ -89,6 +97,8 @@ class LocalServices {
   std::unique_ptr<servers::backend::BackendServer> backend_;
   std::unique_ptr<servers::RoomHost> rooms_;
   std::unique_ptr<servers::Matchmaker> matchmaker_;
+  std::unique_ptr<XaInAppPurchaseScripted> store_;
+  mutable bool storeInstalled_ = false;
 };
 
 }  // namespace shell

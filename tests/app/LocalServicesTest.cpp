@@ -3,6 +3,10 @@
 // given another address is not started, and stopping takes the game's
 // settings back.
 #include "app/LocalServices.h"
+#include "src/content/ConfigBase.h"
+#include "src/economy/XaInAppPurchase.h"
+#include "src/economy/XaInAppPurchaseScripted.h"
+#include "src/profile/WalletManager.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +96,7 @@ TEST_F(LocalServicesTest, EveryServiceAnswersWhereItSaysAndTheGameIsPointedAtThe
   EXPECT_FALSE(time.empty());
   EXPECT_TRUE(Listening(at.matchmaker)) << at.matchmaker;
   EXPECT_TRUE(Listening(at.roomServer)) << at.roomServer;
-  EXPECT_EQ(services->Describe().size(), 5u);
+  EXPECT_EQ(services->Describe().size(), 6u);
   EXPECT_EQ(services->Describe().front(), "local service login: " + at.login);
 
   services->PointGameAtThem();
@@ -190,6 +194,40 @@ TEST_F(LocalServicesTest, TheCloudSyncSwitchSendsTheSaveToTheLocalBackend) {
   std::string error;
   EXPECT_FALSE(shell::LocalServices::Start({data.Path(), {}, 2}, error));
   EXPECT_NE(error.find("cloud sync is 1 (per file) or 3 (snapshot)"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocalServicesTest, TheScriptedStorePlaysThePhonesStoreAndAPurchaseIsCreditedOnce) {
+  std::string error;
+  std::unique_ptr<shell::LocalServices> services = shell::LocalServices::Start({data.Path(), {}}, error);
+  ASSERT_TRUE(services) << error;
+  ASSERT_NE(services->Store(), nullptr);
+  EXPECT_EQ(services->Describe().back(), "local service store: scripted, in this process");
+  services->PointGameAtThem();
+  MainConfig::Loader loader;
+  engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Remote);
+  for (int frame = 0; frame < 60 * 60 && load.Step(); ++frame) {
+    engine::Loop::Frame(1.0f / 60);
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(loader.IsDone && !loader.IsError && loader.config);
+  // The configuration's load registered the shop with the store.
+  ASSERT_EQ(services->Store()->queries().size(), 1u);
+  EXPECT_EQ(services->Store()->queries()[0].rfind("bocce.chips.small,", 0), 0u);
+  WalletManager* wallet = WalletManager::instance();
+  ASSERT_NE(wallet, nullptr);
+  const std::int64_t coins = wallet->CurrencyCount(CurrencyType::coins);
+  XaInAppPurchase::instance()->StartPurchaseFlow("bocce.chips.small");
+  engine::Loop::Frame(1.0f / 60);
+  EXPECT_EQ(wallet->CurrencyCount(CurrencyType::coins), coins + 1000);
+  ASSERT_EQ(services->Store()->purchases().size(), 1u);
+  EXPECT_TRUE(services->Store()->purchases()[0].consumed);
+
+  services.reset();
+  EXPECT_EQ(ConfigBase::instance()->storePublicKey, "") << "the configuration's own again";
 }
 
 }  // namespace
