@@ -9,8 +9,10 @@
 #include "engine/routine/RoutineField.h"
 #include "engine/ui/Widgets.h"
 #include "src/economy/CurrencyShopDB.h"
+#include "src/frontend/LoaderScreen.h"
 
-class ConfirmPurchaseScreen : public engine::Component {
+// A focus change while it is the current screen reloads nothing.
+class ConfirmPurchaseScreen : public engine::Component, public INoFocusReload {
  public:
   float showDuration = 2;
   engine::Ref<engine::GameObject> container;

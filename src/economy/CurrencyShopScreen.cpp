@@ -5,7 +5,10 @@
 #include "engine/core/Log.h"
 #include "src/balls/BallPropertiesScreen.h"
 #include "src/balls/BallScreenWidgets.h"
+#include "src/content/MainConfig.h"
+#include "src/economy/BoxScreens.h"
 #include "src/economy/ConfirmPurchaseScreen.h"
+#include "src/online/MultiplayerRoomsDB.h"
 #include "src/foundation/Xa.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/frontend/UILayer.h"
@@ -215,7 +218,26 @@ void CurrencyShopItem::ButtonCallback_OnClick() {
       return;
     }
     ConfirmPurchaseScreen::Show(shopItem);
+    return;
   }
+  // A box: the box dialog charges the price when its button is pressed.
+  NavigationManager* nav = NavigationManager::instance();
+  LootCaseUnlockScreen* dialog = nav ? nav->GetObject<LootCaseUnlockScreen>() : nullptr;
+  auto* boxes = config && config->boxesDB ? dynamic_cast<LootBoxesDB*>(config->boxesDB.Get()) : nullptr;
+  if (!dialog || !boxes) return;
+  LootCaseUnlockScreen::InitArgs args;
+  args.boxDescriptor = boxes->GetBox(shopItem.boxType);
+  if (!args.boxDescriptor) {
+    engine::Log::Error("Shop: the box of " + shopItem.name + " is not in the box catalogue");
+    return;
+  }
+  args.config = config;
+  args.subtype = shopItem.subtype;
+  auto* rooms = config->roomsDB ? dynamic_cast<MultiplayerRoomsDB*>(config->roomsDB.Get()) : nullptr;
+  args.season = rooms ? rooms->MaxPlayedPlayerSeason() : 0;
+  args.hasShopItem = true;
+  args.shopItem = shopItem;
+  dialog->Show(std::move(args), *nav);
 }
 
 void CurrencyShopItem::RemapReferences(const engine::CloneMap& map) {
