@@ -51,6 +51,8 @@ std::string Fixed(float v, int digits) {
 
 std::string Vec(Vector3 v) { return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ")"; }
 
+}  // namespace
+
 // Steps frames (waiting briefly for file reads between them) until `done`.
 bool RunUntil(const std::function<bool()>& done, int maxFrames) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -105,6 +107,24 @@ std::string DescribeConfigFailure(const MainConfig::Loader& loader) {
   const std::filesystem::path content = engine::StreamingAssets::Path();
   return "the main configuration did not load from the content in " + content.string() + " (see the log)";
 }
+
+MainConfig* LoadEmbeddedConfig(MainConfig::Loader& configLoader) {
+  RegisterContentTypes();
+  RegisterPhysicsTypes();
+  engine::Routine load = configLoader.Load(MainConfig::MainConfigLoadType::Local);
+  bool more = load.Step();
+  RunUntil(
+      [&] {
+        if (more) more = load.Step();
+        return !more;
+      },
+      60 * 120);
+  MainConfig* config = configLoader.config;
+  if (!configLoader.IsDone || configLoader.IsError || !config || !config->balls) return nullptr;
+  return config;
+}
+
+namespace {
 
 // The name a person gives the screen in front of them: the loader while its
 // overlay is up, else the current history entry.
@@ -200,22 +220,10 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     game.reset();
   };
 
-  RegisterContentTypes();
-  RegisterPhysicsTypes();
   // The main configuration from the embedded bundle.
   MainConfig::Loader configLoader;
-  {
-    engine::Routine load = configLoader.Load(MainConfig::MainConfigLoadType::Local);
-    bool more = load.Step();
-    RunUntil(
-        [&] {
-          if (more) more = load.Step();
-          return !more;
-        },
-        60 * 120);
-  }
-  MainConfig* config = configLoader.config;
-  if (!configLoader.IsDone || configLoader.IsError || !config || !config->balls) {
+  MainConfig* config = LoadEmbeddedConfig(configLoader);
+  if (!config) {
     report.error = DescribeConfigFailure(configLoader);
     teardown();
     return report;

@@ -16,6 +16,8 @@
 
 #include "app/LocalServices.h"
 #include "engine/core/Math.h"
+#include "src/content/MainConfig.h"
+#include "src/match/MatchEvents.h"
 #include "src/records/match/XaBoccePlayer.h"
 
 namespace shell {
@@ -114,6 +116,17 @@ using LineSink = std::function<void(const std::string&)>;
 // Plays one match. A failure to set up (content, arena) is reported in
 // `error` with reachedWinScreen false.
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print);
+
+// Shared with the online client.
+// Steps 1/60 s frames (waiting briefly for file reads between them) until
+// `done`, at most maxFrames or two minutes.
+bool RunUntil(const std::function<bool()>& done, int maxFrames);
+StandingsReport StandingsOf(const ::MatchEvent& e, const std::vector<std::string>& names, int afterThrow);
+std::string DescribeConfigFailure(const ::MainConfig::Loader& loader);
+// Registers the content and physics types and loads the main configuration
+// from the embedded bundle; null (see DescribeConfigFailure) when it did not
+// load or has no ball catalogue.
+::MainConfig* LoadEmbeddedConfig(::MainConfig::Loader& loader);
 
 std::string Describe(const ThrowReport& t);
 std::string Describe(const StandingsReport& s);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/OnlineMatch.h"
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
 #ifdef BOCCE_DEV_TOOLS
@@ -27,7 +28,7 @@ int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "bocce: %s\n", problem);
   std::fprintf(stderr,
                "usage: bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR] [--frames N] [--log]\n"
-               "             [--service NAME=ADDRESS]... [--cloud-sync MODE]\n"
+               "             [--service NAME=ADDRESS]... [--cloud-sync MODE] [--online [--room ID]]\n"
                "  --seed N      the match's random seed (default 1)\n"
                "  --arena NAME  the arena from the catalogue (default flat)\n"
                "  --tutorial    play the tutorial instead of a match against the computer\n"
@@ -35,6 +36,12 @@ int Usage(const char* problem) {
                "  --assets DIR  the resources folder (default: the built-in one)\n"
                "  --frames N    give up after N frames of 1/60 s\n"
                "  --log         also print the engine's log\n"
+               "  --online      an online match: the local services and two game clients (separate\n"
+               "                processes, each with its own data folder and finger) in a room of the catalogue\n"
+               "  --room ID     the catalogue room of the online match (default town)\n"
+               "  --online-fault drop|leave\n"
+               "                during the online match the room server drops client 1's connection after its\n"
+               "                third throw, or client 2 leaves after its second\n"
                "  --service NAME=ADDRESS\n"
                "                use the service at ADDRESS instead of starting it on 127.0.0.1; NAME is\n"
                "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n"
@@ -79,6 +86,11 @@ int main(int argc, char** argv) {
   options.startUp = true;
   bool showLog = false;
   bool runDevTests = false;
+  bool online = false, onlineClient = false;
+  std::string room = "town", playerId;
+  bool framesGiven = false;
+  int leaveAfterThrows = 0;
+  shell::OnlineHostOptions::Fault fault = shell::OnlineHostOptions::Fault::None;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -101,6 +113,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(argv[++i], 1, 1'000'000'000, n)) return Usage("--frames needs a positive number");
       options.maxFrames = static_cast<int>(n);
+      framesGiven = true;
     } else if (arg == "--service") {
       if (!hasValue || !ParseService(argv[++i], options.otherServices))
         return Usage("--service needs NAME=ADDRESS with NAME login, storage, backend or matchmaker");
@@ -112,6 +125,24 @@ int main(int argc, char** argv) {
         options.cloudSync = 3;
       else
         return Usage("--cloud-sync needs per-file or snapshot");
+    } else if (arg == "--online") {
+      online = true;
+    } else if (arg == "--online-client") {
+      onlineClient = true;
+    } else if (arg == "--room") {
+      if (!hasValue || *argv[i + 1] == '\0') return Usage("--room needs a room id");
+      room = argv[++i];
+    } else if (arg == "--leave-after-throws") {
+      if (!hasValue || !ParseNumber(argv[++i], 1, 1000, n)) return Usage("--leave-after-throws needs a number from 1 to 1000");
+      leaveAfterThrows = static_cast<int>(n);
+    } else if (arg == "--online-fault") {
+      const std::string_view f = hasValue ? std::string_view(argv[++i]) : std::string_view();
+      if (f == "drop") fault = shell::OnlineHostOptions::Fault::DropConnection;
+      else if (f == "leave") fault = shell::OnlineHostOptions::Fault::OpponentLeaves;
+      else return Usage("--online-fault needs drop or leave");
+    } else if (arg == "--player-id") {
+      if (!hasValue || *argv[i + 1] == '\0') return Usage("--player-id needs an id");
+      playerId = argv[++i];
     } else if (arg == "--log") {
       showLog = true;
 #ifdef BOCCE_DEV_TOOLS
@@ -147,10 +178,43 @@ int main(int argc, char** argv) {
 #endif
   (void)runDevTests;
   int outputError = 0;  // the first failure to write the output
-  const shell::MatchReport report = shell::PlayPracticeMatch(options, [&outputError](const std::string& line) {
+  auto printLine = [&outputError](const std::string& line) {
     if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)
       outputError = errno != 0 ? errno : EIO;
-  });
+  };
+  if (online || onlineClient) {
+    int status = 0;
+    if (onlineClient) {
+      shell::OnlineClientOptions o;
+      o.seed = options.seed;
+      o.dataFolder = options.dataFolder;
+      o.assets = options.assets;
+      o.room = room;
+      o.playerId = playerId;
+      o.services = options.otherServices;
+      o.leaveAfterThrows = leaveAfterThrows;
+      if (framesGiven) o.maxFrames = options.maxFrames;
+      const shell::OnlineClientReport r = shell::PlayOnlineClient(o, printLine);
+      if (!r.reachedWinScreen) {
+        std::fprintf(stderr, "bocce: %s\n", r.error.empty() ? "the online match did not finish" : r.error.c_str());
+        status = 1;
+      }
+    } else {
+      shell::OnlineHostOptions o;
+      o.seed = options.seed;
+      o.dataFolder = options.dataFolder;
+      o.assets = options.assets;
+      o.room = room;
+      o.program = "/proc/self/exe";
+      o.fault = fault;
+      if (framesGiven) o.maxFrames = options.maxFrames;
+      printLine("bocce: an online match in room '" + room + "', seed " + std::to_string(options.seed));
+      status = shell::PlayOnlineMatch(o, printLine);
+    }
+    engine::Log::SetSink(nullptr);
+    return outputError != 0 ? 1 : status;
+  }
+  const shell::MatchReport report = shell::PlayPracticeMatch(options, printLine);
   engine::Log::SetSink(nullptr);
   int status = 0;
   if (!report.reachedWinScreen) {

@@ -16,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cctype>
+#include <condition_variable>
 #include <deque>
 #include <atomic>
 #include <mutex>
@@ -194,6 +195,10 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   asio::io_context io{1};  // one thread runs it
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   std::thread thread;
+  // Set when the I/O thread's loop has returned.
+  std::mutex runMutex;
+  std::condition_variable runEnded;
+  bool running = true;
   std::string url;
   WebSocketOptions options;
 
@@ -477,7 +482,12 @@ WebSocketClient::WebSocketClient(std::string url, WebSocketHandlers handlers, We
   impl_->url = std::move(url);
   impl_->handlers = std::move(handlers);
   impl_->options = std::move(options);
-  impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
+  impl_->thread = std::thread([impl = impl_.get()] {
+    impl->Run();
+    std::lock_guard lock(impl->runMutex);
+    impl->running = false;
+    impl->runEnded.notify_all();
+  });
 }
 
 WebSocketClient::~WebSocketClient() {
@@ -487,7 +497,29 @@ WebSocketClient::~WebSocketClient() {
   }
   asio::post(impl_->executor, [impl = impl_] { impl->Shutdown(); });
   impl_->work.reset();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  if (!impl_->thread.joinable()) return;
+  // The shutdown drops the socket after its grace; should an operation of
+  // the socket library still hang on after that, the loop is stopped rather
+  // than holding the caller for ever.
+  bool ended = false;
+  {
+    std::unique_lock lock(impl_->runMutex);
+    ended = impl_->runEnded.wait_for(lock, kShutdownGrace * 8, [&] { return !impl_->running; });
+  }
+  if (!ended) impl_->io.stop();
+  impl_->thread.join();
+  if (!ended) {
+    // Aborts what was left on this thread, so the handlers holding the
+    // client's state let it go.
+    impl_->WithStream([](auto& ws) {
+      boost::system::error_code ignored;
+      beast::get_lowest_layer(ws).socket().close(ignored);
+    });
+    if (impl_->shutdownTimer) impl_->shutdownTimer->cancel();
+    impl_->io.restart();
+    for (int i = 0; i < 8 && impl_->io.poll() > 0; ++i) {
+    }
+  }
 }
 
 void WebSocketClient::ConnectAsync() {

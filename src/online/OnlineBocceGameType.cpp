@@ -133,6 +133,12 @@ void OnlineBocceGameType::StartGame() {
     return;
   }
   room->SetGameMessageConverter(converter);
+  // The local player first, the opponent second (the match's views and
+  // counts go by index).
+  for (size_t i = 0; i < ga->players.size(); ++i)
+    if (ga->players[i]) ga->players[i]->data.playerIndex = static_cast<int32_t>(i);
+  if (!ga->players.empty() && ga->players[0] && ga->players[0]->data.playerId.empty())
+    ga->players[0]->data.playerId = playerId;
   const XaBocce::BocceState* state = CurrentState();
   const RoomServer::OnClientMessage handler(this, &OnlineBocceGameType::OnClientMessage);
   room->onClientMessage.Remove(handler);

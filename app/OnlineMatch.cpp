@@ -1,0 +1,440 @@
+#include "app/OnlineMatch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "app/GameStartup.h"
+#include "app/ScriptedFinger.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Conversion.h"
+#include "engine/physics/LoopBinding.h"
+#include "engine/physics/World.h"
+#include "src/content/ContentTypes.h"
+#include "src/content/MainConfig.h"
+#include "src/match/BocceHumanPlayer.h"
+#include "src/match/BocceRemotePlayer.h"
+#include "src/match/GameContainer.h"
+#include "src/match/MatchScene.h"
+#include "servers/roomserver/RoomHost.h"
+#include "src/online/FindMatch.h"
+#include "src/online/MultiplayerRoomsDB.h"
+#include "src/online/OnlineBocceGameType.h"
+#include "src/online/PeerName.h"
+#include "src/physics/BocceBall.h"
+#include "src/physics/PhysicsSystems.h"
+#include "src/physics/PhysicsTypes.h"
+#include "src/profile/ProtoIO.h"
+#include "src/profile/WalletManager.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "src/profile/XaUID.h"
+
+extern char** environ;
+
+namespace shell {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A frame, then a little real time so the sockets' threads move.
+void NetFrame() {
+  engine::Loop::Frame(kFrame);
+  std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
+bool NetRunUntil(const std::function<bool()>& done, int maxFrames) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
+    if (done()) return true;
+    NetFrame();
+  }
+  return done();
+}
+
+std::string Exact(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+  return buf;
+}
+
+std::string Wallet(XaPlayerSettings* settings) {
+  WalletManager* wallet = WalletManager::instance();
+  const int64_t coins = wallet ? wallet->CurrencyCount(CurrencyType::coins) : 0;
+  const int32_t trophies = settings ? settings->boccePlayerData().Trophies : 0;
+  return std::to_string(coins) + " coins, " + std::to_string(trophies) + " trophies";
+}
+
+}  // namespace
+
+OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const LineSink& print) {
+  OnlineClientReport report;
+  auto say = [&](const std::string& line) {
+    if (print) print(line);
+  };
+  engine::Loop::Reset();
+  engine::Random::InitState(options.seed);
+  std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
+  if (!game) return report;
+  std::unique_ptr<LocalServices> services = LocalServices::Start({game->DataFolder(), options.services}, report.error);
+  if (!services) return report;
+  services->PointGameAtThem();
+
+  auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+  AddGamePhysicsSystems(*world);
+  engine::physics::SetDefaultWorld(world.get());
+  auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
+  RoomServer* room = nullptr;
+  auto teardown = [&] {
+    engine::Loop::Reset();
+    binding.reset();
+    engine::physics::SetDefaultWorld(nullptr);
+    world.reset();
+    services.reset();
+    game.reset();
+  };
+  auto fail = [&](std::string why) {
+    report.error = std::move(why);
+    teardown();
+    return report;
+  };
+
+  MainConfig::Loader configLoader;
+  MainConfig* config = LoadEmbeddedConfig(configLoader);
+  if (!config)
+    return fail(DescribeConfigFailure(configLoader));
+  MultiplayerRoomsDB* rooms = MultiplayerRoomsDB::Of(*config);
+  MultiplayerRoomsDB::Room* catalogueRoom = rooms ? rooms->GetRoomById(options.room) : nullptr;
+  if (!catalogueRoom) return fail("no room '" + options.room + "' in the rooms catalogue");
+  ArtSceneDB::ArtSceneDef* arena = catalogueRoom->artSceneDef();
+  if (!arena) return fail("the room '" + options.room + "' names no known arena");
+
+  const MatchScene scene = MatchScene::Build();
+  engine::Loop::Frame(kFrame);
+  XaPlayerSettings* settings = game->Settings();
+  if (!settings) return fail("no player save");
+  if (!catalogueRoom->CanPayFee()) return fail("the room's fee cannot be paid from the wallet");
+  const std::string playerId = options.playerId.empty() ? XaUID::NewGuid() : options.playerId;
+  XaBoccePlayer::PlayerData profile = settings->boccePlayerData();
+  if (profile.Name.empty()) profile.Name = playerId;
+  say("player " + PeerDisplayName(profile.Name) + " (" + playerId + ") before: " + Wallet(settings));
+
+  // The search.
+  FindMatch* find = FindMatch::Create();
+  XaServ::MsgRequestMatch request;
+  request.MsgType = static_cast<int32_t>(XaServ::MessageType::MtMsgRequestMatch);
+  request.Guid = XaUID::NewGuid();
+  request.Players = 2;
+  request.RoomName = catalogueRoom->serverRoomName();
+  request.GameType = "bocce";
+  request.GameConfigToken = catalogueRoom->gameConfigToken();
+  request.PlayerId = playerId;
+  request.UserAccessToken = options.accessToken.empty() ? "local-" + playerId : options.accessToken;
+  request.PlayerDataString = ProtoIO::SerializeToByte64(profile);
+  find->Find(request, options.services.matchmaker);
+  NetRunUntil([&] { return find->isComplete(); }, 60 * 60);
+  const std::optional<std::string> address = find->RoomAddress();
+  if (!find->isRoomFound() || !address) return fail("no match found");
+  const XaServ::MsgRequestMatchComplete found = find->roomCreated();
+  std::string opponentId, opponentName = "opponent";
+  for (size_t i = 0; i < found.Players.size(); ++i) {
+    if (found.Players[i] == playerId) continue;
+    opponentId = found.Players[i];
+    std::optional<XaBoccePlayer::PlayerData> other;
+    if (i < found.PlayerData.size() && ProtoIO::LoadFromBase64String<XaBoccePlayer::PlayerData>(found.PlayerData[i], other) &&
+        other && !PeerDisplayName(other->Name).empty())
+      opponentName = PeerDisplayName(other->Name);
+  }
+  say("matched in room " + found.RoomName + " against " + opponentName + " (" + opponentId + ")");
+
+  // The join: the first player makes the room; the second tries until it exists.
+  room = RoomServer::Create();
+  auto converter = std::make_shared<BocceGameMessageConverter>();
+  room->SetGameMessageConverter(converter);
+  const bool creates = found.PlayerIndex == 0;
+  for (int attempt = 0; attempt < 20 && room->connectionState() != RoomServer::ConnectionState::JoinedRoom; ++attempt) {
+    room->ConnectToRoom({*address, found.RoomName, creates, playerId, found.RoomAuthToken});
+    NetRunUntil([&] { return room->connectionState() != RoomServer::ConnectionState::Connecting; }, 60 * 20);
+    if (room->connectionState() != RoomServer::ConnectionState::JoinedRoom)
+      NetRunUntil([] { return false; }, 15);
+  }
+  find->StopFind();
+  if (room->connectionState() != RoomServer::ConnectionState::JoinedRoom) return fail("could not join the room");
+
+  auto human = std::make_shared<BocceHumanPlayer>();
+  human->data.playerId = playerId;
+  human->data.profile = profile;
+  auto remote = std::make_shared<BocceRemotePlayer>();
+  remote->data.playerId = opponentId;
+  remote->data.profile.Name = opponentName;
+  auto ga = std::make_shared<GameArguments>();
+  ga->mainConfig = config;
+  ga->bocceBallsDB = config->balls;
+  ga->artSceneDef = arena;
+  ga->ui = scene.hub;
+  ga->players = {human, remote};
+  ga->roomServer = room;
+  auto rules = std::make_shared<OnlineBocceGameType>(playerId);
+  rules->converter = converter;
+  ga->gameType = rules;
+  if (SavedCard* cards = settings->savedCards()) ga->balls = cards->GetBallAndLevels(*config->balls);
+  catalogueRoom->HookToGameArgumentsCallbacks(*ga);
+  auto roomEnd = ga->onMatchEnd;
+  ga->onMatchEnd = [&report, roomEnd](const MatchEndArguments& end) {
+    report.endType = end.endType == MatchEndArguments::EndType::Won    ? "Won"
+                     : end.endType == MatchEndArguments::EndType::Lost ? "Lost"
+                                                                        : "Cancel";
+    return roomEnd ? roomEnd(end) : std::shared_ptr<GameArguments::Winnings>();
+  };
+
+  ScriptedFinger finger(scene, options.seed);
+  scene.screen->Show(ga, scene.nav);
+  int throwNumber = 0;
+  auto observe = [&] {
+    GameContainer* container = ga->gameContainer.Get();
+    if (!container) return;
+    for (const MatchEvent& e : container->events.OfLastFrame()) {
+      if (e.kind == MatchEvent::Kind::BallThrown) {
+        ThrowReport t;
+        t.number = ++throwNumber;
+        t.player = e.player;
+        t.thrower = e.player == 0 ? "me" : "opponent";
+        t.palina = e.palina;
+        t.ball = e.ballName.empty() ? "?" : e.ballName;
+        t.intensity = e.launch.intensity;
+        t.angle = e.launch.angle;
+        t.velocity = e.launch.velocity;
+        say(Describe(t));
+      }
+    }
+  };
+  auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
+  int frames = 0;
+  bool left = false;
+  while (frames < options.maxFrames && !winShown()) {
+    finger.BeforeFrame();
+    NetFrame();
+    ++frames;
+    observe();
+    if (!left && options.leaveAfterThrows > 0 && throwNumber >= options.leaveAfterThrows && !winShown()) {
+      // The player presses the exit button and confirms.
+      left = true;
+      say("leaving the match");
+      rules->OnButtonCallback_PlayerWantsToExit();
+      if (scene.dialog && scene.dialog->GetGameObject()->ActiveSelf()) scene.dialog->ButtonCallback_OnOK();
+    }
+  }
+  if (!winShown()) return fail("no result within " + std::to_string(options.maxFrames) + " frames");
+  report.reachedWinScreen = true;
+  // Every world this client simulated, by the server's turn ids (the same
+  // on both clients), exactly.
+  for (const auto& [turnId, turn] : rules->turns) {
+    if (!turn.worldSym) continue;
+    std::string line = "rest after turn " + turnId + ":";
+    for (const XaBocce::Ball& b : turn.worldSym->Balls) {
+      line += " " + std::to_string(b.Index) + (b.IsDestroyed ? "=out" : "=");
+      if (b.Position) line += "(" + Exact(b.Position->x) + "," + Exact(b.Position->y) + "," + Exact(b.Position->z) + ")";
+    }
+    report.restingPositions.push_back(line);
+    say(line);
+  }
+  const bool hasWinner = scene.win->initArgs.hasWinner;
+  const int winner = scene.win->initArgs.winnerIndex;
+  say(std::string("result: ") + (!hasWinner ? "no winner" : winner == 0 ? "I win" : "the opponent wins") + " (" +
+      report.endType + ") after " + std::to_string(throwNumber) + " throws in " + std::to_string(frames) + " frames");
+  scene.win->ButtonCallback_OnTapToClick();
+  engine::Loop::Frame(kFrame);
+  // A last message (the exit) goes out before the connection is let go.
+  engine::Ref<RoomServer> roomRef(room);
+  NetRunUntil([&] { return !roomRef || roomRef->connection() == nullptr; }, 60 * 5);
+  say("player " + PeerDisplayName(profile.Name) + " after: " + Wallet(settings));
+  teardown();
+  return report;
+}
+
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  std::string pending;
+  std::vector<std::string> lines;
+};
+
+bool Spawn(const std::vector<std::string>& args, Child& child) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return false;
+  }
+  child.out = fds[0];
+  return true;
+}
+
+}  // namespace
+
+int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
+  auto say = [&](const std::string& line) {
+    if (print) print(line);
+  };
+  std::filesystem::path root = options.dataFolder;
+  const bool temporary = root.empty();
+  if (temporary) {
+    char pattern[] = "/tmp/bocce-online-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+      say("bocce: cannot make a temporary folder");
+      return 1;
+    }
+    root = pattern;
+  }
+  std::string error;
+  int status = 1;
+  {
+    engine::Loop::Reset();
+    std::unique_ptr<GameStartup> host = GameStartup::Start(root / "services", options.assets, error);
+    std::unique_ptr<LocalServices> services =
+        host ? LocalServices::Start({host->DataFolder(), ServiceAddresses{}}, error) : nullptr;
+    if (!services) {
+      say("bocce: the local services did not start: " + error);
+    } else {
+      for (const std::string& line : services->Describe()) say(line);
+      const ServiceAddresses& a = services->Addresses();
+      Child clients[2];
+      bool started = true;
+      for (int i = 0; i < 2 && started; ++i) {
+        std::vector<std::string> args{options.program,
+                                      "--online-client",
+                                      "--data",
+                                      (root / ("client-" + std::to_string(i + 1))).string(),
+                                      "--seed",
+                                      std::to_string(options.seed + static_cast<uint32_t>(i)),
+                                      "--room",
+                                      options.room,
+                                      "--player-id",
+                                      "player-" + std::to_string(i + 1),
+                                      "--frames",
+                                      std::to_string(options.maxFrames),
+                                      "--service",
+                                      "login=" + a.login,
+                                      "--service",
+                                      "storage=" + a.storage,
+                                      "--service",
+                                      "backend=" + a.backend,
+                                      "--service",
+                                      "matchmaker=" + a.matchmaker};
+        if (i == 1 && options.fault == OnlineHostOptions::Fault::OpponentLeaves) {
+          args.push_back("--leave-after-throws");
+          args.push_back("2");
+        }
+        if (!options.assets.empty()) {
+          args.push_back("--assets");
+          args.push_back(options.assets.string());
+        }
+        started = Spawn(args, clients[i]);
+      }
+      if (!started) say("bocce: cannot start the game clients");
+      // Both clients' lines as they come; the services run on their own threads.
+      int open = started ? 2 : 0;
+      std::string roomName;
+      bool dropped = false;
+      while (open > 0) {
+        pollfd fds[2];
+        for (int i = 0; i < 2; ++i) fds[i] = {clients[i].out, POLLIN, 0};
+        if (::poll(fds, 2, 1000) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+          if (clients[i].out < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+          char buf[4096];
+          const ssize_t n = ::read(clients[i].out, buf, sizeof buf);
+          if (n <= 0) {
+            ::close(clients[i].out);
+            clients[i].out = -1;
+            --open;
+            continue;
+          }
+          clients[i].pending.append(buf, static_cast<size_t>(n));
+          for (size_t nl; (nl = clients[i].pending.find('\n')) != std::string::npos;) {
+            const std::string line = clients[i].pending.substr(0, nl);
+            clients[i].pending.erase(0, nl + 1);
+            clients[i].lines.push_back(line);
+            say("[client " + std::to_string(i + 1) + "] " + line);
+            if (const size_t at = line.find("matched in room "); at != std::string::npos)
+              roomName = line.substr(at + 16, line.find(' ', at + 16) - (at + 16));
+            if (i == 0 && !dropped && options.fault == OnlineHostOptions::Fault::DropConnection &&
+                line.rfind("throw 3:", 0) == 0 && services->RoomServer()) {
+              dropped = true;
+              say("room server: dropping player-1's connection");
+              services->RoomServer()->DropPlayer(roomName, "player-1");
+            }
+          }
+        }
+      }
+      bool ok = started;
+      for (Child& c : clients) {
+        int wstatus = 0;
+        if (c.pid > 0 && ::waitpid(c.pid, &wstatus, 0) == c.pid)
+          ok = ok && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+        else
+          ok = false;
+      }
+      auto rests = [](const Child& c) {
+        std::vector<std::string> r;
+        for (const std::string& l : c.lines)
+          if (l.rfind("rest after turn", 0) == 0) r.push_back(l);
+        return r;
+      };
+      auto result = [](const Child& c) {
+        for (const std::string& l : c.lines)
+          if (l.rfind("result:", 0) == 0)
+            return l.find("(Won)") != std::string::npos ? 1 : l.find("(Lost)") != std::string::npos ? -1 : 0;
+        return 2;
+      };
+      const auto r1 = rests(clients[0]), r2 = rests(clients[1]);
+      // The leaver may stop before the last simulation: compare what both made.
+      const size_t common = std::min(r1.size(), r2.size());
+      const bool leaves = options.fault == OnlineHostOptions::Fault::OpponentLeaves;
+      const bool samePositions = (common > 0 || leaves) &&
+                                 std::equal(r1.begin(), r1.begin() + static_cast<long>(common), r2.begin()) &&
+                                 (leaves || r1.size() == r2.size());
+      const int res1 = result(clients[0]), res2 = result(clients[1]);
+      if (!ok) {
+        say("the online match did not finish on both clients");
+      } else if (!samePositions) {
+        say("the clients disagree on the resting positions");
+        ok = false;
+      } else if (res1 == 2 || res2 == 2 || res1 != -res2) {
+        say("the clients disagree on the result");
+        ok = false;
+      } else {
+        say("both clients agree on all " + std::to_string(common) + " resting positions, to the last bit, and on the result");
+      }
+      status = ok ? 0 : 1;
+    }
+  }
+  if (temporary) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  return status;
+}
+
+}  // namespace shell

@@ -1,0 +1,63 @@
+#pragma once
+// The headless shell's online match. The host side starts the default local
+// services, then two game clients as separate processes of this program,
+// each with its own data folder and scripted finger; it prints what each
+// client saw, throw by throw, and checks that both saw every resting
+// position to the last bit and the same result. The client side is one
+// player: it finds a match in a room of the catalogue through the
+// matchmaker, joins the room, pays the room's fee, plays the match through
+// the online rules with the human driven by the finger, and reports each
+// throw, every resting position, the result and its wallet and trophies
+// before and after.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/LocalServices.h"
+#include "app/PracticeMatch.h"
+
+namespace shell {
+
+struct OnlineClientOptions {
+  uint32_t seed = 1;
+  std::filesystem::path dataFolder;
+  std::filesystem::path assets;
+  std::string room = "town";  // the catalogue room
+  std::string playerId;       // empty: a new id
+  std::string accessToken;
+  ServiceAddresses services;  // all given: the client starts none
+  int maxFrames = 60 * 60 * 30;
+  // Leaves the match (the exit dialog's Exit) once this many throws were
+  // made; 0: plays to the end.
+  int leaveAfterThrows = 0;
+};
+
+struct OnlineClientReport {
+  bool reachedWinScreen = false;
+  std::string endType;  // "Won", "Lost" or "Cancel"
+  // One line per ball at rest after each simulation, exact ("%a").
+  std::vector<std::string> restingPositions;
+  std::string error;
+};
+
+// One client; lines as they come.
+OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const LineSink& print);
+
+struct OnlineHostOptions {
+  uint32_t seed = 1;
+  std::filesystem::path dataFolder;  // empty: a new temporary folder, removed afterwards
+  std::filesystem::path assets;
+  std::string room = "town";
+  std::string program;  // this program, started twice with --online-client
+  int maxFrames = 60 * 60 * 30;
+  // Faults during the match: the room server drops client 1's connection
+  // after its third throw (it rejoins), or client 2 leaves after its second.
+  enum class Fault { None, DropConnection, OpponentLeaves };
+  Fault fault = Fault::None;
+};
+
+// The services and both clients; 0 when both finished and agree.
+int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print);
+
+}  // namespace shell

@@ -1,0 +1,114 @@
+// The online match end to end: the real program starts the local services
+// and two game clients (processes of its own, each with its own data folder
+// and scripted finger), which find each other in a room of the catalogue,
+// pay its fee and play a whole match through the room server; the program
+// checks that both saw every resting position to the last bit and the same
+// result. Also with faults: a connection dropped by the room server
+// mid-match (the client rejoins) and the opponent leaving.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::vector<std::string> lines;
+  bool Has(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // "[client N] player ... after: C coins, T trophies"
+  std::pair<long, long> After(int client) const {
+    const std::regex after("^\\[client " + std::to_string(client) + "\\] player .* after: (-?[0-9]+) coins, (-?[0-9]+) trophies$");
+    std::smatch m;
+    for (const std::string& l : lines)
+      if (std::regex_match(l, m, after)) return {std::stol(m[1]), std::stol(m[2])};
+    return {-1, -1};
+  }
+};
+
+GameRun Play(const std::string& arguments) {
+  doubles::TempFolder data;
+  const std::string command = std::string(BOCCE_APP_BINARY) + " --online --data '" + data.Path().string() + "' " +
+                              arguments + " 2>/dev/null";
+  GameRun run;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return run;
+  std::string line;
+  for (int c; (c = std::fgetc(out)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    run.lines.push_back(line);
+    line.clear();
+  }
+  const int status = ::pclose(out);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Each client starts with the new save's 100 coins; the room's fee is 50 and
+// its prize 100, a win gives 3 trophies and a loss takes none below 0.
+void ExpectPaidOnce(const GameRun& run, int winner) {
+  const int loser = 3 - winner;
+  EXPECT_TRUE(run.Has("[client 1] player You (player-1) before: 100 coins, 0 trophies"));
+  EXPECT_TRUE(run.Has("[client 2] player You (player-2) before: 100 coins, 0 trophies"));
+  EXPECT_EQ(run.After(winner), (std::pair<long, long>{150, 3})) << "the fee once, the prize once";
+  EXPECT_EQ(run.After(loser), (std::pair<long, long>{50, 0})) << "the fee once";
+}
+
+int Winner(const GameRun& run) {
+  if (run.Has("[client 1] result: I win (Won)") && run.Has("[client 2] result: the opponent wins (Lost)")) return 1;
+  if (run.Has("[client 2] result: I win (Won)") && run.Has("[client 1] result: the opponent wins (Lost)")) return 2;
+  return 0;
+}
+
+TEST(OnlineMatchTest, TwoClientsPlayAWholeMatchAndAgreeOnEveryRestingPositionAndTheResult) {
+  const GameRun run = Play("--seed 3");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Has("local service matchmaker: ws://127.0.0.1:"));
+  EXPECT_TRUE(run.Has("local service room server: ws://127.0.0.1:"));
+  EXPECT_TRUE(run.Has("to the last bit, and on the result"));
+  const int throws1 = run.Count("[client 1] throw "), throws2 = run.Count("[client 2] throw ");
+  EXPECT_GE(throws1, 7) << "a palina and six balls at least";
+  EXPECT_EQ(throws1, throws2) << "both saw every throw";
+  EXPECT_EQ(run.Count("[client 1] rest after turn"), run.Count("[client 2] rest after turn"));
+  const int winner = Winner(run);
+  ASSERT_NE(winner, 0);
+  ExpectPaidOnce(run, winner);
+}
+
+TEST(OnlineMatchTest, AConnectionDroppedMidMatchRejoinsAndTheMatchEndsAsUsual) {
+  const GameRun run = Play("--seed 5 --online-fault drop");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Has("room server: dropping player-1's connection"));
+  EXPECT_TRUE(run.Has("to the last bit, and on the result"));
+  const int winner = Winner(run);
+  ASSERT_NE(winner, 0);
+  ExpectPaidOnce(run, winner);
+}
+
+TEST(OnlineMatchTest, TheOpponentLeavingLosesAndTheOtherWinsOnce) {
+  const GameRun run = Play("--seed 7 --online-fault leave");
+  std::string all;
+  for (const std::string& l : run.lines) all += l + "\n";
+  ASSERT_EQ(run.status, 0) << all;
+  EXPECT_TRUE(run.Has("[client 2] leaving the match"));
+  EXPECT_EQ(Winner(run), 1);
+  ExpectPaidOnce(run, 1);
+}
+
+}  // namespace
