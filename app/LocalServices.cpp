@@ -119,12 +119,6 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     servers::Matchmaker::Options mo;
     mo.tokenKey = key;
     mo.roomServerName = services->rooms_ ? services->rooms_->HostPort() : at.roomServer;
-    // With our own login service we can tell a live login from a stale or forged one.
-    if (services->login_) {
-      mo.verifyAccess = [login = services->login_.get()](const std::string& id, const std::string& token) {
-        return login->IsCurrentAccessToken(id, token);
-      };
-    }
     services->matchmaker_ = std::make_unique<servers::Matchmaker>(mo);
     if (!services->matchmaker_->Start(&error)) {
       error = "the local matchmaker could not start: " + error;
