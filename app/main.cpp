@@ -19,6 +19,7 @@
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
 #ifdef BOCCE_DEV_TOOLS
+#include "src/devtools/OnlineHarness.h"
 #include "src/devtools/TestRunner.h"
 #endif
 
@@ -50,6 +51,8 @@ int Usage(const char* problem) {
                "                configuration's mode, which keeps saves on the device)\n"
 #ifdef BOCCE_DEV_TOOLS
                "  --dev-tests   run the developer build's registered in-game tests; exits 1 when one fails\n"
+               "  --dev-bots    two test bots play a match through the matchmaker (local, or --service\n"
+               "                matchmaker=ADDRESS); exits 1 when it does not end\n"
 #endif
                );
   return 2;
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   bool framesGiven = false;
   int leaveAfterThrows = 0;
   shell::OnlineHostOptions::Fault fault = shell::OnlineHostOptions::Fault::None;
+  bool runDevBots = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -149,6 +153,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev-tests") {
       // The developer build's registered in-game tests instead of a match.
       runDevTests = true;
+    } else if (arg == "--dev-bots") {
+      // Two bots play a test match through the matchmaker instead.
+      runDevBots = true;
 #endif
     } else if (arg == "--help" || arg == "-h") {
       Usage(nullptr);
@@ -175,8 +182,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return failed;
   }
+  if (runDevBots) {
+    const int failed = devtools::RunBotMatch(options.otherServices.matchmaker, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    engine::Log::SetSink(nullptr);
+    return failed;
+  }
 #endif
   (void)runDevTests;
+  (void)runDevBots;
   int outputError = 0;  // the first failure to write the output
   auto printLine = [&outputError](const std::string& line) {
     if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)

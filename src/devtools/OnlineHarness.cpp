@@ -1,9 +1,15 @@
 #include "src/devtools/OnlineHarness.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "servers/matchmaker/Matchmaker.h"
+#include "servers/roomserver/RoomHost.h"
+#include "servers/wshost/RoomToken.h"
 #include "src/foundation/Routines.h"
 #include "src/match/BPUtil.h"
 #include "src/online/OnlineBocceGameType.h"
@@ -296,3 +302,73 @@ void RoomConnectionTest::OnDisable() {
 }
 
 void RoomConnectionTest::Update() { Xa::UpdateEnumerator(action); }
+
+// ---------------------------------------------------------------- command line
+
+namespace devtools {
+
+int RunBotMatch(const std::string& matchmakerAddress, const std::function<void(const std::string&)>& out,
+                int maxFrames, float answerSeconds) {
+  std::unique_ptr<servers::RoomHost> host;
+  std::unique_ptr<servers::Matchmaker> matchmaker;
+  std::string address = matchmakerAddress;
+  if (address.empty()) {
+    const std::string key = servers::NewTokenKey();
+    servers::RoomHost::Options ro;
+    ro.tokenKey = key;
+    host = std::make_unique<servers::RoomHost>(ro);
+    std::string error;
+    if (!host->Start(&error)) {
+      out("cannot start the local room server: " + error);
+      return 1;
+    }
+    servers::Matchmaker::Options mo;
+    mo.tokenKey = key;
+    mo.roomServerName = host->HostPort();
+    matchmaker = std::make_unique<servers::Matchmaker>(mo);
+    if (!matchmaker->Start(&error)) {
+      out("cannot start the local matchmaker: " + error);
+      return 1;
+    }
+    address = matchmaker->Address();
+    out("local matchmaker: " + address + " (room server " + host->HostPort() + ")");
+  } else {
+    out("matchmaker: " + address);
+  }
+  ConnectionTest* testers[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* go = engine::GameObject::Create(i == 0 ? "ConnectionTestA" : "ConnectionTestB");
+    go->SetActive(false);
+    testers[i] = go->AddComponent<ConnectionTest>();
+    testers[i]->matchmakerAddress = address;
+    testers[i]->accessToken = "dev-bot";
+    go->SetActive(true);
+  }
+  engine::Ref<BGameClient> bots[2];
+  bool ended[2] = {false, false};
+  int frame = 0;
+  for (; frame < maxFrames; ++frame) {
+    engine::Loop::Frame(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2; ++i) {
+      if (!bots[i] && testers[i]->bot) {
+        bots[i] = testers[i]->bot;
+        if (answerSeconds >= 0) bots[i]->turnAnswerSeconds = bots[i]->symAnswerSeconds = answerSeconds;
+        out(std::string("bot ") + char('A' + i) + " joins room " + testers[i]->findMatch->roomCreated().RoomName);
+      }
+      // The bot goes away when its match ends.
+      if (bots[i].IsDestroyed()) ended[i] = true;
+    }
+    if (ended[0] && ended[1]) break;
+  }
+  for (ConnectionTest* t : testers) engine::Destroy(t->GetGameObject());
+  engine::Loop::Frame(1.0f / 60.0f);
+  if (!(ended[0] && ended[1])) {
+    out("the test match did not end within " + std::to_string(maxFrames) + " frames");
+    return 1;
+  }
+  out("the test match ended after " + std::to_string(frame + 1) + " frames");
+  return 0;
+}
+
+}  // namespace devtools

@@ -5,6 +5,7 @@
 // a room and hands it to a bot, and a room test that joins a room server
 // directly and sends test data to the other client.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -109,3 +110,16 @@ class RoomConnectionTest : public engine::Cloneable<RoomConnectionTest> {
  private:
   engine::Routine ConnectToRoom();
 };
+
+namespace devtools {
+
+// A whole test match from the command line: two matchmaking tests ask the
+// matchmaker at `matchmakerAddress` (a local matchmaker and room server are
+// started on 127.0.0.1 when it is empty) and their bots play the room's
+// match, the frames running as fast as the sockets allow. Progress lines go
+// to `out`. 0 when both bots saw the match end within `maxFrames`, else 1.
+// A non-negative `answerSeconds` replaces the bots' answer delays.
+int RunBotMatch(const std::string& matchmakerAddress, const std::function<void(const std::string&)>& out,
+                int maxFrames = 60 * 60 * 10, float answerSeconds = -1);
+
+}  // namespace devtools

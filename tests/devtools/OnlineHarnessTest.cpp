@@ -139,3 +139,23 @@ TEST(OnlineHarnessRecords, StartedPlayersAndVectors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command-line match: local servers, two bots, to the end.
+TEST_F(OnlineHarness, TheCommandLineMatchPlaysToTheEndOnLocalServers) {
+  std::vector<std::string> lines;
+  EXPECT_EQ(devtools::RunBotMatch("", [&](const std::string& l) { lines.push_back(l); }, 60 * 60, 0.05f), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("local matchmaker: ws://127.0.0.1:", 0), 0u) << lines.front();
+  EXPECT_EQ(lines.back().rfind("the test match ended after ", 0), 0u) << lines.back();
+}
+
+TEST_F(OnlineHarness, TheCommandLineMatchFailsWhenNoMatchmakerAnswers) {
+  std::vector<std::string> lines;
+  const std::string address = "ws://127.0.0.1:" + std::to_string(online_test::RefusedPort()) + "/";
+  EXPECT_EQ(devtools::RunBotMatch(address, [&](const std::string& l) { lines.push_back(l); }, 120), 1);
+  EXPECT_EQ(lines.back(), "the test match did not end within 120 frames");
+}
+
+}  // namespace
