@@ -47,10 +47,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A frame, then a little real time so the sockets' threads move.
-void NetFrame() {
+// A frame, then a little real time so the sockets' threads move: half a
+// millisecond while searching and joining (their waits count frame time),
+// a yield during the match (its waits are the messages themselves).
+void NetFrame(bool paced = true) {
   engine::Loop::Frame(kFrame);
-  std::this_thread::sleep_for(std::chrono::microseconds(500));
+  if (paced)
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  else
+    std::this_thread::yield();
 }
 
 bool NetRunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -223,7 +228,8 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   bool left = false;
   while (frames < options.maxFrames && !winShown()) {
     finger.BeforeFrame();
-    NetFrame();
+    // Rejoining after a drop counts frame time again: paced.
+    NetFrame(room->connectionState() != RoomServer::ConnectionState::JoinedRoom);
     ++frames;
     observe();
     if (!left && options.leaveAfterThrows > 0 && throwNumber >= options.leaveAfterThrows && !winShown()) {

@@ -3,13 +3,19 @@
 // with the frames run as fast as they go. The time reported is the match
 // itself, from the match screen's show to the win screen (content loading
 // and the teardown excluded); the counters give the frames it took and the
-// throws, and the whole run with loading.
+// throws, and the whole run with loading. Beside it, in the same run, a
+// whole online match: the local services and two client processes of the
+// game through the room server; its time is the whole run (the clients'
+// start-up, search, join and match; each client steps 1/60 s frames,
+// yielding between them in the match and pausing half a millisecond while
+// it searches and joins).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "app/OnlineMatch.h"
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
 
@@ -55,6 +61,26 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
   std::filesystem::remove_all(data, ec);
 }
 
+void OnlineMatch(benchmark::State& state) {
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  int64_t matches = 0;
+  for (auto _ : state) {
+    shell::OnlineHostOptions options;
+    options.seed = static_cast<uint32_t>(1 + matches % 4);
+    options.program = BOCCE_APP_BINARY;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = shell::PlayOnlineMatch(options, {});
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (status != 0) {
+      state.SkipWithError("the online match did not finish or the clients disagreed");
+      break;
+    }
+    ++matches;
+  }
+  engine::Log::SetSink(nullptr);
+}
+
+BENCHMARK(OnlineMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(PracticeMatch, flat, "flat")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(PracticeMatch, hills, "hills")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
