@@ -1,5 +1,7 @@
 #include "src/economy/XaInAppPurchaseScripted.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
@@ -84,7 +86,7 @@ void XaInAppPurchaseScripted::StartPurchaseFlow(const std::string& sku) {
   }
   Purchase p;
   p.token = NewToken();
-  p.skus = {sku};
+  p.skus = nextPurchaseProducts.empty() ? std::vector<std::string>{sku} : std::exchange(nextPurchaseProducts, {});
   p.originalJson = nlohmann::json{{"orderId", "SCRIPTED." + std::to_string(purchases_.size() + 1)},
                                   {"productIds", p.skus},
                                   {"purchaseTime", engine::Clock::UtcNowTicks()},

@@ -53,6 +53,8 @@ class XaInAppPurchaseScripted : public IInAppPurchaseInternals {
   bool consumeFails = false;
   // The next completed purchase is signed with another key.
   bool forgeNextSignature = false;
+  // The products the next completed purchase names (empty: the one bought).
+  std::vector<std::string> nextPurchaseProducts;
   // Called on every consume request before the store acts on it.
   std::function<void(const std::string& token)> onConsume;
 

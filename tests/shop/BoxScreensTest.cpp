@@ -145,7 +145,9 @@ class BoxScreensTest : public shop_test::ShopTest {
     show->currencyCountContainer = count;
     engine::GameObject* cell = Child(go, "Cell");
     cell->AddComponent<engine::RectTransform>()->SetSizeDelta({100, 150});
-    cell->AddComponent<LootBoxScreenEndTotalCard>()->cardParent = Child(cell, "CardParent");
+    auto* cellCard = cell->AddComponent<LootBoxScreenEndTotalCard>();
+    cellCard->cardParent = Child(cell, "CardParent");
+    cellCard->newContainer = Child(cell, "NewBadge");
     cell->SetActive(false);
     show->endTotalCards.template_ = cell;
     show->endTotalCards.parent = show->endTotalsContainer->GetTransform();
@@ -319,6 +321,7 @@ TEST_F(BoxScreensTest, ABallCardFillsFromThreeTenthsToHalfAndAMaxedBallDoesNotFi
   EXPECT_FLOAT_EQ(fillImage->FillAmount(), 0.3f);
   EXPECT_EQ(Text(show->collectedCountLabel), "3/10");
   EXPECT_EQ(Text(show->cardLevelLabel), "Level 1");
+  EXPECT_FALSE(show->newCardContainer->ActiveSelf()) << "a ball already owned";
   std::vector<std::string> counts;
   for (int i = 0; i < 200; ++i) {
     Frames();
@@ -331,6 +334,10 @@ TEST_F(BoxScreensTest, ABallCardFillsFromThreeTenthsToHalfAndAMaxedBallDoesNotFi
   for (int i = 0; i < 200; ++i) Frames();
   EXPECT_EQ(Text(show->collectedCountLabel), "MAX");
   EXPECT_FLOAT_EQ(fillImage->FillAmount(), 1.0f);
+  EXPECT_TRUE(show->newCardContainer->ActiveSelf()) << "the first copy of a ball";
+  auto* secondCell = show->endTotalCards.usedObjects[1]->GetComponent<LootBoxScreenEndTotalCard>();
+  EXPECT_TRUE(secondCell->newContainer->ActiveSelf());
+  EXPECT_FALSE(show->endTotalCards.usedObjects[0]->GetComponent<LootBoxScreenEndTotalCard>()->newContainer->ActiveSelf());
 }
 
 TEST_F(BoxScreensTest, ATapSpeedsAnAnimationUpFastForwardShowsEveryCellAndLeavingRestoresTheTimeScale) {
@@ -367,6 +374,13 @@ TEST_F(BoxScreensTest, ATapSpeedsAnAnimationUpFastForwardShowsEveryCellAndLeavin
   EXPECT_FALSE(show->GetGameObject()->ActiveSelf());
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
   EXPECT_EQ(Coins(), coins + 107);
+}
+
+TEST_F(BoxScreensTest, OneElementMakesOneCentredCell) {
+  LootBoxScreen::Show(LootBoxesDB::Loot({Element(Type::Coins, 5)}));
+  ASSERT_EQ(show->endTotalCards.usedObjects.size(), 1u);
+  EXPECT_FLOAT_EQ(show->endTotalCards.usedObjects[0]->GetTransform()->LocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(show->endTotalCards.usedObjects[0]->GetTransform()->LocalPosition().y, -75);
 }
 
 TEST_F(BoxScreensTest, TheFreeBoxButtonCountsDownToTheNextBoxAndGivesOneWhenStacked) {

@@ -198,6 +198,21 @@ TEST_F(StoreTest, ARepeatedCompletionOrAFailedConsumeNeverCreditsTwice) {
   EXPECT_EQ(Records(), 1u);
 }
 
+TEST_F(StoreTest, APurchaseNamingAProductTwiceCreditsItTwiceWithTwoConfirmations) {
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  engine::LogCapture log;
+  store->nextPurchaseProducts = {"chips.small", "chips.small"};
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins + 2000);
+  EXPECT_TRUE(log.Contains("ITEMS TO GIVE COUNT 2"));
+  size_t confirmations = 0;
+  for (const engine::LogEntry& e : log.Entries()) confirmations += e.text == "Screen show False item chips.small pack";
+  EXPECT_EQ(confirmations, 2u);
+  EXPECT_EQ(Records(), 1u);
+}
+
 TEST_F(StoreTest, APurchaseBeforeTheFirstConfigurationLoadWaitsForTheShop) {
   const std::int64_t coins = Coins();
   Buy("chips.large");
