@@ -4,6 +4,7 @@
 
 #include "src/match/BocceRemotePlayer.h"
 #include "src/online/OnlineBocceGameType.h"
+#include "src/online/PeerName.h"
 #include "src/profile/ProtoIO.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/online/OnlineFixture.h"
@@ -532,6 +533,35 @@ TEST_F(DeterminismTest, AThrowFromASnapshotComesToRestBitForBitWhateverTheDevice
   const XaBocce::Ball& moved = world->Balls[1];
   ASSERT_TRUE(moved.Position);
   EXPECT_GT(std::abs(moved.Position->z - 9.6f) + std::abs(moved.Position->x - 0.05f), 0.01f) << "the throw hit the balls";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PeerNameTest, NamesFromPeersLoseTheirMarkupAndControlsAndAreCapped) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string longName(40, 'a');
+  for (const Case& c : std::vector<Case>{
+           {"Ann", "Ann"},
+           {"<color=red>Ann</color>", "Ann"},
+           {"<size=400>Big</size><b>Bob", "BigBob"},
+           {"a<b", "ab"},  // a lone '<' goes, the rest stays
+           {"Tab\there\nnew", "Tabherenew"},
+           {"Zo\xC3\xAB", "Zo\xC3\xAB"},     // UTF-8 kept whole
+           {"bad\xC3", "bad"},                // a cut sequence goes
+           {longName, std::string(kMaxPeerNameLength, 'a')},
+           {std::string(30, '\xE2'), ""},    // only broken bytes
+           {"", ""},
+       }) {
+    EXPECT_EQ(PeerDisplayName(c.in), c.out) << c.in;
+  }
+  // The cap counts characters, not bytes.
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\xC3\xAB";
+  EXPECT_EQ(PeerDisplayName(wide).size(), kMaxPeerNameLength * 2);
 }
 
 }  // namespace
