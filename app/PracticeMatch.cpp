@@ -396,8 +396,19 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       report.finalBalls.push_back({b->playerIndex, GameMechanicsUI::IsInPlay(b), b->GetTransform()->Position()});
   say(DescribeResult(report));
 
-  // The player closes the win screen; the match is torn down.
-  scene.win->ButtonCallback_OnTapToClick();
+  // The player watches the result come in and taps to continue; the match
+  // is torn down.
+  for (int i = 0; i < 600 && scene.win->GetGameObject()->ActiveSelf(); ++i) {
+    finger.BeforeFrame();
+    engine::Loop::Frame(kFrame);
+    watchScreens();
+  }
+  if (scene.win->GetGameObject()->ActiveSelf()) {
+    report.error = "the win screen offered no way on";
+    say(report.error);
+    teardown();
+    return report;
+  }
   engine::Loop::Frame(kFrame);
   watchScreens();
   int leftBalls = 0;

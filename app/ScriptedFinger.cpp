@@ -180,6 +180,13 @@ void ScriptedFinger::BeforeFrame() {
     if (++dialogFrames_ >= 60 && Tap(scene_.loaderRetry)) dialogFrames_ = 0;
     return;
   }
+  // The result: watch the entrance, then tap to continue once it is offered.
+  if (scene_.win && scene_.win->GetGameObject()->ActiveInHierarchy()) {
+    if (scene_.winTap && scene_.winTap->GetGameObject()->ActiveInHierarchy() && ++dialogFrames_ >= 30 &&
+        Tap(scene_.winTap))
+      dialogFrames_ = 0;
+    return;
+  }
   dialogFrames_ = 0;
   BocceHumanPlayer* player = HumanInTurn();
   if (!player) {

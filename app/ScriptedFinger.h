@@ -2,7 +2,8 @@
 // The headless shell's finger: plays the human's turns through the engine's
 // touch input, as a person would, looking only at what the screen shows.
 // A message box it reads and closes with a tap on OK; the consent of a first
-// start it accepts with OK; on the loader's Retry view it presses Retry. Per turn, with its own seeded
+// start it accepts with OK; on the loader's Retry view it presses Retry; on
+// the result screen it taps to continue once the entrance offers it. Per turn, with its own seeded
 // draws (the game's random source is left to
 // the game):
 //  1. taps one of the ball panel's buttons;

@@ -1,9 +1,12 @@
 #include "src/frontend/AvatarBox.h"
 
 #include "src/foundation/Xa.h"
+#include "src/frontend/NavigationManager.h"
+#include "src/frontend/ProfileScreen.h"
 
 void AvatarBox::SetProfile(const XaBoccePlayer::PlayerData& profile) {
   playerData = profile;
+  hasProfile = true;
   if (AvatarDisplay* display = avatarDisplay.Get()) display->Show(profile);
 }
 
@@ -25,4 +28,11 @@ void AvatarBox::HideFill() {
   Xa::Hide(dot);
   Xa::SetFill(fillImage, 0);
   Xa::Hide(timerTransform);
+}
+
+void AvatarBox::ButtonCallback_OnClick() {
+  if (!hasProfile) return;
+  if (ProfileScreen* screen = NavigationManager::instance() ? NavigationManager::instance()->GetObject<ProfileScreen>()
+                                                            : nullptr)
+    screen->Show({false, playerData, true});
 }

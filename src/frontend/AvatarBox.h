@@ -20,6 +20,7 @@ class AvatarBox : public engine::Component {
   engine::Ref<engine::CanvasGroup> group;
   engine::Ref<engine::Transform> timerTransform;
   XaBoccePlayer::PlayerData playerData;
+  bool hasProfile = false;
 
   void SetProfile(const XaBoccePlayer::PlayerData& profile);
   void SetName(const std::string& text);
@@ -29,4 +30,6 @@ class AvatarBox : public engine::Component {
   // shows what is left (1 - fill).
   void SetFill(float fill);
   void HideFill();
+  // A tap opens the shown player's profile over the match.
+  void ButtonCallback_OnClick();
 };

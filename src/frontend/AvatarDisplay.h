@@ -14,11 +14,12 @@ class AvatarDisplay : public engine::Component {
   engine::Ref<engine::TextLabel> trophyCountLabel;
   std::vector<engine::Ref<engine::Transform>> allWidgets;
 
+  // Nothing before the main configuration is loaded.
   void Show(const XaBoccePlayer::PlayerData& profile);
   // The picture for an avatar name from a catalogue that answers
   // GetSprite(name) with a sprite name.
   template <class AvatarsDB>
-  void Show(const std::string& avatarName, const AvatarsDB* avatarDB) {
+  void Show(const std::string& avatarName, AvatarsDB* avatarDB) {
     if (!image) image = GetGameObject()->GetComponent<engine::Image>();
     if (avatarDB) ShowSprite(avatarDB->GetSprite(avatarName));
   }

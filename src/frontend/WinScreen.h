@@ -1,21 +1,23 @@
 #pragma once
-// The end-of-match result screen. It keeps the result arguments, shows
-// itself as a non-modal history entry and hands the player's choice (next
-// match or back) to the match's callback. The bars, the reward box and the
-// prize pot join it with the rest of the front end.
+// The end-of-match result screen: one bar per player, the winner marked and
+// grown, the won box and the prize coins, then the player's choice (next
+// match or back) handed to the match's callback.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
+#include "engine/routine/RoutineField.h"
+#include "src/economy/LootBoxesDB.h"
 #include "src/economy/SingleCurrencyPrice.h"
+#include "src/frontend/ChallengePlayerBar.h"
+#include "src/frontend/RewardWidgets.h"
 #include "src/records/match/XaBoccePlayer.h"
 
 class MainConfig;
 
-// The won box. The box catalogue's descriptor type comes with the loot
-// boxes; until then the box travels as an opaque shared handle.
-using BoxDescriptorHandle = std::shared_ptr<const void>;
+// The won box, shared with the match's winnings.
+using BoxDescriptorHandle = std::shared_ptr<const LootBoxesDB::BoxDescriptor>;
 
 class WinScreen : public engine::Component {
  public:
@@ -46,8 +48,19 @@ class WinScreen : public engine::Component {
     }
   };
 
+  engine::Ref<RewardBox> rewardBox;
+  engine::Ref<RewardPot> prizePot;
+  std::vector<engine::Ref<ChallengePlayerBar>> bars;  // in player order
+  std::vector<engine::Ref<engine::Transform>> buttonsTransform;  // next-match buttons
+  engine::Ref<engine::Transform> clickTransform;                 // tap to continue
+  // The match display that stays visible behind the screen. The match sits
+  // above the front end, so it hands in its display's object and its Init.
+  engine::Ref<engine::GameObject> matchDisplay;
+  engine::Delegate<void()> initMatchDisplay;
+
   InitArgs initArgs;
   bool hasInitArgs = false;
+  engine::RoutineField action;
 
   // Keeps and applies the arguments, then pushes the screen as an active,
   // non-modal entry.
@@ -59,7 +72,12 @@ class WinScreen : public engine::Component {
   // calls the arguments' callback.
   void CompleteGame(bool nextMatch);
 
+  // The entrance: bars in 0.1 s apart, the winner marked and grown, then the
+  // box, the prize coins and the buttons.
+  static engine::Routine DoAnimateIn(engine::Ref<WinScreen> self);
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 };

@@ -19,27 +19,11 @@
 #include "src/balls/BallProperties.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/foundation/Pools.h"
+#include "src/foundation/StateAnimator.h"
 
 struct StartTurnParams;
 
 // ------------------------------------------------------------ turn message
-
-// An animation player as plain state: which state it plays on which layer.
-class StateAnimator : public engine::Cloneable<StateAnimator> {
- public:
-  std::string playingState;  // "" while stopped
-  int layer = 0;
-  // Every Play, counted (a restart plays the state again from its start).
-  int plays = 0;
-
-  void Play(const std::string& stateName, int layerIndex) {
-    playingState = stateName;
-    layer = layerIndex;
-    ++plays;
-  }
-  void StopPlayback() { playingState.clear(); }
-  bool isPlaying() const { return !playingState.empty(); }
-};
 
 // The animated turn message of a player. Showing it restarts its
 // animation; ShowWithDuration hides it again by a timer.

@@ -9,8 +9,10 @@
 #include "src/foundation/RoundRectPosition.h"
 #include "src/frontend/AvatarBox.h"
 #include "src/frontend/AvatarDisplay.h"
+#include "src/frontend/AvatarScreen.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/FocusContainer.h"
+#include "src/frontend/ProfileScreen.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsComponents.h"
 
@@ -240,7 +242,125 @@ MatchScene MatchScene::Build() {
   }
 
   scene.win = Child<WinScreen>(ui, "WinScreen");
+  {
+    WinScreen* win = scene.win;
+    engine::GameObject* w = win->GetGameObject();
+    // One bar per player side by side, each with its avatar, entry
+    // animation and winner markers.
+    for (int i = 0; i < 2; ++i) {
+      engine::RectTransform* b = Rect(w, "PlayerBar" + std::to_string(i), {width * 0.4f, height * 0.3f});
+      b->SetLocalPosition({width * (0.28f + 0.44f * static_cast<float>(i)), height * 0.6f, 0});
+      auto* bar = b->GetGameObject()->AddComponent<ChallengePlayerBar>();
+      bar->animationTransform = Child<engine::Transform>(b->GetGameObject(), "EntryAnimation");
+      bar->winnerTransform.push_back(Child<engine::Transform>(b->GetGameObject(), "Crown"));
+      AvatarDisplay* avatar = Rect(b->GetGameObject(), "Avatar", {160, 160})->GetGameObject()->AddComponent<AvatarDisplay>();
+      avatar->image = Child<engine::Image>(avatar->GetGameObject(), "Picture", true);
+      avatar->nameLabel = Child<engine::TextLabel>(avatar->GetGameObject(), "Name", true);
+      avatar->trophyCountLabel = Child<engine::TextLabel>(avatar->GetGameObject(), "Trophies", true);
+      avatar->allWidgets = {avatar->image->GetTransform(), avatar->nameLabel->GetTransform(),
+                            avatar->trophyCountLabel->GetTransform()};
+      bar->avatar = avatar;
+      win->bars.push_back(bar);
+    }
+    win->rewardBox = Child<RewardBox>(w, "RewardBox");
+    win->rewardBox->boxImage = Child<engine::Image>(win->rewardBox->GetGameObject(), "BoxImage", true);
+    win->rewardBox->seasonLabel = Child<engine::TextLabel>(win->rewardBox->GetGameObject(), "Season", true);
+    win->prizePot = Child<RewardPot>(w, "PrizePot");
+    {
+      engine::GameObject* pot = win->prizePot->GetGameObject();
+      win->prizePot->prizeLabel = Child<engine::TextLabel>(pot, "Prize", true);
+      win->prizePot->reward = Child<RewardCoinsAnimation>(pot, "PrizeCoins");
+      win->prizePot->reward->target = Child<engine::Transform>(win->prizePot->reward->GetGameObject(), "Target", true);
+      for (int i = 0; i < 2; ++i) win->prizePot->feeStreams.push_back(Child<RewardCoinsAnimation>(pot, "FeeCoins" + std::to_string(i)));
+    }
+    engine::Ref<WinScreen> ref(win);
+    engine::GameObject* next = engine::GameObject::Create("NextMatchButtons", w->GetTransform());
+    scene.winNextMatch = MakeButton(next, "NextMatch", {width * 0.65f, height * 0.2f}, [ref] {
+      if (WinScreen* screen = ref.Get()) screen->ButtonCallback_OnNextMatch();
+    });
+    MakeButton(next, "Back", {width * 0.35f, height * 0.2f}, [ref] {
+      if (WinScreen* screen = ref.Get()) screen->ButtonCallback_OnTapToClick();
+    });
+    win->buttonsTransform.push_back(next->GetTransform());
+    // The tap-to-continue area covers the lower part of the screen.
+    engine::RectTransform* tap = Rect(w, "TapToContinue", {width, height * 0.3f});
+    tap->SetLocalPosition({width * 0.5f, height * 0.15f, 0});
+    scene.winTap = tap->GetGameObject()->AddComponent<engine::Button>();
+    scene.winTap->onClick += [ref] {
+      if (WinScreen* screen = ref.Get()) screen->ButtonCallback_OnTapToClick();
+    };
+    win->clickTransform = tap;
+    // The match display stays visible behind the result.
+    win->matchDisplay = h;
+    engine::Ref<GameMechanicsUI> display(hub);
+    win->initMatchDisplay = [display] {
+      if (GameMechanicsUI* d = display.Get()) d->Init();
+    };
+  }
   scene.nav->Register(scene.win->GetGameObject());
+
+  // A player's statistics, opened from the menu's player bar and from a tap
+  // on a player's box in the match.
+  scene.profile = Child<ProfileScreen>(ui, "ProfileScreen");
+  {
+    ProfileScreen* profile = scene.profile;
+    engine::GameObject* p = profile->GetGameObject();
+    profile->chipsEarnedLabel = Child<engine::TextLabel>(p, "ChipsEarned", true);
+    profile->matchesPlayedLabel = Child<engine::TextLabel>(p, "MatchesPlayed", true);
+    profile->totalWinsLabel = Child<engine::TextLabel>(p, "TotalWins", true);
+    profile->winRateLabel = Child<engine::TextLabel>(p, "WinRate", true);
+    profile->longestWinStreakLabel = Child<engine::TextLabel>(p, "LongestWinStreak", true);
+    AvatarDisplay* avatar = Rect(p, "Avatar", {200, 200})->GetGameObject()->AddComponent<AvatarDisplay>();
+    avatar->image = Child<engine::Image>(avatar->GetGameObject(), "Picture", true);
+    avatar->nameLabel = Child<engine::TextLabel>(avatar->GetGameObject(), "Name", true);
+    avatar->allWidgets = {avatar->image->GetTransform(), avatar->nameLabel->GetTransform()};
+    profile->avatar = avatar;
+    engine::Ref<ProfileScreen> ref(profile);
+    engine::GameObject* buttons = engine::GameObject::Create("Buttons", p->GetTransform());
+    MakeButton(buttons, "ChangeAvatar", {width * 0.5f, height * 0.3f}, [ref] {
+      if (ProfileScreen* screen = ref.Get()) screen->ButtoenCallback_ChangeAvatar();
+    });
+    profile->buttons.push_back(buttons->GetTransform());
+    scene.profileClose = MakeButton(p, "Close", {width * 0.85f, height * 0.9f}, [ref] {
+      if (ProfileScreen* screen = ref.Get()) screen->ButtonCallback_OnClose();
+    });
+  }
+  scene.nav->Register(scene.profile->GetGameObject());
+
+  // The avatar picker: a vertical scroll over the grid of items.
+  scene.avatars = Child<AvatarScreen>(ui, "AvatarScreen");
+  {
+    AvatarScreen* avatars = scene.avatars;
+    engine::GameObject* a = avatars->GetGameObject();
+    engine::RectTransform* view = Rect(a, "Scroll", {width * 0.9f, height * 0.6f});
+    view->SetLocalPosition({width * 0.5f, height * 0.45f, 0});
+    avatars->scroll = view->GetGameObject()->AddComponent<engine::ScrollRect>();
+    avatars->scroll->horizontal = false;
+    avatars->container = Rect(view->GetGameObject(), "Grid", {width * 0.9f, 0});
+    avatars->scroll->content = avatars->container;
+    auto item = [](engine::GameObject* go) {
+      auto* it = go->AddComponent<AvatarScreenAvatar>();
+      it->avatarImage = go->AddComponent<engine::Image>();
+      it->selectedTransform = Child<engine::Transform>(go, "Selected");
+      it->animator = go->AddComponent<StateAnimator>();
+      engine::Ref<AvatarScreenAvatar> ref(it);
+      go->AddComponent<engine::Button>()->onClick += [ref] {
+        if (AvatarScreenAvatar* i = ref.Get()) i->ButtonCallback_OnSelected();
+      };
+      return it;
+    };
+    engine::RectTransform* templ = Rect(avatars->container->GetGameObject(), "AvatarItem", {180, 180}, false);
+    item(templ->GetGameObject());
+    avatars->avatarsPool.parent = avatars->container;
+    avatars->avatarsPool.template_ = templ->GetGameObject();
+    avatars->mainAvatar = item(Rect(a, "MainAvatar", {260, 260})->GetGameObject());
+    avatars->mainAvatar->GetTransform()->SetLocalPosition({width * 0.5f, height * 0.85f, 0});
+    engine::Ref<AvatarScreen> ref(avatars);
+    scene.avatarsBack = MakeButton(a, "Back", {width * 0.15f, height * 0.9f}, [ref] {
+      if (AvatarScreen* screen = ref.Get()) screen->ButtonCallback_OnBack();
+    });
+  }
+  scene.nav->Register(scene.avatars->GetGameObject());
   scene.dialog = Child<Dialog>(ui, "Dialog");
   {
     engine::GameObject* d = scene.dialog->GetGameObject();

@@ -21,6 +21,9 @@
 #include "src/match/BocceGameScreen.h"
 #include "src/match/GameMechanicsUI.h"
 
+class AvatarScreen;
+class ProfileScreen;
+
 struct MatchScene {
   static constexpr float kBallRadius = 0.1f;
   // The aim gesture's full linear pull, in UI units (screen pixels here).
@@ -35,6 +38,12 @@ struct MatchScene {
   GameMechanicsUI* hub = nullptr;
   engine::Camera* mainCamera = nullptr;
   WinScreen* win = nullptr;
+  engine::Button* winTap = nullptr;        // the win screen's tap-to-continue area
+  engine::Button* winNextMatch = nullptr;  // its next-match button
+  ProfileScreen* profile = nullptr;
+  engine::Button* profileClose = nullptr;
+  AvatarScreen* avatars = nullptr;
+  engine::Button* avatarsBack = nullptr;
   Dialog* dialog = nullptr;
   engine::Button* dialogOk = nullptr;  // the dialog's OK button
   TermsOfServiceDialog* consent = nullptr;

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "src/content/ConfigBase.h"
 #include "src/content/ContentTypes.h"
+#include "src/frontend/AvatarScreen.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/Dialog.h"
 #include "src/frontend/LoaderScreen.h"
@@ -441,3 +442,85 @@ TEST_F(StartUpTest, RegainingFocusOnTheTabsPopsToThemAndReloadsRemotely) {
 }
 
 }  // namespace
+
+// The avatar picker over the loaded configuration's catalogue.
+class AvatarScreenTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    AcceptConsent();
+    loader->GetConfig([](MainConfig*) {}, LoadType::Local);
+    ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+    db = LoaderScreen::mainConfig()->avatarsDB.Get();
+    ASSERT_NE(db, nullptr);
+    db->avatars.clear();
+    for (int i = 0; i < 7; ++i) db->avatars.push_back({"a" + std::to_string(i), "Avatar_" + std::to_string(i), false});
+    db->avatars.push_back({"cpu", "Avatar_Cpu", true});
+
+    engine::GameObject* go = engine::GameObject::Create("AvatarScreen");
+    go->SetActive(false);
+    screen = go->AddComponent<AvatarScreen>();
+    screen->container = engine::GameObject::Create("Grid", go->GetTransform())->AddComponent<engine::RectTransform>();
+    engine::GameObject* item = engine::GameObject::Create("Item", screen->container->GetTransform());
+    item->AddComponent<engine::RectTransform>()->SetSizeDelta({100, 100});
+    Item(item);
+    screen->avatarsPool.parent = screen->container->GetTransform();
+    screen->avatarsPool.template_ = item;
+    engine::GameObject* main = engine::GameObject::Create("Main", go->GetTransform());
+    Item(main);
+    screen->mainAvatar = main->GetComponent<AvatarScreenAvatar>();
+    nav->Register(go);
+  }
+  static void Item(engine::GameObject* go) {
+    auto* a = go->AddComponent<AvatarScreenAvatar>();
+    a->avatarImage = go->AddComponent<engine::Image>();
+    a->selectedTransform = engine::GameObject::Create("Selected", go->GetTransform())->GetTransform();
+    a->animator = go->AddComponent<StateAnimator>();
+  }
+  std::vector<AvatarScreenAvatar*> Items() const {
+    std::vector<AvatarScreenAvatar*> items;
+    for (const auto& g : screen->avatarsPool.usedObjects) items.push_back(g->GetComponent<AvatarScreenAvatar>());
+    return items;
+  }
+  AvatarsDB* db = nullptr;
+  AvatarScreen* screen = nullptr;
+};
+
+TEST_F(AvatarScreenTest, SevenAvatarsInThreeColumnsAreCentredRowsBelowOnePadding) {
+  int completions = 0;
+  screen->Show([&completions] { ++completions; });
+  EXPECT_TRUE(nav->IsCurrentScreen<AvatarScreen>());
+  EXPECT_FLOAT_EQ(screen->container->SizeDelta().y, 340);
+  const std::vector<AvatarScreenAvatar*> items = Items();
+  ASSERT_EQ(items.size(), 7u) << "the computer's avatar is not offered";
+  const float xs[] = {-110, 0, 110};
+  const float ys[] = {-60, -170, -280};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_FLOAT_EQ(items[i]->GetTransform()->LocalPosition().x, xs[i % 3]) << i;
+    EXPECT_FLOAT_EQ(items[i]->GetTransform()->LocalPosition().y, ys[i / 3]) << i;
+    EXPECT_EQ(items[i]->avatarImage->sprite, "Avatar_" + std::to_string(i));
+  }
+  EXPECT_TRUE(items[0]->isSelected) << "without a saved choice the first avatar is the selection";
+
+  // Another avatar: stored in the save, the marker moves, the large one follows.
+  items[4]->ButtonCallback_OnSelected();
+  EXPECT_EQ(Model()->selectedAvatar.value_or(""), "a4");
+  EXPECT_FALSE(items[0]->selectedTransform->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(items[4]->selectedTransform->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(screen->mainAvatar->avatarImage->sprite, "Avatar_4");
+  EXPECT_EQ(items[4]->animator->playingState, items[4]->selectedStateName);
+  const std::optional<engine::Bytes> saved = SavedBytes();
+  const int plays = items[4]->animator->plays;
+  items[4]->ButtonCallback_OnSelected();
+  EXPECT_EQ(items[4]->animator->plays, plays + 1) << "the same avatar only replays its animation";
+  EXPECT_EQ(SavedBytes(), saved);
+
+  // Back runs the room flow's callback once; a second back closes the screen.
+  screen->ButtonCallback_OnBack();
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(nav->IsCurrentScreen<AvatarScreen>());
+  screen->ButtonCallback_OnBack();
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(nav->IsCurrentScreen<AvatarScreen>());
+  EXPECT_TRUE(BlurBackground::stack().empty());
+}
