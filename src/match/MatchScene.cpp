@@ -12,6 +12,7 @@
 #include "src/frontend/AvatarScreen.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/FocusContainer.h"
+#include "src/frontend/PlayerStats.h"
 #include "src/frontend/ProfileScreen.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsComponents.h"
@@ -158,6 +159,19 @@ MatchScene MatchScene::Build() {
   scene.nav->Register(uiCameraGo, false);
 
   scene.tabs = Child<MainTabsHolder>(ui, "MainTabsHolder", true);
+  {
+    // The player bar at the top of the menu; a tap opens the own profile.
+    engine::RectTransform* r = Rect(scene.tabs->GetGameObject(), "PlayerStats", {width * 0.5f, 120});
+    r->SetLocalPosition({width * 0.3f, height * 0.94f, 0});
+    auto* stats = r->GetGameObject()->AddComponent<PlayerStats>();
+    stats->nameLabel = Child<engine::TextLabel>(r->GetGameObject(), "Name", true);
+    stats->trophiesLabel = Child<engine::TextLabel>(r->GetGameObject(), "Trophies", true);
+    stats->avatarImage = Child<engine::Image>(r->GetGameObject(), "Avatar", true);
+    engine::Ref<PlayerStats> ref(stats);
+    r->GetGameObject()->AddComponent<engine::Button>()->onClick += [ref] {
+      if (PlayerStats* s = ref.Get()) s->ButtonCallback_OnClick();
+    };
+  }
   scene.nav->Register(scene.tabs->GetGameObject());
 
   // The match screen and its widgets.

@@ -29,6 +29,8 @@
 #include "src/frontend/Dialog.h"
 #include "src/frontend/LoaderScreen.h"
 #include "src/frontend/NavigationManager.h"
+#include "src/frontend/PlayerStats.h"
+#include "src/frontend/ProfileScreen.h"
 #include "src/frontend/UILayer.h"
 #include "src/frontend/XaSupportMenu.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -523,4 +525,40 @@ TEST_F(AvatarScreenTest, SevenAvatarsInThreeColumnsAreCentredRowsBelowOnePadding
   EXPECT_EQ(completions, 1);
   EXPECT_FALSE(nav->IsCurrentScreen<AvatarScreen>());
   EXPECT_TRUE(BlurBackground::stack().empty());
+}
+
+TEST_F(AvatarScreenTest, ThePlayerBarFollowsTheSaveAndOpensTheOwnProfileOnce) {
+  engine::GameObject* p = engine::GameObject::Create("ProfileScreen");
+  p->SetActive(false);
+  auto* profile = p->AddComponent<ProfileScreen>();
+  profile->winRateLabel = engine::GameObject::Create("Rate", p->GetTransform())->AddComponent<engine::TextLabel>();
+  profile->buttons.push_back(engine::GameObject::Create("ChangeAvatar", p->GetTransform())->GetTransform());
+  nav->Register(p);
+  engine::GameObject* bar = engine::GameObject::Create("PlayerStats");
+  bar->SetActive(false);
+  auto* stats = bar->AddComponent<PlayerStats>();
+  stats->nameLabel = engine::GameObject::Create("Name", bar->GetTransform())->AddComponent<engine::TextLabel>();
+  stats->trophiesLabel = engine::GameObject::Create("Trophies", bar->GetTransform())->AddComponent<engine::TextLabel>();
+  stats->avatarImage = engine::GameObject::Create("Avatar", bar->GetTransform())->AddComponent<engine::Image>();
+  bar->SetActive(true);
+  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  EXPECT_EQ(stats->nameLabel->Text(), settings->GetName());
+  EXPECT_EQ(stats->trophiesLabel->Text(), std::to_string(settings->totalTrophyCount()));
+  EXPECT_EQ(stats->avatarImage->sprite, "Avatar_0");
+
+  // A choice saved elsewhere reaches the bar through the save's change notice.
+  db->SetSelectedAvatar(&db->avatars[5]);
+  EXPECT_EQ(stats->avatarImage->sprite, "Avatar_5");
+  bar->SetActive(false);
+  db->SetSelectedAvatar(&db->avatars[2]);
+  EXPECT_EQ(stats->avatarImage->sprite, "Avatar_5") << "a hidden bar is not subscribed";
+  bar->SetActive(true);
+  EXPECT_EQ(stats->avatarImage->sprite, "Avatar_2");
+
+  stats->ButtonCallback_OnClick();
+  EXPECT_TRUE(nav->IsCurrentScreen<ProfileScreen>());
+  EXPECT_TRUE(profile->buttons[0]->GetGameObject()->ActiveSelf()) << "the own profile has the change-avatar button";
+  const size_t depth = nav->history.size();
+  stats->ButtonCallback_OnClick();
+  EXPECT_EQ(nav->history.size(), depth) << "an open profile is not pushed again";
 }
