@@ -5,12 +5,18 @@
 // the same function; one made from a lambda or other callable equals only
 // its own copies. Empty delegates equal each other. Event<Sig> is a
 // multicast list of delegates with add and remove by that identity.
+//
+// A delegate bound to an engine object (a component, a scene object) stops
+// calling it once the object is destroyed: the call does nothing (and gives
+// a value-initialised result).
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -57,12 +63,11 @@ class Delegate<R(A...)> {
 
   template <class T>
   Delegate(T* target, R (T::*method)(A...))
-      : fn_([target, method](A... a) -> R { return (target->*method)(std::forward<A>(a)...); }),
-        key_(std::make_shared<detail::MethodKey<T, R (T::*)(A...)>>(target, method)) {}
+      : fn_(Bind(target, method)), key_(std::make_shared<detail::MethodKey<T, R (T::*)(A...)>>(target, method)) {}
 
   template <class T>
   Delegate(const T* target, R (T::*method)(A...) const)
-      : fn_([target, method](A... a) -> R { return (target->*method)(std::forward<A>(a)...); }),
+      : fn_(Bind(target, method)),
         key_(std::make_shared<detail::MethodKey<T, R (T::*)(A...) const>>(target, method)) {}
 
   Delegate(R (*function)(A...))  // NOLINT(google-explicit-constructor)
@@ -86,6 +91,26 @@ class Delegate<R(A...)> {
     return x.key_ == y.key_ || x.key_->Equals(*y.key_);
   }
   friend bool operator==(const Delegate& x, std::nullptr_t) { return x.IsEmpty(); }
+
+  // The call of a member function; for an engine object, only while the
+  // object lives.
+  template <class T, class M>
+  static std::function<R(A...)> Bind(T* target, M method) {
+    if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+      const ObjectId id = target ? static_cast<const Object*>(target)->Id() : ObjectId{};
+      return [target, method, id](A... a) -> R {
+        if (!id.IsNone() && !detail::IsLiveId(id)) {
+          if constexpr (std::is_void_v<R>)
+            return;
+          else
+            return R{};
+        }
+        return (target->*method)(std::forward<A>(a)...);
+      };
+    } else {
+      return [target, method](A... a) -> R { return (target->*method)(std::forward<A>(a)...); };
+    }
+  }
 
  private:
   std::function<R(A...)> fn_;

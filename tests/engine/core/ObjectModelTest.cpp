@@ -1,4 +1,5 @@
 #include "engine/core/Application.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
@@ -514,6 +515,55 @@ TEST_F(ObjectModelTest, AFailingUpdateIsLoggedAndOthersStillRun) {
 TEST_F(ObjectModelTest, ObjectsPrintAsNameAndType) {
   GameObject* go = GameObject::Create("Player");
   EXPECT_EQ(go->ToString(), "Player (engine.GameObject)");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+class Counter : public Component {
+ public:
+  int calls = 0;
+  void Count() { ++calls; }
+  int Twice(int x) {
+    ++calls;
+    return 2 * x;
+  }
+};
+
+// A delegate bound to a component is not called once the component is
+// destroyed, also before its memory is reclaimed and across frames; a
+// delegate of a plain object keeps calling.
+TEST(DelegateLifetimeTest, ADelegateOfADestroyedObjectIsNoLongerCalled) {
+  Loop::Reset();
+  auto* counter = GameObject::Create("Counter")->AddComponent<Counter>();
+  const Delegate<void()> count(counter, &Counter::Count);
+  const Delegate<int(int)> twice(counter, &Counter::Twice);
+  Event<void()> event;
+  event += count;
+  count();
+  EXPECT_EQ(twice(3), 6);
+  event.Invoke();
+  EXPECT_EQ(counter->calls, 3);
+
+  Destroy(counter->GetGameObject());
+  count();  // still alive until the end of the frame
+  EXPECT_EQ(counter->calls, 4);
+  Loop::Frame(1.0f / 60);
+  count();
+  event.Invoke();
+  EXPECT_EQ(twice(3), 0) << "a destroyed target gives a value-initialised result";
+
+  struct Plain {
+    int calls = 0;
+    void Count() { ++calls; }
+  } plain;
+  const Delegate<void()> plainCount(&plain, &Plain::Count);
+  plainCount();
+  EXPECT_EQ(plain.calls, 1);
+  Loop::Reset();
 }
 
 }  // namespace
