@@ -79,7 +79,10 @@ class SyncTest : public backend_test::BackendTest {
   }
   virtual void Step(float dt) {
     engine::Loop::Frame(dt);
-    if (Exchanging()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));
+    // A request's time-out counts frame time, so a busy machine's slow reply
+    // must not be overtaken by frames: wait for the reply (Wait returns as
+    // soon as it comes) rather than a fixed sliver of time.
+    if (Exchanging()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(100));
   }
   static bool Exchanging() {
     XaFileIOCloudSync* sync = XaFileIOCloudSync::instance();

@@ -396,7 +396,9 @@ TEST_F(BackendFaultTest, EveryBackendFaultLeavesTheSaveAndTheStateAsTheyWere) {
     SavePlayer();
     const ProtoModels::SnapshotSyncInfo state = Sync()->activeSnapshot;
     const std::optional<engine::Bytes> save = XaFileIO::instance()->Read("player.bytes");
-    server_->SetFaultDelay(std::chrono::milliseconds(400));
+    // The slow answer comes after the time-out's frames have passed even
+    // though each frame waits up to 100 ms for it (15 s at 0.5 s a frame).
+    server_->SetFaultDelay(std::chrono::milliseconds(6000));
     server_->SetFault(c.fault, "cs/update");
     Sync()->lastFinishedRequest.reset();
     // Real requests with a time-out counted in frame time: 16 s of frames.
