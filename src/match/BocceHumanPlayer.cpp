@@ -119,6 +119,8 @@ void BocceHumanPlayer::Update() {
   Xa::UpdateEnumerator(action);
 }
 
+// The player is a plain object that owns this routine (its action field),
+// so it outlives every wait; the scene objects are read again each frame.
 engine::Routine BocceHumanPlayer::DoAim(BocceHumanPlayer* self) {
   for (;;) {
     self->ShowAim();
@@ -202,9 +204,8 @@ void BocceHumanPlayer::OnFlyInComplete(BallAndLevel picked) {
       description->Show(picked);
 }
 
-engine::Routine BocceHumanPlayer::MoveUIBallToPosition(BallPanel3DBall* buttonPtr, StartTurnArguments t,
+engine::Routine BocceHumanPlayer::MoveUIBallToPosition(engine::Ref<BallPanel3DBall> button, StartTurnArguments t,
                                                        engine::Delegate<void()> onComplete) {
-  engine::Ref<BallPanel3DBall> button(buttonPtr);
   GameMechanicsUI* ui = HubOf(t);
   CameraBehaviour* cam = CameraOf(t);
   BocceBall* ball = t.ball.Get();
@@ -258,31 +259,36 @@ engine::Routine BocceHumanPlayer::MoveUIBallToPosition(BallPanel3DBall* buttonPt
     cam->ShowTopCamera();
     cam->SetTopCameraLayer(uiBall->GetTransform());
   }
+  // Across the waits the scene objects are held by handle and read again
+  // each frame: a snapshot or a torn-down match may destroy any of them.
+  const engine::Ref<BocceBall> ballRef(ball), uiBallRef(uiBall);
+  const engine::Ref<BallPanel3D> panelRef(panel);
+  const engine::Ref<CameraBehaviour> camRef(cam);
   co_yield engine::NextFrame{};
 
   float elapsed = 0;
   for (;;) {
     elapsed += engine::Time::DeltaTime();
     const float n = Mathf::InverseLerp(0, kFlyInSeconds, elapsed);
-    if (engine::IsLive(uiBall)) {
-      engine::Transform* u = uiBall->GetTransform();
+    if (BocceBall* flying = uiBallRef.Get()) {
+      engine::Transform* u = flying->GetTransform();
       u->SetPosition({Mathf::Lerp(startPosition.x, endPosition.x, n), Mathf::Lerp(startPosition.y, endPosition.y, n * n * n),
                       Mathf::Lerp(startPosition.z, endPosition.z, n)});
       u->SetLocalScale(Vector3::Lerp(startScale, endScale, n));
       u->SetRotation(Quaternion::Lerp(panelRotation, endRotation, n));
-      uiBall->SetLookLocalRotation(Quaternion::Lerp(Quaternion::Identity(), endLook, n));
+      flying->SetLookLocalRotation(Quaternion::Lerp(Quaternion::Identity(), endLook, n));
     }
     if (BallPanel3DBall* b = button.Get()) b->SetShadowAlpha(Mathf::Lerp(1, 0, 6 * n));
-    if (panel && engine::IsLive(panel)) panel->MovePanelOut(n);
+    if (BallPanel3D* p = panelRef.Get()) p->MovePanelOut(n);
     if (elapsed > kFlyInSeconds) break;
     co_yield engine::NextFrame{};
   }
-  if (cam && engine::IsLive(cam)) {
-    cam->ShowNormalCamera();
-    if (engine::IsLive(uiBall)) cam->SetNormalCameraLayer(uiBall->GetTransform());
+  if (CameraBehaviour* c = camRef.Get()) {
+    c->ShowNormalCamera();
+    if (BocceBall* flying = uiBallRef.Get()) c->SetNormalCameraLayer(flying->GetTransform());
   }
-  if (panel && engine::IsLive(panel)) panel->Hide();
-  if (engine::IsLive(uiBall) && engine::IsLive(ball)) uiBall->SetLookLocalRotationOffset(ball->localRotOffset);
+  if (BallPanel3D* p = panelRef.Get()) p->Hide();
+  if (uiBallRef && ballRef) uiBallRef->SetLookLocalRotationOffset(ballRef->localRotOffset);
   if (onComplete) onComplete();
 }
 

@@ -69,7 +69,7 @@ class BocceHumanPlayer : public BoccePlayer {
 
   // The fly-in of a picked panel ball to the throwing place; the remote and
   // computer players run it too.
-  static engine::Routine MoveUIBallToPosition(BallPanel3DBall* button, StartTurnArguments turn,
+  static engine::Routine MoveUIBallToPosition(engine::Ref<BallPanel3DBall> button, StartTurnArguments turn,
                                               engine::Delegate<void()> onComplete);
   // Places a ball on the back swing of a pull: at intensity 0 exactly on
   // `position`, at 1 0.2891 above and 0.6200 behind it.

@@ -22,6 +22,13 @@ class BallPanelMatchTest : public TouchFixture {
     return hub->ballPanel3D->action.HasRoutine() ? nullptr : human;  // still rolling in
   }
 
+  // A match on the flat court of `human` against the computer, shown.
+  std::shared_ptr<GameArguments> StartAgainstComputer(const std::shared_ptr<BocceHumanPlayer>& human) {
+    auto ga = NewMatch(BuildFlatArena(), {human, std::make_shared<BocceAIPlayer>(BocceAIPlayer::AISettings{})});
+    screen->Show(ga, nav);
+    return ga;
+  }
+
   // A finger's tap on the screen point of a panel button.
   static void Tap(const SelectBallPanelUIButton& button, const engine::Camera& uiCamera) {
     const Vector3 p = uiCamera.WorldToScreenPoint(button.myTransform->Position());
@@ -48,11 +55,8 @@ class BallPanelMatchTest : public TouchFixture {
 };
 
 TEST_F(BallPanelMatchTest, TheHumanPicksEveryBallByTappingThePanel) {
-  ArtScene* arena = BuildFlatArena();
   auto human = std::make_shared<BocceHumanPlayer>();
-  auto ai = std::make_shared<BocceAIPlayer>(BocceAIPlayer::AISettings{});
-  auto ga = NewMatch(arena, {human, ai});
-  screen->Show(ga, nav);
+  auto ga = StartAgainstComputer(human);
   engine::Camera* uiCamera = nav->GetCamera();
   ASSERT_NE(uiCamera, nullptr);
 
@@ -99,6 +103,32 @@ TEST_F(BallPanelMatchTest, TheHumanPicksEveryBallByTappingThePanel) {
   EXPECT_EQ(LiveMatchBalls(), 0);
   EXPECT_FALSE(hub->ballPanel3D->GetGameObject()->ActiveSelf());
   EXPECT_TRUE(PanelButtons().empty());
+}
+
+
+// The fly-in holds the panel, its ball and the UI ball by handle: a panel
+// and a UI ball destroyed while the picked ball flies in (their memory
+// reclaimed at the end of that frame) end the fly-in without touching them,
+// and the turn goes on to the aim.
+TEST_F(BallPanelMatchTest, ThePanelAndTheUIBallDestroyedDuringTheFlyInEndItAndTheAimFollows) {
+  auto human = std::make_shared<BocceHumanPlayer>();
+  auto ga = StartAgainstComputer(human);
+  engine::Camera* uiCamera = nav->GetCamera();
+  ASSERT_NE(uiCamera, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return HumanChoosing(*ga) != nullptr; }));
+  const engine::Ref<BocceBall> uiBall(hub->uiBall());
+  const engine::Ref<BallPanel3D> panel(hub->ballPanel3D.Get());
+  Tap(*PanelButtons().front(), *uiCamera);
+  ASSERT_TRUE(human->blPanelState.closing) << "the fly-in runs";
+  engine::Destroy(uiBall->GetGameObject());
+  engine::Destroy(panel->GetGameObject());
+  engine::Loop::Frame(kDt);
+  EXPECT_TRUE(uiBall.IsDestroyed());
+  EXPECT_TRUE(panel.IsDestroyed());
+  ASSERT_TRUE(FramesUntil([&] { return AimingShown() && PanelButtons().empty(); }, 60 * 2))
+      << "the fly-in ended and the aim is shown";
+  EXPECT_TRUE(human->isInTurn());
+  EXPECT_FALSE(human->blPanelState.open);
 }
 
 }  // namespace
