@@ -25,44 +25,54 @@ void PutVarint(Bytes& out, std::uint64_t value) {
 
 }  // namespace
 
-Reader::Reader(ByteView input)
-    : base_(CheckedData(input)),
-      in_(base_, static_cast<int>(input.size())),
-      limitEnd_(static_cast<int>(input.size())) {}
+Reader::Reader(ByteView input) : base_(CheckedData(input)), pos_(base_), end_(base_ + input.size()) {}
 
 void Reader::Fail(ErrorKind kind, const char* what) const {
-  Raise(kind, std::string(ToString(kind)) + " (" + what + ") at byte " + std::to_string(in_.CurrentPosition()));
+  Raise(kind, std::string(ToString(kind)) + " (" + what + ") at byte " + std::to_string(Position()));
 }
 
 void Reader::FailLength() const {
-  Raise(ErrorKind::LengthPastEnd,
-        "length past the end at byte " + std::to_string(in_.CurrentPosition()) + " (" +
-            std::to_string(in_.BytesUntilLimit()) + " bytes left)");
+  Raise(ErrorKind::LengthPastEnd, "length past the end at byte " + std::to_string(Position()) + " (" +
+                                      std::to_string(BytesLeft()) + " bytes left)");
 }
 
-void Reader::FailLengthVarint() const {
-  // Either the input ends inside the length, or the length is beyond 2 GB,
-  // which no input here can hold.
-  if (in_.BytesUntilLimit() == 0) Fail(ErrorKind::Truncated, "length");
-  FailLength();
+bool Reader::TryReadVarint(std::uint64_t& value) {
+  std::uint64_t v = 0;
+  const std::uint8_t* p = pos_;
+  for (int shift = 0; shift < 70; shift += 7) {
+    if (p == end_) return false;
+    const std::uint8_t byte = *p++;
+    v |= std::uint64_t{byte & 0x7fu} << shift;
+    if (byte < 0x80) {
+      value = v;
+      pos_ = p;
+      return true;
+    }
+  }
+  return false;  // an eleventh byte: no varint is that long
 }
 
-void Reader::CheckEnd() {
-  // A clean end leaves nothing in the current message and is the one the
-  // stream recognised as such; a zero byte or a broken header is neither.
-  if (in_.BytesUntilLimit() == 0 && in_.ConsumedEntireMessage()) return;
-  // A header of value 0 ends in a zero byte; one cut short ends in a byte
-  // that promises more.
-  const int position = in_.CurrentPosition();
-  if (position > 0 && base_[position - 1] == 0) Fail(ErrorKind::BadFieldHeader, "field number 0");
-  Fail(ErrorKind::Truncated, "field header");
+std::uint64_t Reader::ReadVarintFallback() {
+  std::uint64_t v;
+  if (!TryReadVarint(v)) Fail(ErrorKind::Truncated, "varint");
+  return v;
 }
 
-void Reader::AppendBytes(Bytes& bytes) {
-  const int length = ReadLength();
-  const std::size_t old = bytes.size();
-  bytes.resize(old + static_cast<std::size_t>(length));
-  if (length != 0 && !in_.ReadRaw(bytes.data() + old, length)) Fail(ErrorKind::Truncated, "byte block");
+std::uint32_t Reader::ReadTagFallback() {
+  std::uint64_t v;
+  if (!TryReadVarint(v)) Fail(ErrorKind::Truncated, "field header");
+  const auto tag = static_cast<std::uint32_t>(v);
+  if (tag == 0) Fail(ErrorKind::BadFieldHeader, "field number 0");
+  return tag;
+}
+
+std::uint64_t Reader::ReadLengthFallback() {
+  std::uint64_t length;
+  // Either the input ends inside the length, or it runs past ten bytes.
+  if (!TryReadVarint(length)) Fail(ErrorKind::Truncated, "length");
+  // Beyond 2 GB no input here can hold it.
+  if (length > static_cast<std::uint64_t>(INT_MAX)) FailLength();
+  return length;
 }
 
 void Reader::SkipField(std::uint32_t tag) {
@@ -77,11 +87,9 @@ void Reader::SkipField(std::uint32_t tag) {
     case WireType::Fixed32:
       ReadFixed32();
       return;
-    case WireType::LengthDelimited: {
-      const int length = ReadLength();
-      if (!in_.Skip(length)) Fail(ErrorKind::Truncated, "length-delimited value");
+    case WireType::LengthDelimited:
+      pos_ += ReadLength();
       return;
-    }
     default:
       // The records use no groups; wire types 6 and 7 do not exist.
       Fail(ErrorKind::BadFieldHeader, "unsupported wire type");
@@ -117,9 +125,8 @@ void Reader::CopyField(std::uint32_t tag, Bytes& store) {
       const int length = ReadLength();
       PutVarint(store, tag);
       PutVarint(store, static_cast<std::uint64_t>(length));
-      const std::size_t old = store.size();
-      store.resize(old + static_cast<std::size_t>(length));
-      if (length != 0 && !in_.ReadRaw(store.data() + old, length)) Fail(ErrorKind::Truncated, "length-delimited value");
+      store.insert(store.end(), pos_, pos_ + length);
+      pos_ += length;
       return;
     }
     default:

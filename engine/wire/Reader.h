@@ -1,12 +1,12 @@
 #pragma once
-// The protocol-buffers reader over libprotobuf's CodedInputStream. Every read
-// is bounded: a length never runs past the current message, sub-messages nest
-// at most kMaxDepth deep, and nothing is allocated beyond the input's size.
-// Damaged input raises WireException.
-#include <google/protobuf/io/coded_stream.h>
-
+// The protocol-buffers reader: our own, over a pointer into the input, so
+// every header, number and length is read inline. Every read is bounded: a
+// length never runs past the current message, sub-messages nest at most
+// kMaxDepth deep, and nothing is allocated beyond the input's size. Damaged
+// input raises WireException.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/wire/Bytes.h"
@@ -26,17 +26,34 @@ class Reader {
 
   // The next field header (field number × 8 + wire type), or 0 at the end of
   // the current message: the end of the input at the root, the end of the
-  // length-delimited value inside a sub-message.
+  // length-delimited value inside a sub-message. A header of value 0 or one
+  // cut short is an error.
   std::uint32_t ReadTag() {
-    // Headers of fields up to 2047 take two bytes; the cutoff keeps both
-    // one- and two-byte headers on the stream's inline path.
-    last_tag_ = in_.ReadTagWithCutoffNoLastTag(kTwoByteTagMax).first;
-    if (last_tag_ == 0) [[unlikely]] CheckEnd();
-    return last_tag_;
+    if (pos_ == end_) [[unlikely]]
+      return last_tag_ = 0;
+    std::uint32_t tag = *pos_;
+    if (tag - 1 < 0x7f) [[likely]] {  // one byte, not 0
+      ++pos_;
+    } else if (tag >= 0x80 && end_ - pos_ >= 2 && pos_[1] - 1u < 0x7f) {  // two bytes, the second not 0
+      tag = (tag & 0x7f) | (std::uint32_t{pos_[1]} << 7);
+      pos_ += 2;
+    } else {
+      tag = ReadTagFallback();
+    }
+    return last_tag_ = tag;
   }
-  // Consumes the next header only when it is exactly `tag`.
+  // Consumes the next header only when it is exactly `tag` (headers of
+  // fields up to 2047; a larger one is left to ReadTag).
   bool TryReadTag(std::uint32_t tag) {
-    if (!in_.ExpectTag(tag)) return false;
+    if (tag < 0x80) {
+      if (pos_ == end_ || *pos_ != tag) return false;
+      ++pos_;
+    } else if (tag < (1u << 14)) {
+      if (end_ - pos_ < 2 || pos_[0] != ((tag & 0x7f) | 0x80) || pos_[1] != (tag >> 7)) return false;
+      pos_ += 2;
+    } else {
+      return false;
+    }
     last_tag_ = tag;
     return true;
   }
@@ -45,15 +62,12 @@ class Reader {
   WireType CurrentWireType() const { return TagWireType(last_tag_); }
 
   // --- values, after their header
-  std::uint32_t ReadVarint32() {
-    std::uint32_t v;
-    if (!in_.ReadVarint32(&v)) [[unlikely]] Fail(ErrorKind::Truncated, "varint");
-    return v;
-  }
+  // The low 32 bits of the varint.
+  std::uint32_t ReadVarint32() { return static_cast<std::uint32_t>(ReadVarint64()); }
   std::uint64_t ReadVarint64() {
-    std::uint64_t v;
-    if (!in_.ReadVarint64(&v)) [[unlikely]] Fail(ErrorKind::Truncated, "varint");
-    return v;
+    if (pos_ != end_ && *pos_ < 0x80) [[likely]]
+      return *pos_++;
+    return ReadVarintFallback();
   }
   // The low 32 bits of the varint, so the ten-byte form of a negative number
   // reads back as that number.
@@ -61,33 +75,38 @@ class Reader {
   std::int64_t ReadInt64() { return static_cast<std::int64_t>(ReadVarint64()); }
   bool ReadBool() { return ReadVarint64() != 0; }
   std::uint32_t ReadFixed32() {
+    if (end_ - pos_ < 4) [[unlikely]] Fail(ErrorKind::Truncated, "fixed32 value");
     std::uint32_t v;
-    if (!in_.ReadLittleEndian32(&v)) [[unlikely]] Fail(ErrorKind::Truncated, "fixed32 value");
-    return v;
+    std::memcpy(&v, pos_, 4);
+    pos_ += 4;
+    return FromLittleEndian(v);
   }
   std::uint64_t ReadFixed64() {
+    if (end_ - pos_ < 8) [[unlikely]] Fail(ErrorKind::Truncated, "fixed64 value");
     std::uint64_t v;
-    if (!in_.ReadLittleEndian64(&v)) [[unlikely]] Fail(ErrorKind::Truncated, "fixed64 value");
-    return v;
+    std::memcpy(&v, pos_, 8);
+    pos_ += 8;
+    return FromLittleEndian(v);
   }
   float ReadFloat() { return std::bit_cast<float>(ReadFixed32()); }
   double ReadDouble() { return std::bit_cast<double>(ReadFixed64()); }
   // Replaces `text` with the length-delimited value.
   void ReadString(std::string& text) {
     const int length = ReadLength();
-    // The value lies inside the input (ReadLength checked it): copied
-    // straight from there, without clearing the text's room first.
-    text.assign(reinterpret_cast<const char*>(base_) + in_.CurrentPosition(), static_cast<std::size_t>(length));
-    in_.Skip(length);
+    text.assign(reinterpret_cast<const char*>(pos_), static_cast<std::size_t>(length));
+    pos_ += length;
   }
   // Appends the length-delimited value to `bytes`.
-  void AppendBytes(Bytes& bytes);
+  void AppendBytes(Bytes& bytes) {
+    const int length = ReadLength();
+    bytes.insert(bytes.end(), pos_, pos_ + length);
+    pos_ += length;
+  }
 
   // --- sub-messages and packed blocks: Begin reads the length and confines
   // reading to it; End checks the value was read to its end.
   struct Limit {
-    google::protobuf::io::CodedInputStream::Limit saved;
-    int savedEnd;
+    const std::uint8_t* savedEnd;
   };
   Limit BeginSubMessage() {
     const int length = ReadLength();
@@ -95,16 +114,16 @@ class Reader {
     return Push(length);
   }
   void EndSubMessage(Limit limit) {
-    if (BytesLeft() != 0) [[unlikely]] Fail(ErrorKind::NotReadToEnd, "sub-record");
-    Pop(limit);
+    if (pos_ != end_) [[unlikely]] Fail(ErrorKind::NotReadToEnd, "sub-record");
+    end_ = limit.savedEnd;
     --depth_;
   }
   Limit BeginPacked() { return Push(ReadLength()); }
   // Whether the packed block holds another value.
-  bool HasPackedValue() const { return BytesLeft() > 0; }
+  bool HasPackedValue() const { return pos_ != end_; }
   void EndPacked(Limit limit) {
-    if (BytesLeft() != 0) [[unlikely]] Fail(ErrorKind::Truncated, "packed value");
-    Pop(limit);
+    if (pos_ != end_) [[unlikely]] Fail(ErrorKind::Truncated, "packed value");
+    end_ = limit.savedEnd;
   }
 
   // --- unknown fields
@@ -113,37 +132,48 @@ class Reader {
   // Appends the field (header, then value; varints in their shortest form) to `store`.
   void CopyField(std::uint32_t tag, Bytes& store);
 
-  // Bytes left in the current message. Kept here rather than asked of the
-  // stream, whose answer is an out-of-line call on every text and sub-record.
-  int BytesLeft() const { return limitEnd_ - in_.CurrentPosition(); }
-  int Position() const { return in_.CurrentPosition(); }
+  // Bytes left in the current message.
+  int BytesLeft() const { return static_cast<int>(end_ - pos_); }
+  int Position() const { return static_cast<int>(pos_ - base_); }
 
   [[noreturn]] void Fail(ErrorKind kind, const char* what) const;
 
  private:
   int ReadLength() {
-    int length;
-    if (!in_.ReadVarintSizeAsInt(&length)) [[unlikely]] FailLengthVarint();
-    if (length > BytesLeft()) [[unlikely]] FailLength();
-    return length;
+    std::uint64_t length;
+    if (pos_ != end_ && *pos_ < 0x80) [[likely]]
+      length = *pos_++;
+    else
+      length = ReadLengthFallback();
+    if (length > static_cast<std::uint64_t>(end_ - pos_)) [[unlikely]] FailLength();
+    return static_cast<int>(length);
   }
   Limit Push(int length) {
-    Limit limit{in_.PushLimit(length), limitEnd_};
-    limitEnd_ = in_.CurrentPosition() + length;
+    Limit limit{end_};
+    end_ = pos_ + length;
     return limit;
   }
-  void Pop(Limit limit) {
-    in_.PopLimit(limit.saved);
-    limitEnd_ = limit.savedEnd;
+  template <class U>
+  static U FromLittleEndian(U v) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return v;
+    } else {
+      U out = 0;
+      for (unsigned i = 0; i < sizeof(U); ++i) out = static_cast<U>((out << 8) | ((v >> (8 * i)) & 0xff));
+      return out;
+    }
   }
-  static constexpr std::uint32_t kTwoByteTagMax = (1u << 14) - 1;
+  // The varint at pos_, up to ten bytes; false (pos_ unchanged) when the
+  // current message ends inside it or it runs longer.
+  bool TryReadVarint(std::uint64_t& value);
+  std::uint64_t ReadVarintFallback();
+  std::uint32_t ReadTagFallback();
+  std::uint64_t ReadLengthFallback();
   [[noreturn]] void FailLength() const;
-  [[noreturn]] void FailLengthVarint() const;
-  void CheckEnd();
 
   const std::uint8_t* base_;
-  google::protobuf::io::CodedInputStream in_;
-  int limitEnd_;
+  const std::uint8_t* pos_;
+  const std::uint8_t* end_;  // of the current message
   std::uint32_t last_tag_ = 0;
   int depth_ = 0;
 };

@@ -158,11 +158,51 @@ TEST(WireReader, DamagedInputFailsWithItsKind) {
        },
        ErrorKind::BadFieldHeader},
       {"field number 0", B({0x02, 0x00}), [](Reader& r) { r.SkipField(r.ReadTag()); }, ErrorKind::BadFieldHeader},
+      {"zero header in two bytes", B({0x80, 0x00}), [](Reader& r) { r.ReadTag(); }, ErrorKind::BadFieldHeader},
+      {"two-byte header cut short", B({0x80}), [](Reader& r) { r.ReadTag(); }, ErrorKind::Truncated},
+      {"varint of eleven bytes", B({0x08, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
+       [](Reader& r) { r.ReadTag(), r.ReadInt64(); }, ErrorKind::Truncated},
+      {"varint running past its sub-message", B({0x0a, 0x01, 0x96, 0x01}),
+       [](Reader& r) {
+         r.ReadTag();
+         r.BeginSubMessage();
+         r.ReadVarint32();
+       },
+       ErrorKind::Truncated},
+      {"length cut short", B({0x0a, 0x96}),
+       [](Reader& r) {
+         std::string s;
+         r.ReadTag(), r.ReadString(s);
+       },
+       ErrorKind::Truncated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FailureOf(c.input, c.read), c.kind);
   }
+}
+
+TEST(WireReader, HeadersOfOneTwoAndMoreBytesAndTheirExpectedForms) {
+  // Field 1 varint; field 300 varint (two bytes, 0xe0 0x12); field 5 in a
+  // longer form than needed (0x a8 0x80 0x00); a ten-byte -1; field 2^20.
+  const Bytes bytes = B({0x08, 0x01, 0xe0, 0x12, 0x02, 0xa8, 0x80, 0x00, 0x07, 0x10, 0xff, 0xff, 0xff, 0xff, 0xff,
+                         0xff, 0xff, 0xff, 0xff, 0x01, 0x80, 0x80, 0x80, 0x04, 0x09});
+  Reader r(bytes);
+  EXPECT_FALSE(r.TryReadTag(0x10));
+  EXPECT_TRUE(r.TryReadTag(0x08));
+  EXPECT_EQ(r.ReadVarint32(), 1u);
+  EXPECT_FALSE(r.TryReadTag(0x08));
+  EXPECT_TRUE(r.TryReadTag(300u << 3));
+  EXPECT_EQ(r.FieldNumber(), 300u);
+  EXPECT_EQ(r.ReadVarint32(), 2u);
+  EXPECT_EQ(r.ReadTag(), 5u << 3);
+  EXPECT_EQ(r.ReadVarint32(), 7u);
+  EXPECT_EQ(r.ReadTag(), 2u << 3);
+  EXPECT_EQ(r.ReadInt32(), -1);
+  EXPECT_FALSE(r.TryReadTag((1u << 20) << 3));  // left to ReadTag
+  EXPECT_EQ(r.ReadTag(), (1u << 20) << 3);
+  EXPECT_EQ(r.ReadVarint32(), 9u);
+  EXPECT_EQ(r.ReadTag(), 0u);
 }
 
 TEST(WireReader, NestingIsCappedAndReportedCleanly) {
