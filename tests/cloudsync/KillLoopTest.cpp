@@ -50,7 +50,7 @@ class KillLoopTest : public SyncTest, public ::testing::WithParamInterface<int> 
  protected:
   int Mode() const override { return GetParam(); }
 
-  // Starts the game on the device's folder and kills it after `after`.
+  // Starts the game on the device's folder and kills it `after` its start.
   GameRun KillAfter(std::chrono::milliseconds after, const std::filesystem::path& out) {
     const std::string ticks = std::to_string(engine::Clock::UtcNowTicks());
     std::vector<std::string> all = {CLOUDSYNC_SYNCING_GAME, data_.Path().string(), assets_.Path().string(), ticks};
@@ -64,6 +64,11 @@ class KillLoopTest : public SyncTest, public ::testing::WithParamInterface<int> 
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    // The moment counts from the game's start, not from the spawn, so that
+    // a busy machine's slow start does not make every kill come too early.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadRun(out).loaded < 0 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(after);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -83,7 +88,7 @@ TEST_P(KillLoopTest, EveryNextStartLoadsASaveWithNothingLost) {
   engine::Preferences::Close();
 
   std::mt19937 random(25);
-  std::uniform_int_distribution<int> moment(150, 900);
+  std::uniform_int_distribution<int> moment(20, 750);
   long saved = 0;
   int runsThatSaved = 0, killedWhileOut = 0;
   for (int kill = 0; kill < 12; ++kill) {
