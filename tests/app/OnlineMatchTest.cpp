@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,16 @@ struct GameRun {
   }
   // "[client N] player ... after: C coins, T trophies"
   std::pair<long, long> After(int client) const {
-    const std::regex after("^\\[client " + std::to_string(client) + "\\] player .* after: (-?[0-9]+) coins, (-?[0-9]+) trophies$");
-    std::smatch m;
-    for (const std::string& l : lines)
-      if (std::regex_match(l, m, after)) return {std::stol(m[1]), std::stol(m[2])};
+    const std::string prefix = "[client " + std::to_string(client) + "] player ";
+    for (const std::string& l : lines) {
+      if (l.rfind(prefix, 0) != 0) continue;
+      const std::size_t at = l.rfind(" after: ");
+      if (at == std::string::npos) continue;
+      long coins = 0, trophies = 0;
+      char tail = 0;
+      if (std::sscanf(l.c_str() + at, " after: %ld coins, %ld trophies%c", &coins, &trophies, &tail) == 2)
+        return {coins, trophies};
+    }
     return {-1, -1};
   }
 };
