@@ -9,6 +9,7 @@
 #include "src/content/MainConfig.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/online/MultiplayerRoomsDB.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -20,10 +21,9 @@ TEST(GameStartupTest, TheMainConfigurationLoadedAfterStartUpCarriesTheBoxCatalog
   std::unique_ptr<shell::GameStartup> game = shell::GameStartup::Start(data.Path(), {}, error);
   ASSERT_TRUE(game) << error;
 
+  test_common::ShippedContent content;
   MainConfig::Loader loader;
-  engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Local);
-  for (int frame = 0; frame < 60 * 120 && load.Step(); ++frame) engine::Loop::Frame(1.0f / 60);
-  ASSERT_TRUE(loader.IsDone && !loader.IsError && loader.config);
+  ASSERT_NE(content.LoadMainConfig(loader), nullptr);
 
   // Read as the game's own type, not as a bare document: the box slots and
   // the loot road work from it.

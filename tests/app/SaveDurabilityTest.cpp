@@ -30,6 +30,7 @@
 #include "src/content/MainConfig.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
 extern char** environ;
@@ -98,15 +99,11 @@ class SaveAcrossRunsTest : public ::testing::Test {
   }
 
   // The main configuration, loaded as the shell loads it.
-  static MainConfig* LoadMainConfig() {
+  MainConfig* LoadMainConfig() {
     MainConfig::Loader loader;
-    engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Local);
-    for (int i = 0; i < 600 && load.Step(); ++i) {
-      engine::Loop::Frame(1.0f / 60.0f);
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    }
-    return loader.IsError ? nullptr : loader.config;
+    return content.LoadMainConfig(loader);
   }
+  test_common::ShippedContent content;
 
   // The save as the next start reads it, checked against what must hold
   // after any run: the start balance is there. Nothing when it does not start.

@@ -15,6 +15,7 @@
 #include "engine/scenefile/SceneLoading.h"
 #include "src/content/BundleLoader.h"
 #include "src/content/ContentTypes.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -243,10 +244,9 @@ TEST(ArtSceneDBReading, NumbersOutOfRangeAreRefusedNotConverted) {
 TEST_F(ArtSceneLoadingTest, TheShippedArenasLoadWithTheirMarkersFloorAndTerrain) {
   // The ball physics registers the prop type; a stand-in does here.
   engine::ComponentTypes::Register<ArenaProp>("BocceProp", nullptr);
-  engine::StreamingAssets::SetPath({});
-  ReadManifest(BundleLoader::StreamingAssetsFolder());
-  db = std::make_unique<ArtSceneDB>();
-  db->FromJson(*engine::Resources::LoadJson("ArtSceneDB"));
+  test_common::ShippedContent content;
+  ASSERT_TRUE(content.ReadManifest());
+  db = test_common::ShippedContent::Arenas();
 
   auto flat = LoadNow("flat");
   ASSERT_FALSE(flat->isError);

@@ -12,6 +12,7 @@
 #include "src/balls/BallProperties.h"
 #include "src/content/BundleLoader.h"
 #include "src/content/XaApplication.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -34,29 +35,17 @@ class MainConfigTest : public ::testing::Test {
     engine::Loop::Reset();
     engine::Application::SetPlaying(true);
     engine::DataFolder::SetPath(data.Path());
-    engine::StreamingAssets::SetPath({});
     MainConfig::Loader::SetRemoteUri({});
   }
   void TearDown() override {
     engine::Loop::Reset();
-    engine::StreamingAssets::SetPath({});
     engine::DataFolder::SetPath({});
     MainConfig::Loader::SetRemoteUri({});
   }
 
-  static fs::path Embedded() { return engine::StreamingAssets::DefaultPath() / "EmbeddedAssetBundles"; }
-
   // A copy of the packed content whose manifest asks for `minAppVersion`.
   void UseShippedContentAskingFor(int minAppVersion, const std::string& message = "") {
-    const fs::path folder = streaming / "EmbeddedAssetBundles";
-    fs::create_directories(folder);
-    for (const auto& e : fs::directory_iterator(Embedded())) fs::copy_file(e.path(), folder / e.path().filename());
-    std::ifstream in(Embedded() / "AssetBundleManifest.bmani");
-    nlohmann::json manifest = nlohmann::json::parse(in);
-    manifest["minAppVersion"] = minAppVersion;
-    manifest["downloadMessage"] = message;
-    std::ofstream(folder / "AssetBundleManifest.bmani") << manifest.dump();
-    engine::StreamingAssets::SetPath(streaming.Path());
+    content.UseCopyAskingFor(streaming.Path(), minAppVersion, message);
   }
 
   void Load(MainConfig::Loader& loader, MainConfig::MainConfigLoadType type) {
@@ -70,10 +59,12 @@ class MainConfigTest : public ::testing::Test {
 
   doubles::TempFolder data;
   doubles::TempFolder streaming;
+  // Last: points the engine back at the shipped bundles before `streaming` goes.
+  test_common::ShippedContent content;
 };
 
 TEST_F(MainConfigTest, TheShippedMainConfigurationLoadsWithItsCatalogues) {
-  ASSERT_TRUE(fs::exists(Embedded() / "AssetBundleManifest.bmani")) << "the embedded bundles are packed at build time";
+  ASSERT_TRUE(fs::exists(test_common::ShippedContent::EmbeddedFolder() / "AssetBundleManifest.bmani")) << "the embedded bundles are packed at build time";
   MainConfig::Loader loader;
   Load(loader, MainConfig::MainConfigLoadType::Local);
   ASSERT_TRUE(loader.IsDone);

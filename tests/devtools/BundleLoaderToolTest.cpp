@@ -12,6 +12,7 @@
 #include "engine/io/DataFolder.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/content/MainConfig.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -22,11 +23,9 @@ class BundleLoaderTool : public ::testing::Test {
     engine::Loop::Reset();
     engine::Application::SetPlaying(true);
     engine::DataFolder::SetPath(data.Path());
-    engine::StreamingAssets::SetPath({});
   }
   void TearDown() override {
     engine::Loop::Reset();
-    engine::StreamingAssets::SetPath({});
     engine::DataFolder::SetPath({});
   }
   bool RunUntil(const engine::LogCapture& log, const std::string& text) {
@@ -38,6 +37,7 @@ class BundleLoaderTool : public ::testing::Test {
   }
   doubles::TempFolder data;
   doubles::TempFolder empty;
+  test_common::ShippedContent content;
 };
 
 TEST_F(BundleLoaderTool, AtStartItCountsTheEmbeddedCataloguesBalls) {
@@ -46,10 +46,9 @@ TEST_F(BundleLoaderTool, AtStartItCountsTheEmbeddedCataloguesBalls) {
   ASSERT_TRUE(RunUntil(log, "Main Config "));
   // The same count a direct load of the shipped configuration gives.
   MainConfig::Loader loader;
-  engine::Routine load = loader.Load(MainConfig::MainConfigLoadType::Local);
-  for (int i = 0; i < 3000 && load.Step(); ++i) engine::Loop::Frame(1.0f / 60);
-  ASSERT_TRUE(loader.config && loader.config->balls);
-  const size_t count = loader.config->balls->GetAllBalls().size();
+  MainConfig* config = content.LoadMainConfig(loader);
+  ASSERT_TRUE(config && config->balls);
+  const size_t count = config->balls->GetAllBalls().size();
   EXPECT_GT(count, 0u);
   EXPECT_TRUE(log.Contains("Main Config " + std::to_string(count)));
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Loop.h"
 #include "engine/io/Preferences.h"
 #include "engine/net/Http.h"
@@ -16,6 +15,7 @@
 #include "src/economy/LootBoxesBackend.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/records/encoding/ProtoSerializer.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/economy/EconomyTestSupport.h"
 
 namespace {
@@ -27,28 +27,12 @@ class WholeLoopTest : public economy_test::EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    engine::StreamingAssets::SetPath({});
     // The shipped configuration and application version.
     engine::Resources::SetRoot(engine::Resources::DefaultRoot());
     RegisterEconomyTypes();
   }
-  void TearDown() override {
-    EconomyTest::TearDown();
-    engine::StreamingAssets::SetPath({});
-  }
 
-  MainConfig* LoadShippedConfig() {
-    engine::Routine routine = loader.Load(MainConfig::MainConfigLoadType::Local);
-    bool more = routine.Step();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (more && std::chrono::steady_clock::now() < giveUp) {
-      engine::Loop::Frame(1.0f / 60);
-      more = routine.Step();
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(loader.IsError) << "done " << loader.IsDone << " more " << more;
-    return loader.IsError ? nullptr : loader.config;
-  }
+  MainConfig* LoadShippedConfig() { return content.LoadMainConfig(loader); }
 
   // A new process over the same data folder.
   void Restart() {
@@ -66,6 +50,7 @@ class WholeLoopTest : public economy_test::EconomyTest {
     return out;
   }
 
+  test_common::ShippedContent content;
   MainConfig::Loader loader;
 };
 

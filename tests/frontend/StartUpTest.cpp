@@ -18,7 +18,6 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/OpenAddress.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -36,6 +35,7 @@
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUser.h"
 #include "servers/login/LoginService.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -81,7 +81,6 @@ class StartUpTest : public ::testing::Test {
     End();
     engine::Resources::SetRoot({});
     engine::DataFolder::SetPath({});
-    engine::StreamingAssets::SetPath({});
   }
 
   // A start of the app on the same data folder.
@@ -182,6 +181,7 @@ class StartUpTest : public ::testing::Test {
   LoginService service{"pk-front"};
   doubles::TempFolder data;
   doubles::TempFolder assets;
+  test_common::ShippedContent content;
   int64_t elapsedTicks = 0;
   std::vector<std::string> logged;
   NavigationManager* nav = nullptr;
@@ -378,16 +378,7 @@ TEST_F(StartUpTest, BadLoginRepliesEndInTheRetryViewWithAReason) {
 TEST_F(StartUpTest, ANewerAppVersionIsRefusedWithTheDownloadDialogEveryRetry) {
   // The shipped content whose manifest asks for an app far newer.
   doubles::TempFolder streaming;
-  const fs::path embedded = engine::StreamingAssets::DefaultPath() / "EmbeddedAssetBundles";
-  fs::create_directories(streaming / "EmbeddedAssetBundles");
-  for (const auto& e : fs::directory_iterator(embedded))
-    fs::copy_file(e.path(), streaming / "EmbeddedAssetBundles" / e.path().filename());
-  std::ifstream in(embedded / "AssetBundleManifest.bmani");
-  nlohmann::json manifest = nlohmann::json::parse(in);
-  manifest["minAppVersion"] = 99999;
-  manifest["downloadMessage"] = "";
-  std::ofstream(streaming / "EmbeddedAssetBundles" / "AssetBundleManifest.bmani") << manifest.dump();
-  engine::StreamingAssets::SetPath(streaming.Path());
+  content.UseCopyAskingFor(streaming.Path(), 99999);
   auto menu = std::make_unique<XaSupportMenuScripted>();
   XaSupportMenuScripted* scripted = menu.get();
   XaSupportMenu::SetInstance(std::move(menu));

@@ -6,24 +6,21 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Resources.h"
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
 #include "src/content/ArtSceneDB.h"
-#include "src/content/BundleLoader.h"
 #include "src/content/ContentTypes.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/PracticeAimingGameType.h"
 #include "src/physics/PhysicsTypes.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/match/TouchFixture.h"
 
 namespace match_test {
 namespace {
-
-using XarvelGames::BundleLoader::BundleLoader;
 
 class PlayedMatchTest : public TouchFixture {
  protected:
@@ -31,18 +28,9 @@ class PlayedMatchTest : public TouchFixture {
     TouchFixture::SetUp();
     RegisterContentTypes();
     RegisterPhysicsTypes();
-    engine::StreamingAssets::SetPath({});
-    BundleLoader* bundles = BundleLoader::instance();
-    const std::string url = BundleLoader::StreamingAssetsFolder();
-    bundles->InitUris({url}, {url});
-    auto manifest = bundles->LoadManifest();
-    ASSERT_TRUE(Run([&] { return manifest->IsDone; }));
-    ASSERT_TRUE(manifest->IsSuccess());
-    arenas = std::make_unique<ArtSceneDB>();
-    arenas->FromJson(*engine::Resources::LoadJson("ArtSceneDB"));
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot() / "bundles" / "mainconfig");
-    shipped = engine::Resources::Load<BocceBallsDB>("BocceBallsDB");
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    ASSERT_TRUE(content.ReadManifest());
+    arenas = test_common::ShippedContent::Arenas();
+    shipped = test_common::ShippedContent::Balls();
     ASSERT_NE(shipped, nullptr);
   }
 
@@ -233,6 +221,7 @@ class PlayedMatchTest : public TouchFixture {
     return ga;
   }
 
+  test_common::ShippedContent content;
   std::unique_ptr<ArtSceneDB> arenas;
   BocceBallsDB* shipped = nullptr;
   float palinaPull = 16;

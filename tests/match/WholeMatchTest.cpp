@@ -7,22 +7,19 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/net/Http.h"
 #include "src/content/ArtSceneDB.h"
-#include "src/content/BundleLoader.h"
 #include "src/content/ContentTypes.h"
 #include "src/match/MatchEvents.h"
 #include "src/physics/LaunchBallParams.h"
 #include "src/physics/PhysicsTypes.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/match/MatchFixture.h"
 
 namespace match_test {
 namespace {
-
-using XarvelGames::BundleLoader::BundleLoader;
 
 // A throw: the pull's intensity as a roll distance, and the aim angle.
 struct Pull {
@@ -36,18 +33,9 @@ class WholeMatchTest : public MatchFixture {
     MatchFixture::SetUp();
     RegisterContentTypes();
     RegisterPhysicsTypes();
-    engine::StreamingAssets::SetPath({});
-    BundleLoader* bundles = BundleLoader::instance();
-    const std::string url = BundleLoader::StreamingAssetsFolder();
-    bundles->InitUris({url}, {url});
-    auto manifest = bundles->LoadManifest();
-    ASSERT_TRUE(RunUntil([&] { return manifest->IsDone; }));
-    ASSERT_TRUE(manifest->IsSuccess());
-    arenas = std::make_unique<ArtSceneDB>();
-    arenas->FromJson(*engine::Resources::LoadJson("ArtSceneDB"));
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot() / "bundles" / "mainconfig");
-    shipped = engine::Resources::Load<BocceBallsDB>("BocceBallsDB");
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    ASSERT_TRUE(content.ReadManifest());
+    arenas = test_common::ShippedContent::Arenas();
+    shipped = test_common::ShippedContent::Balls();
     ASSERT_NE(shipped, nullptr);
   }
 
@@ -260,6 +248,7 @@ class WholeMatchTest : public MatchFixture {
     EXPECT_TRUE(last->IsAllBallsThrown(3));
   }
 
+  test_common::ShippedContent content;
   std::unique_ptr<ArtSceneDB> arenas;
   BocceBallsDB* shipped = nullptr;
 };

@@ -4,7 +4,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Application.h"
 #include "src/content/MainConfig.h"
 #include "src/economy/LootBoxesBackend.h"
@@ -12,6 +11,7 @@
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/profile/ProfileTestSupport.h"
 
@@ -293,27 +293,21 @@ class ShippedRoomsTest : public ::testing::Test {
     engine::Loop::Reset();
     engine::Application::SetPlaying(true);
     engine::DataFolder::SetPath(data.Path());
-    engine::StreamingAssets::SetPath({});
   }
   void TearDown() override {
     engine::Loop::Reset();
     engine::DataFolder::SetPath({});
   }
   doubles::TempFolder data;
+  test_common::ShippedContent content;
 };
 
 TEST_F(ShippedRoomsTest, TheMainConfigurationCarriesRoomsWithFeesPrizesAndLocks) {
   RegisterOnlineTypes();
   MainConfig::Loader loader;
-  engine::Routine routine = loader.Load(MainConfig::MainConfigLoadType::Local);
-  bool more = routine.Step();
-  content_test::RunFrames([&] {
-    if (more) more = routine.Step();
-    return !more;
-  });
-  ASSERT_TRUE(loader.IsDone);
-  ASSERT_FALSE(loader.IsError);
-  MultiplayerRoomsDB* db = MultiplayerRoomsDB::Of(*loader.config);
+  MainConfig* config = content.LoadMainConfig(loader);
+  ASSERT_NE(config, nullptr);
+  MultiplayerRoomsDB* db = MultiplayerRoomsDB::Of(*config);
   ASSERT_NE(db, nullptr);
   const auto& rooms = db->visibleRooms();
   ASSERT_GE(rooms.size(), 3u);

@@ -10,12 +10,12 @@
 
 #include <chrono>
 
-#include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
 #include "src/content/ConfigBase.h"
 #include "src/content/MainConfig.h"
+#include "tests/common/ShippedContent.h"
 #include "tests/shop/ShopTestSupport.h"
 
 namespace {
@@ -298,21 +298,17 @@ namespace {
 
 // The shipped catalogue arrives with the main configuration, and the
 // configuration's load asks the store for its store items.
-class ShippedShopTest : public shop_test::ShopTest {};
+class ShippedShopTest : public shop_test::ShopTest {
+ protected:
+  test_common::ShippedContent content;
+};
 
 TEST_F(ShippedShopTest, TheShippedCatalogueComesWithTheMainConfigurationAndAsksTheStore) {
-  engine::StreamingAssets::SetPath({});
   engine::Resources::SetRoot(engine::Resources::DefaultRoot());
   RegisterEconomyTypes();
   RegisterShopTypes();
   MainConfig::Loader loader;
-  engine::Routine routine = loader.Load(MainConfig::MainConfigLoadType::Local);
-  for (int i = 0; i < 600 && routine.Step(); ++i) {
-    engine::Loop::Frame(1.0f / 60);
-    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-  }
-  ASSERT_FALSE(loader.IsError);
-  ASSERT_NE(loader.config, nullptr);
+  ASSERT_NE(content.LoadMainConfig(loader), nullptr);
   CurrencyShopDB* shop = CurrencyShopDB::Of(*loader.config);
   ASSERT_NE(shop, nullptr);
   const std::string csv = "bocce.chips.small,bocce.chips.large,bocce.gold.small,bocce.gold.large";
@@ -323,7 +319,6 @@ TEST_F(ShippedShopTest, TheShippedCatalogueComesWithTheMainConfigurationAndAsksT
   EXPECT_EQ(shop->GroupItems(CurrencyShopDB::Group::Boxes).size(), 2u);
   for (const CurrencyShopDB::ShopItem* box : shop->GroupItems(CurrencyShopDB::Group::Boxes))
     EXPECT_NE(LootBoxesDB::Of(*loader.config)->GetBox(box->boxType), nullptr) << box->name;
-  engine::StreamingAssets::SetPath({});
 }
 
 }  // namespace
