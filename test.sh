@@ -16,6 +16,9 @@ run_preset() {
   ctest --preset "$preset" -j "$jobs"
 }
 
+echo "== source lists"
+scripts/check-sources.sh
+
 run_preset dev
 run_preset asan
 
