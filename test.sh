@@ -16,8 +16,9 @@ run_preset() {
   ctest --preset "$preset" -j "$jobs"
 }
 
-echo "== source lists"
+echo "== source lists and layers"
 scripts/check-sources.sh
+scripts/check-layers.sh
 
 run_preset dev
 run_preset asan
