@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScreenSleep.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldInternal.h"
 
@@ -223,6 +224,7 @@ void Loop::Reset() {
   Application::Reset();
   Clock::UseSystemClock();
   Screen::Reset();
+  ScreenSleep::Reset();
   L().accumulator = 0;
   auto hooks = L().resetHooks;
   for (auto& [id, fn] : hooks) fn();

@@ -1,0 +1,140 @@
+#include "src/online/LobbyScene.h"
+
+#include <string>
+
+#include "engine/core/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "src/frontend/NavigationManager.h"
+
+namespace {
+
+using engine::Vector2;
+
+template <class T>
+T* Child(engine::GameObject* parent, const std::string& name, bool active = true) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
+  T* c = go->AddComponent<T>();
+  go->SetActive(active);
+  return c;
+}
+
+engine::RectTransform* Rect(engine::GameObject* parent, const std::string& name, Vector2 size, Vector2 at = {},
+                            bool active = true) {
+  auto* rect = Child<engine::RectTransform>(parent, name, active);
+  rect->SetSizeDelta(size);
+  rect->SetLocalPosition({at.x, at.y, 0});
+  return rect;
+}
+
+engine::TextLabel* Label(engine::GameObject* parent, const std::string& name) {
+  return Child<engine::TextLabel>(parent, name);
+}
+
+engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, Vector2 at) {
+  engine::RectTransform* rect = Rect(parent, name, {240, 100}, at);
+  rect->GetGameObject()->AddComponent<engine::TextLabel>()->SetText(name);
+  return rect->GetGameObject()->AddComponent<engine::Button>();
+}
+
+// The card template: picture, name, trophies, fee, prize and rules tabs,
+// the lock overlay and the Play and Practice buttons.
+engine::GameObject* BuildCardTemplate(engine::GameObject* content, float cardWidth, float cardHeight) {
+  engine::RectTransform* rect = Rect(content, "RoomCard", {cardWidth, cardHeight}, {}, false);
+  engine::GameObject* c = rect->GetGameObject();
+  auto* card = c->AddComponent<RoomsScreenButton>();
+  card->mainSprite = Child<engine::Image>(c, "Picture");
+  card->nameLabel = Label(c, "Name");
+  card->trophyLoseLabel = Label(c, "TrophyLose");
+  card->trophyWinLabel = Label(c, "TrophyWin");
+  card->trophyCountLabel = Label(c, "TrophyCount");
+  card->trophyFill = Child<engine::Image>(c, "TrophyFill");
+  card->feeLabel = Label(c, "Fee");
+  for (const auto& [name, type] : {std::pair{"Prize", RoomsScreenButton::TabType::Prize},
+                                   std::pair{"Rules", RoomsScreenButton::TabType::Rules}}) {
+    RoomsScreenButton::Tab tab;
+    tab.tabType = type;
+    engine::GameObject* content = Rect(c, std::string(name) + "Tab", {cardWidth, cardHeight * 0.3f})->GetGameObject();
+    tab.content = content;
+    tab.notSelectedOverlay = Rect(c, std::string(name) + "TabOverlay", {cardWidth * 0.5f, 60})->GetGameObject();
+    if (type == RoomsScreenButton::TabType::Prize)
+      card->prizeLabel = Label(content, "Prize");
+    else
+      card->rulesLabel = Label(content, "Rules");
+    card->tabs.push_back(tab);
+  }
+  card->prizeTabButton = MakeButton(c, "PrizeTabButton", {-cardWidth * 0.25f, 0});
+  card->rulesTabButton = MakeButton(c, "RulesTabButton", {cardWidth * 0.25f, 0});
+  card->playButton = MakeButton(c, "Play", {-cardWidth * 0.25f, -cardHeight * 0.4f});
+  card->practiceButton = MakeButton(c, "Practice", {cardWidth * 0.25f, -cardHeight * 0.4f});
+  engine::RectTransform* lock = Rect(c, "Lock", {cardWidth, cardHeight});
+  card->lockContainer = lock;
+  card->lockLabel = Label(lock->GetGameObject(), "UnlockMessage");
+  return c;
+}
+
+}  // namespace
+
+LobbyScene LobbyScene::Build(NavigationManager* nav, engine::GameObject* ui) {
+  LobbyScene lobby;
+  const float width = static_cast<float>(engine::Screen::Width());
+  const float height = static_cast<float>(engine::Screen::Height());
+  const Vector2 middle{width * 0.5f, height * 0.5f};
+
+  // The room picker.
+  {
+    engine::RectTransform* root = Rect(ui, "RoomsScreen", {width, height}, middle, false);
+    engine::GameObject* r = root->GetGameObject();
+    auto* rooms = r->AddComponent<RoomsScreen>();
+    rooms->escToGoBack = true;
+    rooms->mainTransform = root;
+    engine::RectTransform* view = Rect(r, "Scroll", {width, height * 0.7f});
+    auto* scroll = view->GetGameObject()->AddComponent<engine::ScrollRect>();
+    scroll->vertical = false;
+    engine::RectTransform* content = Rect(view->GetGameObject(), "Content", {width, height * 0.7f});
+    scroll->content = content;
+    rooms->scrollRect = scroll;
+    const float cardWidth = width * 0.3f;
+    rooms->buttonPool.parent = content;
+    rooms->buttonPool.template_ = BuildCardTemplate(content->GetGameObject(), cardWidth, height * 0.65f);
+    lobby.roomsBack = MakeButton(r, "Back", {-width * 0.42f, height * 0.42f});
+    engine::Ref<RoomsScreen> ref(rooms);
+    lobby.roomsBack->onClick += [ref] {
+      if (RoomsScreen* screen = ref.Get()) screen->ButtonCallback_OnBack();
+    };
+    lobby.rooms = rooms;
+    if (nav) nav->Register(r);
+  }
+
+  // The find-match screen.
+  {
+    engine::RectTransform* root = Rect(ui, "FindMatchScreen", {width, height}, middle, false);
+    engine::GameObject* f = root->GetGameObject();
+    auto* find = f->AddComponent<FindMatchScreen>();
+    engine::GameObject* main = Rect(f, "Main", {width, height})->GetGameObject();
+    find->mainContainer = main;
+    auto avatar = [&](engine::GameObject* parent, const std::string& name, Vector2 at) {
+      AvatarDisplay* a = Rect(parent, name, {220, 220}, at)->GetGameObject()->AddComponent<AvatarDisplay>();
+      a->image = Child<engine::Image>(a->GetGameObject(), "Picture");
+      a->nameLabel = Label(a->GetGameObject(), "Name");
+      a->trophyCountLabel = Label(a->GetGameObject(), "Trophies");
+      a->allWidgets = {a->image->GetTransform(), a->nameLabel->GetTransform(), a->trophyCountLabel->GetTransform()};
+      return a;
+    };
+    find->localAtavar = avatar(main, "LocalAvatar", {-width * 0.25f, 0});
+    find->spinContainer = Rect(main, "Searching", {200, 200}, {width * 0.25f, 0})->GetGameObject();
+    engine::GameObject* found = Rect(main, "Opponent", {240, 240}, {width * 0.25f, 0}, false)->GetGameObject();
+    find->avatarContainer = found;
+    find->remoteAvatar = avatar(found, "RemoteAvatar", {});
+    RewardPot* pot = Rect(main, "PrizePot", {240, 160}, {0, height * 0.3f})->GetGameObject()->AddComponent<RewardPot>();
+    pot->prizeLabel = Label(pot->GetGameObject(), "Prize");
+    pot->reward = Child<RewardCoinsAnimation>(pot->GetGameObject(), "PrizeCoins", false);
+    pot->reward->target = Child<engine::Transform>(pot->reward->GetGameObject(), "Target");
+    for (int i = 0; i < 2; ++i)
+      pot->feeStreams.push_back(Child<RewardCoinsAnimation>(pot->GetGameObject(), "FeeCoins" + std::to_string(i), false));
+    find->rewardPot = pot;
+    lobby.findMatch = find;
+    if (nav) nav->Register(f);
+  }
+  return lobby;
+}
