@@ -91,8 +91,13 @@ TEST_P(PracticeMatchTest, AMatchAgainstTheComputerReachesTheWinScreenWithTheResu
   // result.
   ASSERT_GE(lines.size(), 2 * r.throws.size() + 2);
   EXPECT_NE(lines.front().find("'" + GetParam().arena + "', seed " + std::to_string(GetParam().seed)), std::string::npos);
-  EXPECT_EQ(lines.back(), shell::DescribeResult(r));
-  EXPECT_EQ(lines.back().rfind("result: ", 0), 0u);
+  // The printed result names the owner of the closest ball in the final
+  // positions (worked out above), not just whatever the report holds.
+  const std::string outcome = closest < 0    ? "no winner (no ball left in play) (Cancel)"
+                              : closest == 0 ? "You win (Won)"
+                                             : "the Computer wins (Lost)";
+  EXPECT_EQ(lines.back(), "result: " + outcome + " after " + std::to_string(r.throws.size()) + " throws in " +
+                              std::to_string(r.frames) + " frames");
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedArenas, PracticeMatchTest,
