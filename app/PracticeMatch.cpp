@@ -368,6 +368,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   int frames = 0;
   // The match's own time runs from the loaded arena on.
   std::optional<std::chrono::steady_clock::time_point> playStart;
+  double physicsAtStart = 0;
   while (frames < options.maxFrames && !winShown()) {
     finger.BeforeFrame();
     engine::Loop::Frame(kFrame);
@@ -376,11 +377,16 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     watchScreens();
     if (!ga->artScene)
       engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    else if (!playStart)
+    else if (!playStart) {
       playStart = std::chrono::steady_clock::now();
+      physicsAtStart = world->Physics().GetStats().librarySeconds;
+    }
   }
   report.frames = frames;
-  if (playStart) report.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *playStart).count();
+  if (playStart) {
+    report.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *playStart).count();
+    report.physicsStepSeconds = world->Physics().GetStats().librarySeconds - physicsAtStart;
+  }
   if (!winShown()) {
     report.error = ga->artScene ? "no result within " + std::to_string(options.maxFrames) + " frames"
                                 : "the arena '" + options.arena + "' did not load";

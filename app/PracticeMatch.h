@@ -98,6 +98,8 @@ struct MatchReport {
   int frames = 0;
   // Wall time from the match screen's show to the win screen.
   double playSeconds = 0;
+  // Of that, the time spent inside the physics library's steps.
+  double physicsStepSeconds = 0;
   bool tutorialShownSaved = false;
   bool torndown = false;  // nothing of the match left afterwards
   // Each side's profile as the match got it.

@@ -3,7 +3,9 @@
 // with the frames run as fast as they go. The time reported is the match
 // itself, from the match screen's show to the win screen (content loading
 // and the teardown excluded); the counters give the frames it took and the
-// throws, and the whole run with loading. Beside it, in the same run, a
+// throws, the whole run with loading, and, from the same matches, the
+// time the physics library's steps took inside them ("bullet_ms") and the
+// match's time over it ("match_over_bullet"). Beside it, in the same run, a
 // whole online match: the local services and two client processes of the
 // game through the room server; its time is the whole run (the clients'
 // start-up, search, join and match; each client steps 1/60 s frames,
@@ -32,7 +34,7 @@ std::filesystem::path FreshFolder() {
 void PracticeMatch(benchmark::State& state, const char* arena) {
   const std::filesystem::path data = FreshFolder();
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-  double frames = 0, throws = 0, whole = 0;
+  double frames = 0, throws = 0, whole = 0, play = 0, bullet = 0;
   int64_t matches = 0;
   for (auto _ : state) {
     shell::Options options;
@@ -47,6 +49,8 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
       break;
     }
     state.SetIterationTime(r.playSeconds);
+    play += r.playSeconds;
+    bullet += r.physicsStepSeconds;
     frames += r.frames;
     throws += static_cast<double>(r.throws.size());
     ++matches;
@@ -56,6 +60,8 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
     state.counters["frames"] = frames / static_cast<double>(matches);
     state.counters["throws"] = throws / static_cast<double>(matches);
     state.counters["with_loading_s"] = whole / static_cast<double>(matches);
+    state.counters["bullet_ms"] = 1000 * bullet / static_cast<double>(matches);
+    if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -308,13 +309,46 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(LocalPosition(), localRotation_, localScale_);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+std::atomic<uint64_t> gWorldStamps{0};
+
+}  // namespace
+
+const Transform::WorldCache& Transform::CachedWorld() const {
+  const Vector3 position = LocalPosition();
+  const uint64_t parentStamp = parent_ ? parent_->CachedWorld().stamp : 0;
+  WorldCache& c = cache_;
+  if (c.stamp != 0 && c.parentStamp == parentStamp && SameBits(c.position, position) &&
+      SameBits(c.rotation, localRotation_) && SameBits(c.scale, localScale_))
+    return c;
+  const Matrix4x4 local = Matrix4x4::TRS(position, localRotation_, localScale_);
+  c.world = parent_ ? parent_->cache_.world * local : local;
+  c.position = position;
+  c.rotation = localRotation_;
+  c.scale = localScale_;
+  c.parentStamp = parentStamp;
+  c.stamp = gWorldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  c.hasInverse = false;
+  return c;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+  const WorldCache& c = CachedWorld();
+  if (!c.hasInverse) {
+    cache_.inverse = c.world.Inverse();
+    cache_.hasInverse = true;
+  }
+  return c.inverse;
 }
 
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(LocalPosition()) : LocalPosition();
+  return parent_ ? parent_->CachedWorld().world.MultiplyPoint3x4(LocalPosition()) : LocalPosition();
 }
 
 void Transform::SetPosition(Vector3 world) {

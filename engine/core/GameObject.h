@@ -171,8 +171,8 @@ class Transform : public Cloneable<Transform> {
   // Turns forward toward a world point.
   void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
 
-  Matrix4x4 LocalToWorldMatrix() const;
-  Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+  Matrix4x4 LocalToWorldMatrix() const { return CachedWorld().world; }
+  Matrix4x4 WorldToLocalMatrix() const;
   Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint3x4(local); }
   Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint3x4(world); }
   // Rotation only.
@@ -212,6 +212,23 @@ class Transform : public Cloneable<Transform> {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // The world matrix as last computed and what it was computed from. A call
+  // recomputes it only when the local values differ bit for bit or the
+  // parent's matrix was recomputed since, so it always equals the matrix
+  // built afresh from the hierarchy.
+  struct WorldCache {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    uint64_t parentStamp = 0;  // the parent's stamp when computed; 0 without a parent
+    uint64_t stamp = 0;        // unique per computation in the process; 0 before the first
+    Matrix4x4 world;
+    Matrix4x4 inverse;
+    bool hasInverse = false;
+  };
+  const WorldCache& CachedWorld() const;
+  mutable WorldCache cache_;
 };
 
 class GameObject final : public Object {

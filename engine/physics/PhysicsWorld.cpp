@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -415,7 +416,9 @@ void PhysicsWorld::BuildFromEntities() {
 }
 
 void PhysicsWorld::StepSimulation() {
+  const auto start = std::chrono::steady_clock::now();
   impl_->world.stepSimulation(kFixedDeltaTime, 1, kFixedDeltaTime);
+  stats_.librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++stats_.steps;
   CollectEvents();
 }

@@ -71,6 +71,7 @@ class PhysicsWorld {
     uint64_t materialCallbacks = 0;   // contact points given the combined material
     uint64_t predictivePoints = 0;    // fast-body contacts made ahead of impact
     uint64_t approachRestores = 0;    // fast bodies given their approach speed back
+    double librarySeconds = 0;        // wall time inside the library's step
   };
 
   explicit PhysicsWorld(EntityManager& entities, WorldSettings settings = {});

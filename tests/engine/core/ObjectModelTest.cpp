@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,62 @@ TEST_F(ObjectModelTest, TransformsComposeAndReparent) {
   EXPECT_EQ(pt->GetChild(0)->Name(), "d");
   EXPECT_EQ(pt->Find("e"), pt->GetChild(1));
   EXPECT_THROW(pt->GetChild(3), std::out_of_range);
+}
+
+// The world matrix built afresh from the hierarchy, for comparison.
+Matrix4x4 FreshWorld(const Transform* t) {
+  const Matrix4x4 local = Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale());
+  return t->Parent() ? FreshWorld(t->Parent()) * local : local;
+}
+
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+// World matrices are kept between calls; every change anywhere up the
+// hierarchy must show at once, bit for bit as if computed afresh.
+TEST_F(ObjectModelTest, WorldMatricesFollowEveryChangeUpTheHierarchy) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", root->GetTransform());
+  GameObject* leaf = GameObject::Create("leaf", mid->GetTransform());
+  GameObject* other = GameObject::Create("other");
+  Transform* r = root->GetTransform();
+  Transform* m = mid->GetTransform();
+  Transform* l = leaf->GetTransform();
+  Transform* o = other->GetTransform();
+  r->SetLocalPosition({1, 2, 3});
+  m->SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  l->SetLocalPosition({0.5f, 0, -0.25f});
+  o->SetLocalScale({3, 3, 3});
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"leaf position", [&] { l->SetLocalPosition({0.75f, 1, 0}); }},
+      {"leaf rotation", [&] { l->SetLocalRotation(Quaternion::Euler(0, 45, 0)); }},
+      {"leaf scale", [&] { l->SetLocalScale({2, 1, 1}); }},
+      {"mid position", [&] { m->SetLocalPosition({0, -1, 0}); }},
+      {"root rotation", [&] { r->SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+      {"root scale", [&] { r->SetLocalScale({1, 0.5f, 1}); }},
+      {"root world position", [&] { r->SetPosition({-4, 0, 7}); }},
+      {"leaf world position", [&] { l->SetPosition({9, 9, 9}); }},
+      {"mid under another parent, world kept", [&] { m->SetParent(o); }},
+      {"that parent moved", [&] { o->SetLocalPosition({0, 5, 0}); }},
+      {"mid back under root, locals kept", [&] { m->SetParent(r, false); }},
+      {"mid to the scene root", [&] { m->SetParent(nullptr); }},
+      {"no change", [] {}},
+  };
+  for (const Case& c : cases) {
+    for (const Transform* t : {r, m, l, o}) (void)t->LocalToWorldMatrix();  // fill every cache first
+    c.apply();
+    for (const Transform* t : {l, m, r, o}) {
+      SCOPED_TRACE(std::string(c.change) + ", " + t->Name());
+      const Matrix4x4 fresh = FreshWorld(t);
+      EXPECT_TRUE(SameMatrix(t->LocalToWorldMatrix(), fresh));
+      EXPECT_TRUE(SameMatrix(t->WorldToLocalMatrix(), fresh.Inverse()));
+      const Vector3 p{0.1f, 0.2f, 0.3f};
+      EXPECT_EQ(t->TransformPoint(p), fresh.MultiplyPoint3x4(p));
+    }
+  }
 }
 
 // A transform type replaces the plain one and keeps the hierarchy.
