@@ -119,6 +119,12 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     servers::Matchmaker::Options mo;
     mo.tokenKey = key;
     mo.roomServerName = services->rooms_ ? services->rooms_->HostPort() : at.roomServer;
+    // With our own login service we can tell a live login from a stale or forged one.
+    if (services->login_) {
+      mo.verifyAccess = [login = services->login_.get()](const std::string& id, const std::string& token) {
+        return login->IsCurrentAccessToken(id, token);
+      };
+    }
     services->matchmaker_ = std::make_unique<servers::Matchmaker>(mo);
     if (!services->matchmaker_->Start(&error)) {
       error = "the local matchmaker could not start: " + error;
@@ -170,7 +176,12 @@ std::vector<std::string> LocalServices::Describe() const {
 void LocalServices::PointGameAtThem() const {
   profile_config::ServicesApiOverrides login;
   login.baseURL = addresses_.login;
-  if (login_) login.publicKey = login_->PublicKey();
+  if (login_) {
+    login.publicKey = login_->PublicKey();
+  } else if (profile_config::servicesApiConfig().publicKey.empty()) {
+    // Another process's local login service: it took the local key too.
+    login.publicKey = kLocalLoginKey;
+  }
   profile_config::SetServicesApiOverrides(login);
   MainConfig::Loader::SetRemoteUri(addresses_.storage);
   if (!addresses_.backend.empty()) {

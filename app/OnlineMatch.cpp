@@ -28,7 +28,8 @@
 #include "src/match/GameContainer.h"
 #include "src/match/MatchScene.h"
 #include "servers/roomserver/RoomHost.h"
-#include "src/online/FindMatch.h"
+#include "src/online/FindMatchScreen.h"
+#include "src/online/LobbyScene.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/online/OnlineBocceGameType.h"
 #include "src/online/PeerName.h"
@@ -39,6 +40,7 @@
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUID.h"
+#include "src/profile/XaUser.h"
 
 extern char** environ;
 
@@ -125,72 +127,70 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   if (!arena) return fail("the room '" + options.room + "' names no known arena");
 
   const MatchScene scene = MatchScene::Build();
+  const LobbyScene lobby = LobbyScene::Build(scene.nav, scene.tabs->GetTransform()->Parent()->GetGameObject());
+  engine::Loop::Frame(kFrame);
+  // A first start asks for the terms of service: the player accepts.
+  if (scene.nav->IsCurrentScreen<TermsOfServiceDialog>() && scene.consentOk) scene.consentOk->Press();
   engine::Loop::Frame(kFrame);
   XaPlayerSettings* settings = game->Settings();
   if (!settings) return fail("no player save");
+  // The main menu sends a player who cannot pay the fee to the shop instead.
   if (!catalogueRoom->CanPayFee()) return fail("the room's fee cannot be paid from the wallet");
-  const std::string playerId = options.playerId.empty() ? XaUID::NewGuid() : options.playerId;
   XaBoccePlayer::PlayerData profile = settings->boccePlayerData();
-  if (profile.Name.empty()) profile.Name = playerId;
-  say("player " + PeerDisplayName(profile.Name) + " (" + playerId + ") before: " + Wallet(settings));
+  say("player " + PeerDisplayName(profile.Name) + " before: " + Wallet(settings));
 
-  // The search.
-  FindMatch* find = FindMatch::Create();
-  XaServ::MsgRequestMatch request;
-  request.MsgType = static_cast<int32_t>(XaServ::MessageType::MtMsgRequestMatch);
-  request.Guid = XaUID::NewGuid();
-  request.Players = 2;
-  request.RoomName = catalogueRoom->serverRoomName();
-  request.GameType = "bocce";
-  request.GameConfigToken = catalogueRoom->gameConfigToken();
-  request.PlayerId = playerId;
-  request.UserAccessToken = options.accessToken.empty() ? "local-" + playerId : options.accessToken;
-  request.PlayerDataString = ProtoIO::SerializeToByte64(profile);
-  find->Find(request, options.services.matchmaker);
-  NetRunUntil([&] { return find->isComplete(); }, 60 * 60);
-  const std::optional<std::string> address = find->RoomAddress();
-  if (!find->isRoomFound() || !address) return fail("no match found");
-  const XaServ::MsgRequestMatchComplete found = find->roomCreated();
-  std::string opponentId, opponentName = "opponent";
-  for (size_t i = 0; i < found.Players.size(); ++i) {
-    if (found.Players[i] == playerId) continue;
-    opponentId = found.Players[i];
-    std::optional<XaBoccePlayer::PlayerData> other;
-    if (i < found.PlayerData.size() && ProtoIO::LoadFromBase64String<XaBoccePlayer::PlayerData>(found.PlayerData[i], other) &&
-        other && !PeerDisplayName(other->Name).empty())
-      opponentName = PeerDisplayName(other->Name);
+  // The find-match screen, as the main menu shows it: it logs the player in
+  // at the login service, searches through the matchmaker and joins.
+  FindMatchScreen::InitArgs search;
+  search.roomName = catalogueRoom->serverRoomName();
+  search.room = catalogueRoom;
+  search.artSceneName = catalogueRoom->artSceneName;
+  search.config = config;
+  search.gameType = "bocce_3";
+  search.gameConfigToken = catalogueRoom->gameConfigToken();
+  search.profileData = profile;
+  search.user = XaUser::instance();
+  search.address = options.services.matchmaker;
+  search.prize = catalogueRoom->prize;
+  engine::Ref<RoomServer> joined;
+  bool found = false;
+  search.onComplete = [&joined, &found](RoomServer* server, FindMatchScreen*) {
+    joined = server;
+    found = true;
+  };
+  FindMatchScreen* findScreen = lobby.findMatch;
+  findScreen->Show(std::move(search));
+  NetRunUntil([&] { return found; }, 60 * 60 * 2);
+  if (!found || !joined) {
+    XaUser* user = XaUser::instance();
+    return fail(user->isLoggedIn() ? "no match found" : "no match found: not logged in (" + user->lastLoginError + ")");
   }
-  say("matched in room " + found.RoomName + " against " + opponentName + " (" + opponentId + ")");
-
-  // The join: the first player makes the room; the second tries until it exists.
-  room = RoomServer::Create();
-  auto converter = std::make_shared<BocceGameMessageConverter>();
-  room->SetGameMessageConverter(converter);
-  const bool creates = found.PlayerIndex == 0;
-  for (int attempt = 0; attempt < 20 && room->connectionState() != RoomServer::ConnectionState::JoinedRoom; ++attempt) {
-    room->ConnectToRoom({*address, found.RoomName, creates, playerId, found.RoomAuthToken});
-    NetRunUntil([&] { return room->connectionState() != RoomServer::ConnectionState::Connecting; }, 60 * 20);
-    if (room->connectionState() != RoomServer::ConnectionState::JoinedRoom)
-      NetRunUntil([] { return false; }, 15);
-  }
-  find->StopFind();
-  if (room->connectionState() != RoomServer::ConnectionState::JoinedRoom) return fail("could not join the room");
+  room = joined.Get();
+  const std::string playerId = findScreen->localPlayerId();
+  const std::string opponentId = findScreen->remotePlayerId();
+  const XaBoccePlayer::PlayerData opponentProfile = FindMatchScreen::GetOpponentData(findScreen->roomCreated());
+  const std::string opponentName = opponentProfile.Name.empty() ? "opponent" : opponentProfile.Name;
+  say("matched in room " + findScreen->roomCreated()->RoomName + " as " + playerId + " against " + opponentName + " (" +
+      opponentId + ")");
+  const int32_t turns = findScreen->MaxTurns();
+  // The main menu pops the screen without activating the menu below.
+  scene.nav->Pop(false);
 
   auto human = std::make_shared<BocceHumanPlayer>();
   human->data.playerId = playerId;
   human->data.profile = profile;
   auto remote = std::make_shared<BocceRemotePlayer>();
   remote->data.playerId = opponentId;
-  remote->data.profile.Name = opponentName;
+  remote->data.profile = opponentProfile;
   auto ga = std::make_shared<GameArguments>();
   ga->mainConfig = config;
   ga->bocceBallsDB = config->balls;
   ga->artSceneDef = arena;
   ga->ui = scene.hub;
+  ga->turnCount = turns;
   ga->players = {human, remote};
   ga->roomServer = room;
   auto rules = std::make_shared<OnlineBocceGameType>(playerId);
-  rules->converter = converter;
   ga->gameType = rules;
   if (SavedCard* cards = settings->savedCards()) ga->balls = cards->GetBallAndLevels(*config->balls);
   catalogueRoom->HookToGameArgumentsCallbacks(*ga);
@@ -336,8 +336,6 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
                                       std::to_string(options.seed + static_cast<uint32_t>(i)),
                                       "--room",
                                       options.room,
-                                      "--player-id",
-                                      "player-" + std::to_string(i + 1),
                                       "--frames",
                                       std::to_string(options.maxFrames),
                                       "--service",
@@ -361,7 +359,7 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
       if (!started) say("bocce: cannot start the game clients");
       // Both clients' lines as they come; the services run on their own threads.
       int open = started ? 2 : 0;
-      std::string roomName;
+      std::string roomName, firstPlayerId;
       bool dropped = false;
       while (open > 0) {
         pollfd fds[2];
@@ -383,13 +381,18 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
             clients[i].pending.erase(0, nl + 1);
             clients[i].lines.push_back(line);
             say("[client " + std::to_string(i + 1) + "] " + line);
-            if (const size_t at = line.find("matched in room "); at != std::string::npos)
+            // "matched in room R as ID against NAME (ID)"
+            if (const size_t at = line.find("matched in room "); at != std::string::npos) {
               roomName = line.substr(at + 16, line.find(' ', at + 16) - (at + 16));
+              const size_t as = line.find(" as ", at + 16);
+              if (i == 0 && as != std::string::npos)
+                firstPlayerId = line.substr(as + 4, line.find(' ', as + 4) - (as + 4));
+            }
             if (i == 0 && !dropped && options.fault == OnlineHostOptions::Fault::DropConnection &&
                 line.rfind("throw 3:", 0) == 0 && services->RoomServer()) {
               dropped = true;
-              say("room server: dropping player-1's connection");
-              services->RoomServer()->DropPlayer(roomName, "player-1");
+              say("room server: dropping client 1's connection (" + firstPlayerId + ")");
+              services->RoomServer()->DropPlayer(roomName, firstPlayerId);
             }
           }
         }

@@ -8,7 +8,9 @@
 // matchmaker, joins the room, pays the room's fee, plays the match through
 // the online rules with the human driven by the finger, and reports each
 // throw, every resting position, the result and its wallet and trophies
-// before and after.
+// before and after. The client goes the player's way: the find-match
+// screen logs it in at the login service (a new player of each data
+// folder), searches and joins; the matchmaker checks the login.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,8 +26,6 @@ struct OnlineClientOptions {
   std::filesystem::path dataFolder;
   std::filesystem::path assets;
   std::string room = "town";  // the catalogue room
-  std::string playerId;       // empty: a new id
-  std::string accessToken;
   ServiceAddresses services;  // all given: the client starts none
   int maxFrames = 60 * 60 * 30;
   // Leaves the match (the exit dialog's Exit) once this many throws were

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   bool showLog = false;
   bool runDevTests = false;
   bool online = false, onlineClient = false;
-  std::string room = "town", playerId;
+  std::string room = "town";
   bool framesGiven = false;
   int leaveAfterThrows = 0;
   shell::OnlineHostOptions::Fault fault = shell::OnlineHostOptions::Fault::None;
@@ -144,9 +144,6 @@ int main(int argc, char** argv) {
       if (f == "drop") fault = shell::OnlineHostOptions::Fault::DropConnection;
       else if (f == "leave") fault = shell::OnlineHostOptions::Fault::OpponentLeaves;
       else return Usage("--online-fault needs drop or leave");
-    } else if (arg == "--player-id") {
-      if (!hasValue || *argv[i + 1] == '\0') return Usage("--player-id needs an id");
-      playerId = argv[++i];
     } else if (arg == "--log") {
       showLog = true;
 #ifdef BOCCE_DEV_TOOLS
@@ -206,7 +203,6 @@ int main(int argc, char** argv) {
       o.dataFolder = options.dataFolder;
       o.assets = options.assets;
       o.room = room;
-      o.playerId = playerId;
       o.services = options.otherServices;
       o.leaveAfterThrows = leaveAfterThrows;
       if (framesGiven) o.maxFrames = options.maxFrames;

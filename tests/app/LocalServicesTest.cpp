@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -25,12 +27,15 @@
 #include "engine/net/Http.h"
 #include "engine/routine/Routine.h"
 #include "servers/backend/BackendServer.h"
+#include "servers/login/LoginService.h"
+#include "servers/matchmaker/Matchmaker.h"
 #include "servers/storagehost/StorageHost.h"
 #include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUID.h"
+#include "src/online/FindMatch.h"
 #include "src/backend/XaServerConstants.h"
 #include "src/content/MainConfig.h"
 #include "src/profile/ProfileConfig.h"
@@ -228,6 +233,57 @@ TEST_F(LocalServicesTest, TheScriptedStorePlaysThePhonesStoreAndAPurchaseIsCredi
 
   services.reset();
   EXPECT_EQ(ConfigBase::instance()->storePublicKey, "") << "the configuration's own again";
+}
+
+// The local matchmaker asks the local login service whether a request's
+// token is the player's current one: a forged or stale login never queues.
+TEST_F(LocalServicesTest, TheLocalMatchmakerSearchesOnlyForAPlayerLoggedInAtTheLocalLoginService) {
+  std::string error;
+  std::unique_ptr<shell::LocalServices> services = shell::LocalServices::Start({data.Path(), {}}, error);
+  ASSERT_TRUE(services) << error;
+  ASSERT_NE(services->Login(), nullptr);
+  ASSERT_NE(services->Matchmaker(), nullptr);
+  const servers::LoginService::Account stale = services->Login()->AddAccount("ann-phone");
+  const servers::LoginService::Account ann = services->Login()->AddAccount("ann-phone");
+
+  auto stepUntil = [](const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      engine::Loop::Frame(1.0f / 240);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  struct Case {
+    const char* name;
+    std::string token;
+    bool searches;
+  };
+  for (const Case& c : {Case{"the current login", ann.accessToken, true},
+                        Case{"an earlier login", stale.accessToken, false},
+                        Case{"a token never issued", "access-forged", false}}) {
+    XaServ::MsgRequestMatch r;
+    r.MsgType = 3;
+    r.Players = 2;
+    r.Guid = "ann-guid";
+    r.GameType = "bocce";
+    r.RoomName = "court";
+    r.PlayerId = ann.userId;
+    r.UserAccessToken = c.token;
+    FindMatch* find = FindMatch::Create();
+    find->Find(r, services->Addresses().matchmaker);
+    if (c.searches) {
+      ASSERT_TRUE(stepUntil([&] { return services->Matchmaker()->Waiting() == 1u; })) << c.name;
+      EXPECT_FALSE(find->isComplete()) << c.name;
+    } else {
+      ASSERT_TRUE(stepUntil([&] { return find->isComplete(); })) << c.name;
+      EXPECT_EQ(find->roomCreated().Error, "Not logged in") << c.name;
+      EXPECT_EQ(services->Matchmaker()->Waiting(), 0u) << c.name;
+    }
+    find->StopFind();
+    ASSERT_TRUE(stepUntil([&] { return services->Matchmaker()->Waiting() == 0u; })) << c.name;
+  }
 }
 
 }  // namespace

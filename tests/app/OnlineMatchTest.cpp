@@ -28,6 +28,17 @@ struct GameRun {
     for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
     return n;
   }
+  // "[client N] matched in room R as ID against ...": the id the login
+  // service gave the client.
+  std::string PlayerId(int client) const {
+    const std::string prefix = "[client " + std::to_string(client) + "] matched in room ";
+    for (const std::string& l : lines) {
+      if (l.rfind(prefix, 0) != 0) continue;
+      const std::size_t as = l.find(" as ");
+      if (as != std::string::npos) return l.substr(as + 4, l.find(' ', as + 4) - (as + 4));
+    }
+    return {};
+  }
   // "[client N] player ... after: C coins, T trophies"
   std::pair<long, long> After(int client) const {
     const std::string prefix = "[client " + std::to_string(client) + "] player ";
@@ -69,8 +80,8 @@ GameRun Play(const std::string& arguments) {
 // its prize 100, a win gives 3 trophies and a loss takes none below 0.
 void ExpectPaidOnce(const GameRun& run, int winner) {
   const int loser = 3 - winner;
-  EXPECT_TRUE(run.Has("[client 1] player You (player-1) before: 100 coins, 0 trophies"));
-  EXPECT_TRUE(run.Has("[client 2] player You (player-2) before: 100 coins, 0 trophies"));
+  EXPECT_TRUE(run.Has("[client 1] player You before: 100 coins, 0 trophies"));
+  EXPECT_TRUE(run.Has("[client 2] player You before: 100 coins, 0 trophies"));
   EXPECT_EQ(run.After(winner), (std::pair<long, long>{150, 3})) << "the fee once, the prize once";
   EXPECT_EQ(run.After(loser), (std::pair<long, long>{50, 0})) << "the fee once";
 }
@@ -94,12 +105,18 @@ TEST(OnlineMatchTest, TwoClientsPlayAWholeMatchAndAgreeOnEveryRestingPositionAnd
   const int winner = Winner(run);
   ASSERT_NE(winner, 0);
   ExpectPaidOnce(run, winner);
+  // Each client logged in at the local login service as a player of its
+  // own (the matchmaker refuses anyone else).
+  EXPECT_FALSE(run.PlayerId(1).empty());
+  EXPECT_FALSE(run.PlayerId(2).empty());
+  EXPECT_NE(run.PlayerId(1), run.PlayerId(2));
+  EXPECT_TRUE(run.Has("[client 1] matched in room ") && run.Has(" against You (" + run.PlayerId(2) + ")"));
 }
 
 TEST(OnlineMatchTest, AConnectionDroppedMidMatchRejoinsAndTheMatchEndsAsUsual) {
   const GameRun run = Play("--seed 5 --online-fault drop");
   ASSERT_EQ(run.status, 0);
-  EXPECT_TRUE(run.Has("room server: dropping player-1's connection"));
+  EXPECT_TRUE(run.Has("room server: dropping client 1's connection (" + run.PlayerId(1) + ")"));
   EXPECT_TRUE(run.Has("to the last bit, and on the result"));
   const int winner = Winner(run);
   ASSERT_NE(winner, 0);
