@@ -224,12 +224,16 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     }
   };
   auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
+  // A match that ends without a result (the room server cancels it or lost
+  // it) shows the cancel dialog instead of the result.
+  auto cancelled = [&] { return report.endType == "Cancel"; };
+  engine::Ref<RoomServer> roomRef(room);
   int frames = 0;
   bool left = false;
-  while (frames < options.maxFrames && !winShown()) {
+  while (frames < options.maxFrames && !winShown() && !cancelled()) {
     finger.BeforeFrame();
     // Rejoining after a drop counts frame time again: paced.
-    NetFrame(room->connectionState() != RoomServer::ConnectionState::JoinedRoom);
+    NetFrame(!roomRef || roomRef->connectionState() != RoomServer::ConnectionState::JoinedRoom);
     ++frames;
     observe();
     if (!left && options.leaveAfterThrows > 0 && throwNumber >= options.leaveAfterThrows && !winShown()) {
@@ -240,8 +244,9 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
       if (scene.dialog && scene.dialog->GetGameObject()->ActiveSelf()) scene.dialog->ButtonCallback_OnOK();
     }
   }
-  if (!winShown()) return fail("no result within " + std::to_string(options.maxFrames) + " frames");
-  report.reachedWinScreen = true;
+  if (!winShown() && !cancelled()) return fail("no result within " + std::to_string(options.maxFrames) + " frames");
+  report.reachedWinScreen = winShown();
+  report.cancelled = cancelled();
   // Every world this client simulated, by the server's turn ids (the same
   // on both clients), exactly.
   for (const auto& [turnId, turn] : rules->turns) {
@@ -256,12 +261,22 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   }
   const bool hasWinner = scene.win->initArgs.hasWinner;
   const int winner = scene.win->initArgs.winnerIndex;
-  say(std::string("result: ") + (!hasWinner ? "no winner" : winner == 0 ? "I win" : "the opponent wins") + " (" +
-      report.endType + ") after " + std::to_string(throwNumber) + " throws in " + std::to_string(frames) + " frames");
-  scene.win->ButtonCallback_OnTapToClick();
+  const std::string result = report.cancelled ? "the match is cancelled"
+                             : !hasWinner     ? "no winner"
+                             : winner == 0    ? "I win"
+                                              : "the opponent wins";
+  say("result: " + result + " (" + report.endType + ") after " + std::to_string(throwNumber) + " throws in " +
+      std::to_string(frames) + " frames");
+  if (report.cancelled) {
+    // The player reads why and closes the dialog, which leaves the match.
+    NetRunUntil([&] { return scene.dialog->GetGameObject()->ActiveSelf(); }, 60);
+    say("dialog: " + scene.dialog->headerLabel->Text() + ": " + scene.dialog->mainLabel->Text());
+    scene.dialogOk->Press();
+  } else {
+    scene.win->ButtonCallback_OnTapToClick();
+  }
   engine::Loop::Frame(kFrame);
   // A last message (the exit) goes out before the connection is let go.
-  engine::Ref<RoomServer> roomRef(room);
   NetRunUntil([&] { return !roomRef || roomRef->connection() == nullptr; }, 60 * 5);
   say("player " + PeerDisplayName(profile.Name) + " after: " + Wallet(settings));
   teardown();
@@ -388,11 +403,16 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
               if (i == 0 && as != std::string::npos)
                 firstPlayerId = line.substr(as + 4, line.find(' ', as + 4) - (as + 4));
             }
-            if (i == 0 && !dropped && options.fault == OnlineHostOptions::Fault::DropConnection &&
-                line.rfind("throw 3:", 0) == 0 && services->RoomServer()) {
-              dropped = true;
-              say("room server: dropping client 1's connection (" + firstPlayerId + ")");
-              services->RoomServer()->DropPlayer(roomName, firstPlayerId);
+            if (i == 0 && !dropped && line.rfind("throw 3:", 0) == 0 && services->RoomServer()) {
+              if (options.fault == OnlineHostOptions::Fault::DropConnection) {
+                dropped = true;
+                say("room server: dropping client 1's connection (" + firstPlayerId + ")");
+                services->RoomServer()->DropPlayer(roomName, firstPlayerId);
+              } else if (options.fault == OnlineHostOptions::Fault::RoomServerRestarts) {
+                dropped = true;
+                say("room server: restarted, its rooms are gone");
+                services->RoomServer()->Restart();
+              }
             }
           }
         }
@@ -414,13 +434,18 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
       auto result = [](const Child& c) {
         for (const std::string& l : c.lines)
           if (l.rfind("result:", 0) == 0)
-            return l.find("(Won)") != std::string::npos ? 1 : l.find("(Lost)") != std::string::npos ? -1 : 0;
+            return l.find("(Won)") != std::string::npos    ? 1
+                   : l.find("(Lost)") != std::string::npos ? -1
+                   : l.find("(Cancel)") != std::string::npos ? 3
+                                                             : 0;
         return 2;
       };
       const auto r1 = rests(clients[0]), r2 = rests(clients[1]);
       // The leaver may stop before the last simulation: compare what both made.
       const size_t common = std::min(r1.size(), r2.size());
-      const bool leaves = options.fault == OnlineHostOptions::Fault::OpponentLeaves;
+      // A leaver or a lost room may stop a client before the last simulation.
+      const bool leaves = options.fault == OnlineHostOptions::Fault::OpponentLeaves ||
+                          options.fault == OnlineHostOptions::Fault::RoomServerRestarts;
       const bool samePositions = (common > 0 || leaves) &&
                                  std::equal(r1.begin(), r1.begin() + static_cast<long>(common), r2.begin()) &&
                                  (leaves || r1.size() == r2.size());
@@ -430,7 +455,8 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
       } else if (!samePositions) {
         say("the clients disagree on the resting positions");
         ok = false;
-      } else if (res1 == 2 || res2 == 2 || res1 != -res2) {
+      } else if (options.fault == OnlineHostOptions::Fault::RoomServerRestarts ? res1 != 3 || res2 != 3
+                                                                               : res1 == 2 || res2 == 2 || res1 != -res2) {
         say("the clients disagree on the result");
         ok = false;
       } else {

@@ -35,7 +35,8 @@ struct OnlineClientOptions {
 
 struct OnlineClientReport {
   bool reachedWinScreen = false;
-  std::string endType;  // "Won", "Lost" or "Cancel"
+  bool cancelled = false;  // ended without a result (the cancel dialog)
+  std::string endType;     // "Won", "Lost" or "Cancel"
   // One line per ball at rest after each simulation, exact ("%a").
   std::vector<std::string> restingPositions;
   std::string error;
@@ -52,8 +53,10 @@ struct OnlineHostOptions {
   std::string program;  // this program, started twice with --online-client
   int maxFrames = 60 * 60 * 30;
   // Faults during the match: the room server drops client 1's connection
-  // after its third throw (it rejoins), or client 2 leaves after its second.
-  enum class Fault { None, DropConnection, OpponentLeaves };
+  // after its third throw (it rejoins), client 2 leaves after its second,
+  // or the room server restarts after client 1's third throw (its rooms
+  // are gone: both clients' matches are cancelled and the fees returned).
+  enum class Fault { None, DropConnection, OpponentLeaves, RoomServerRestarts };
   Fault fault = Fault::None;
 };
 

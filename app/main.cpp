@@ -40,9 +40,10 @@ int Usage(const char* problem) {
                "  --online      an online match: the local services and two game clients (separate\n"
                "                processes, each with its own data folder and finger) in a room of the catalogue\n"
                "  --room ID     the catalogue room of the online match (default town)\n"
-               "  --online-fault drop|leave\n"
+               "  --online-fault drop|leave|restart\n"
                "                during the online match the room server drops client 1's connection after its\n"
-               "                third throw, or client 2 leaves after its second\n"
+               "                third throw, client 2 leaves after its second, or the room server restarts\n"
+               "                after client 1's third throw (the match is cancelled, the fees returned)\n"
                "  --service NAME=ADDRESS\n"
                "                use the service at ADDRESS instead of starting it on 127.0.0.1; NAME is\n"
                "                login, storage, backend or matchmaker (a given matchmaker names its own room server)\n"
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
       const std::string_view f = hasValue ? std::string_view(argv[++i]) : std::string_view();
       if (f == "drop") fault = shell::OnlineHostOptions::Fault::DropConnection;
       else if (f == "leave") fault = shell::OnlineHostOptions::Fault::OpponentLeaves;
-      else return Usage("--online-fault needs drop or leave");
+      else if (f == "restart") fault = shell::OnlineHostOptions::Fault::RoomServerRestarts;
+      else return Usage("--online-fault needs drop, leave or restart");
     } else if (arg == "--log") {
       showLog = true;
 #ifdef BOCCE_DEV_TOOLS
@@ -207,7 +209,7 @@ int main(int argc, char** argv) {
       o.leaveAfterThrows = leaveAfterThrows;
       if (framesGiven) o.maxFrames = options.maxFrames;
       const shell::OnlineClientReport r = shell::PlayOnlineClient(o, printLine);
-      if (!r.reachedWinScreen) {
+      if (!r.reachedWinScreen && !r.cancelled) {
         std::fprintf(stderr, "bocce: %s\n", r.error.empty() ? "the online match did not finish" : r.error.c_str());
         status = 1;
       }

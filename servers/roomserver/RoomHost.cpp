@@ -391,6 +391,15 @@ void RoomHost::DropPlayer(const std::string& roomName, const std::string& player
   if (s != 0) impl_->server->Drop(s);
 }
 
+void RoomHost::Restart() {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<WsServer::SessionId> sessions;
+  for (const auto& [session, seat] : impl_->seats) sessions.push_back(session);
+  impl_->seats.clear();
+  impl_->rooms.clear();
+  for (WsServer::SessionId s : sessions) impl_->server->Drop(s);
+}
+
 std::optional<XaBocce::BocceState> RoomHost::MatchState(const std::string& roomName) const {
   std::lock_guard lock(impl_->mutex);
   auto it = impl_->rooms.find(roomName);

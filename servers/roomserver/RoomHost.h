@@ -58,6 +58,9 @@ class RoomHost {
   void SetMode(Mode mode);
   // Drops a player's connection without a close frame.
   void DropPlayer(const std::string& roomName, const std::string& playerId);
+  // As a restart of the server on the same address: every room is
+  // forgotten and every connection dropped without a close frame.
+  void Restart();
   // A copy of a room's match state; none for an unknown room.
   std::optional<XaBocce::BocceState> MatchState(const std::string& roomName) const;
   int ConnectedPlayers(const std::string& roomName) const;

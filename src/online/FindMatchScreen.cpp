@@ -206,6 +206,18 @@ engine::Routine FindMatchScreen::DoFind(engine::Ref<FindMatchScreen> self) {
       co_await Xa::Wait(kRetryWaitSeconds);
       if (!self) co_return;
     }
+    // A match whose fee cannot be paid would not start: no search for it.
+    if (MultiplayerRoomsDB::Room* room = self->initArgs.room; room && !room->CanPayFee()) {
+      engine::Log::Warning("The fee of the room " + room->id + " cannot be paid; no search");
+      NavigationManager* nav = NavigationManager::instance();
+      if (nav && nav->IsCurrentScreen(self.Get())) nav->Pop(true);
+      Dialog::ShowArgs args;
+      args.header = "Not enough " + room->fee.currencyDisplayName();
+      args.main = "The entry fee of this room is " + room->fee.ToPriceString() + ".";
+      args.okText = "OK";
+      Dialog::Show(std::move(args));
+      co_return;
+    }
     XaUser* user = self->User();
     if (!user) co_return;
     if (!user->isLoggedIn()) {

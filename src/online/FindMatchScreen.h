@@ -10,7 +10,10 @@
 // first when the error says the user is not authenticated), a join that
 // fails. The same request, with the same GUID, serves every attempt. The
 // back key closes the screen while it searches, and only then: not while
-// the arena loads, not once the room is joined.
+// the arena loads, not once the room is joined. Before each attempt the
+// room's fee must be payable: a search for a match that could not start
+// closes the screen with a dialog instead (the plain flow charged the fee
+// only at the match's start).
 //
 // While shown the phone's screen never sleeps; hiding the screen puts back
 // the sleep setting it found (the plain flow left the screen awake for

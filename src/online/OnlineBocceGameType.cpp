@@ -557,6 +557,13 @@ engine::Routine OnlineBocceGameType::WatchConnection(RoomServer* roomServer) {
       if (room.Get() && room->connectionState() == RoomServer::ConnectionState::JoinedRoom) {
         ReactToCurrentState();
         if (ConnectingContainer* o = overlay()) o->HideAll();
+      } else if (room.Get() && room->joinRefused()) {
+        // The room server answers but no longer holds this match (it was
+        // restarted, or the room is gone): no rejoin can succeed, so the
+        // match is cancelled rather than retried for ever.
+        engine::Log::Warning("The room server refused the rejoin; the match is cancelled");
+        CancelMatch("The match was lost by the server, it is cancelled");
+        co_return;
       } else {
         co_await engine::WaitSeconds(1.0f);
       }
@@ -577,39 +584,48 @@ void OnlineBocceGameType::DoEndGame(const EndGameState& init) {
   if (RoomServer* room = Room()) room->StopConnection();
 }
 
-void OnlineBocceGameType::DoEndGameNow(XaBocce::CommandState commandState) {
+bool OnlineBocceGameType::StopMatch() {
   GameContainer* container = ga->gameContainer.Get();
-  if (!container || container->isGameDone()) return;
+  if (!container || container->isGameDone()) return false;
   container->MarkGameDone();
   connectAction = nullptr;
   if (RoomServer* room = Room()) room->StopConnection();
   if (BocceGameScreen* screen = ga->gameScreen.Get())
     if (ConnectingContainer* overlay = screen->connecting.Get()) overlay->HideAll();
-  std::shared_ptr<GameArguments> match = container->gameArguments;
+  return true;
+}
+
+void OnlineBocceGameType::DoEndGameNow(XaBocce::CommandState commandState) {
   if (commandState == XaBocce::CommandState::CancelMatchError) {
-    // The server cancelled: the room gives back the fee, the trophies and
-    // the play count.
-    if (match && match->onMatchEnd) {
-      MatchEndArguments end;
-      end.endType = MatchEndArguments::EndType::Cancel;
-      end.gameArguments = match.get();
-      match->onMatchEnd(end);
-    }
-    Dialog::ShowArgs args;
-    args.header = "Match Cancelled";
-    args.main = "Player left, match is cancelled";
-    args.okText = "Ok";
-    args.showType = Dialog::ShowType::TapToClose;
-    std::weak_ptr<GameArguments> weak = match;
-    args.onComplete = [weak](bool) {
-      if (NavigationManager* nav = NavigationManager::instance()) nav->Pop(true);
-      std::shared_ptr<GameArguments> m = weak.lock();
-      if (BocceGameScreen* screen = m ? m->gameScreen.Get() : nullptr) screen->EndGameNow(false, EndGameState{});
-    };
-    Dialog::Show(std::move(args));
+    CancelMatch("Player left, match is cancelled");
     return;
   }
+  if (!StopMatch()) return;
   if (BocceGameScreen* screen = ga->gameScreen.Get()) screen->EndGameNow(false, EndGameState{});
+}
+
+void OnlineBocceGameType::CancelMatch(const std::string& why) {
+  if (!StopMatch()) return;
+  // The room gives back the fee, the trophies and the play count.
+  std::shared_ptr<GameArguments> match = ga->gameContainer->gameArguments;
+  if (match && match->onMatchEnd) {
+    MatchEndArguments end;
+    end.endType = MatchEndArguments::EndType::Cancel;
+    end.gameArguments = match.get();
+    match->onMatchEnd(end);
+  }
+  Dialog::ShowArgs args;
+  args.header = "Match Cancelled";
+  args.main = why;
+  args.okText = "Ok";
+  args.showType = Dialog::ShowType::TapToClose;
+  std::weak_ptr<GameArguments> weak = match;
+  args.onComplete = [weak](bool) {
+    if (NavigationManager* nav = NavigationManager::instance()) nav->Pop(true);
+    std::shared_ptr<GameArguments> m = weak.lock();
+    if (BocceGameScreen* screen = m ? m->gameScreen.Get() : nullptr) screen->EndGameNow(false, EndGameState{});
+  };
+  Dialog::Show(std::move(args));
 }
 
 engine::Routine OnlineBocceGameType::DestroyConnectionEvery(float from, float to, float delayFrom, float delayTo) {

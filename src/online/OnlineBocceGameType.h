@@ -132,6 +132,11 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   void SendControlIfPossible();
   void DoEndGame(const EndGameState& init);
   void DoEndGameNow(XaBocce::CommandState commandState);
+  // Ends the match without a result: the room's cancel bookkeeping (fee,
+  // trophies, play count back), then a dialog saying why, whose closing
+  // leaves the match. Also when a rejoin is refused (the room server no
+  // longer holds the match), so a lost room is not retried for ever.
+  void CancelMatch(const std::string& why);
   // The player leaves: PlayerExitedGame, the connection stopped a second
   // later, and the match ends as a loss.
   void LeaveMatch();
@@ -153,6 +158,8 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   const XaBocce::BocceState* CurrentState() const;
   std::string OpponentId() const;
   void RestoreWorld(const XaBocce::WorldState* world, bool rebuild);
+  // Marks the match done and lets the room go; false when it already was.
+  bool StopMatch();
 
   std::shared_ptr<const XaBocce::PlayerControlSet> lastControlSet_;
   engine::Ref<RoomServer> subscribedRoom_;

@@ -136,6 +136,8 @@ class RoomServer : public engine::Component {
     return state ? state->connection : ConnectionState::Disconnected;
   }
   const std::string& PlayerId() const;
+  // The server answered the last join with an error (not a lost connection).
+  bool joinRefused() const { return state && state->joinRefused; }
   const RoomConnectArguments& connectArguments() const { return connectArguments_; }
   WebSocketConnection* connection() const { return connection_.Get(); }
 

@@ -123,6 +123,20 @@ TEST(OnlineMatchTest, AConnectionDroppedMidMatchRejoinsAndTheMatchEndsAsUsual) {
   ExpectPaidOnce(run, winner);
 }
 
+TEST(OnlineMatchTest, ARestartedRoomServerCancelsBothMatchesWithTheFeesReturnedInsteadOfRejoiningForEver) {
+  const GameRun run = Play("--seed 5 --online-fault restart");
+  std::string all;
+  for (const std::string& l : run.lines) all += l + "\n";
+  ASSERT_EQ(run.status, 0) << all;
+  EXPECT_TRUE(run.Has("room server: restarted, its rooms are gone"));
+  for (int client : {1, 2}) {
+    const std::string c = "[client " + std::to_string(client) + "] ";
+    EXPECT_TRUE(run.Has(c + "result: the match is cancelled (Cancel)")) << client;
+    EXPECT_TRUE(run.Has(c + "dialog: Match Cancelled: The match was lost by the server")) << client;
+    EXPECT_EQ(run.After(client), (std::pair<long, long>{100, 0})) << "the fee back, no trophies lost";
+  }
+}
+
 TEST(OnlineMatchTest, TheOpponentLeavingLosesAndTheOtherWinsOnce) {
   const GameRun run = Play("--seed 7 --online-fault leave");
   std::string all;

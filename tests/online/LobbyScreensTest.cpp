@@ -20,6 +20,7 @@
 #include "src/profile/ProfileConfig.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
+#include "src/profile/WalletManager.h"
 #include "src/profile/XaUser.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/online/OnlineFixture.h"
@@ -500,6 +501,19 @@ TEST_F(FindMatchScreenTest, AUserWhoIsNotLoggedInLogsInBeforeTheFirstRequest) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(loginsAtRequest[0], before + 1);
   EXPECT_EQ(requests[0].UserAccessToken, *XaUser::instance()->userAccessToken());
+}
+
+TEST_F(FindMatchScreenTest, AFeeTheWalletCannotPaySearchesForNothingAndSaysSo) {
+  ASSERT_GT(room->fee.cost, 10);
+  WalletManager::instance()->SetCurrency(room->fee.currency, 10);
+  answers = {Found()};
+  Show();
+  ASSERT_TRUE(RunUntil([&] { return nav->IsCurrentScreen<Dialog>(); }));
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder", "Dialog"}));
+  EXPECT_EQ(scene.dialog->headerLabel->Text(), "Not enough " + room->fee.currencyDisplayName());
+  for (int i = 0; i < 30; ++i) engine::Loop::Frame(kDt);
+  EXPECT_EQ(Requests(), 0u);
+  EXPECT_EQ(WalletManager::instance()->CurrencyCount(room->fee.currency), 10) << "nothing charged";
 }
 
 TEST_F(FindMatchScreenTest, TheBackKeyIsIgnoredWhileTheArenaLoads) {

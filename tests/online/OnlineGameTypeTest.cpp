@@ -2,6 +2,8 @@
 // that plays a list of states and records every frame the client sends.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "src/match/BocceRemotePlayer.h"
 #include "src/online/OnlineBocceGameType.h"
 #include "src/online/PeerName.h"
@@ -107,8 +109,10 @@ class OnlineRulesTest : public MatchFixture {
       const engine::Bytes bytes(f.payload.begin(), f.payload.end());
       if (!ProtoIO::LoadFromByteStream<XaServ::MessageBase>(bytes, base) || !base) return;
       if (base->MsgType == static_cast<int32_t>(XaServ::MessageType::MtMsgJoinRoom)) {
+        ++joins;
         XaServ::MsgJoinRoomResponse a;
         a.MsgType = static_cast<int32_t>(XaServ::MessageType::MtMsgJoinRoomResponse);
+        if (refuseJoins) a.Error = "No such room";
         a.PlayerId = kMe;
         a.PlayerCount = 2;
         a.GameState = *records::Encode(joinState);
@@ -184,6 +188,10 @@ class OnlineRulesTest : public MatchFixture {
   std::shared_ptr<OnlineBocceGameType> rules;
   std::shared_ptr<GameArguments> ga;
   XaBocce::BocceState joinState;
+  // The room server answers joins with an error (as one that was restarted
+  // and lost its rooms).
+  std::atomic<bool> refuseJoins{false};
+  std::atomic<int> joins{0};
 };
 
 TEST_F(OnlineRulesTest, WaitingToStartAnnouncesThePlayerWithItsBallsUntilTheServerListsIt) {
@@ -455,6 +463,29 @@ TEST_F(OnlineRulesTest, ADroppedRoomShowsTheReconnectingPanelAndRejoinsIntoTheCu
   EXPECT_FALSE(screen->connecting->GetGameObject()->ActiveSelf()) << "two players again: hidden";
   ASSERT_TRUE(ga->gameContainer->currentTurnParams());
   EXPECT_EQ(ga->gameContainer->currentTurnParams()->turnId, "t1") << "the running turn goes on, not started again";
+}
+
+TEST_F(OnlineRulesTest, ARejoinTheRoomServerRefusesCancelsTheMatchWithTheRoomsRefundInsteadOfRetryingForEver) {
+  joinState = Turn(1, kOpponent, "t1");
+  Start();
+  ASSERT_EQ(joins.load(), 1);
+  refuseJoins = true;
+  // The connection goes; the server that answers has no such room any more.
+  rules->OnFocusChange(false);
+  rules->OnFocusChange(true);
+  ASSERT_TRUE(Frames([&] { return dialog->GetGameObject()->ActiveSelf(); }));
+  EXPECT_EQ(dialog->headerLabel->Text(), "Match Cancelled");
+  EXPECT_EQ(dialog->mainLabel->Text(), "The match was lost by the server, it is cancelled");
+  ASSERT_EQ(endTypes.size(), 1u);
+  EXPECT_EQ(endTypes[0], MatchEndArguments::EndType::Cancel) << "the room's refund";
+  EXPECT_FALSE(screen->connecting->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(room->connectionState(), RoomServer::ConnectionState::Disconnected);
+  Settle();
+  EXPECT_EQ(joins.load(), 2) << "no more rejoins";
+  dialog->ButtonCallback_OnOK();
+  Settle();
+  EXPECT_EQ(engine::FindObjectsOfType<GameContainer>(true).size(), 0u) << "the match is left";
+  EXPECT_EQ(endTypes.size(), 1u);
 }
 
 }  // namespace
