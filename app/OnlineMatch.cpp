@@ -23,6 +23,7 @@
 #include "engine/physics/World.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/MainConfig.h"
+#include "src/foundation/Xa.h"
 #include "src/match/BocceHumanPlayer.h"
 #include "src/match/BocceRemotePlayer.h"
 #include "src/match/GameContainer.h"
@@ -128,6 +129,9 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
 
   const MatchScene scene = MatchScene::Build();
   const LobbyScene lobby = LobbyScene::Build(scene.nav, scene.tabs->GetTransform()->Parent()->GetGameObject());
+  // The client goes straight to its room: the menu, whose tabs would ask
+  // the loader for a configuration, is passed by.
+  Xa::Disable(scene.tabs);
   engine::Loop::Frame(kFrame);
   // A first start asks for the terms of service: the player accepts.
   if (scene.nav->IsCurrentScreen<TermsOfServiceDialog>() && scene.consentOk) scene.consentOk->Press();

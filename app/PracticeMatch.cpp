@@ -25,6 +25,7 @@
 #include "src/content/ContentTypes.h"
 #include "src/content/MainConfig.h"
 #include "src/content/XaApplication.h"
+#include "src/foundation/Xa.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/BocceGameType.h"
 #include "src/match/BocceHumanPlayer.h"
@@ -242,6 +243,9 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   // The navigation's start reads (and on a first run writes) the save, so
   // it starts only once the match can be played.
   const MatchScene scene = MatchScene::Build();
+  // Without the start the menu is passed by: its tabs would ask the loader
+  // for a configuration (and a login) that nothing here provides.
+  if (!options.startUp) Xa::Disable(scene.tabs);
   ScriptedFinger finger(scene, options.seed);
   auto watchScreens = [&] {
     if (!options.startUp) return;
@@ -257,7 +261,6 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     // As a person meets it: the consent (first run only), then the loader
     // logs in and loads the main configuration over the main tabs.
     MainConfig* loaded = nullptr;
-    bool asked = false;
     bool wasRetry = false;
     int retryViews = 0;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -270,10 +273,11 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
         report.error = "the start did not reach the main tabs within two minutes";
         break;
       }
-      if (!asked && scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf()) {
-        asked = true;
-        scene.loader->GetConfig([&loaded](MainConfig* c) { loaded = c; }, MainConfig::MainConfigLoadType::Remote);
-      }
+      // The tabs ask the loader for the configuration each time they are
+      // shown; the match is played on the one they were handed.
+      if (scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
+          !scene.tabs->loading)
+        loaded = scene.tabs->config.Get();
       const bool retry = scene.loader->isShowingRetry();
       if (retry && !wasRetry && ++retryViews > 3) {
         report.error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";

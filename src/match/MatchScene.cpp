@@ -241,6 +241,8 @@ MatchScene MatchScene::Build() {
   hub->cameraBehaviour = camera->AddComponent<CameraBehaviour>();
   hub->cameraBehaviour->videoParams.push_back({});
   scene.nav->Register(h, false);
+  // Back on the menu the match display is hidden.
+  scene.tabs->matchDisplay = h;
 
   // The two blur layers behind modal screens; each one's producer is a
   // stand-in switched on and off with it.

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStartup.h"
 #include "app/PracticeMatch.h"
+#include "engine/core/Loop.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "servers/storagehost/StorageHost.h"
+#include "src/profile/XaPlayerSettings.h"
 #include "tests/doubles/LoopbackHttpServer.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -44,14 +47,14 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
   EXPECT_EQ(first.screens,
-            (Screens{"consent", "main tabs", "loader", "main tabs", "match", "win screen", "main tabs"}));
+            (Screens{"consent", "loader", "main tabs", "match", "win screen", "main tabs"}));
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.front().rfind("local service login: http://127.0.0.1:", 0), 0u) << lines.front();
   EXPECT_EQ(first.profiles.at(0).Name.rfind("Guest-", 0), 0u) << "logged in: " << first.profiles.at(0).Name;
 
   const shell::MatchReport second = shell::PlayPracticeMatch(StartOptions(data, 5), nullptr);
   ASSERT_TRUE(second.reachedWinScreen) << second.error;
-  EXPECT_EQ(second.screens, (Screens{"main tabs", "loader", "main tabs", "match", "win screen", "main tabs"}))
+  EXPECT_EQ(second.screens, (Screens{"loader", "main tabs", "match", "win screen", "main tabs"}))
       << "the consent is asked once";
 
   // The same seed without the start (no services, no consent, no loader).
@@ -80,6 +83,19 @@ TEST(StartAsAPersonTest, WithoutALoginTheStartStaysOnRetryAndTheRunEndsWithTheRe
   EXPECT_NE(std::find(r.screens.begin(), r.screens.end(), "loader (retry)"), r.screens.end());
 }
 
+// The tabs ask for the remote configuration once the tutorial was shown
+// (before, the local copy serves).
+void MarkTutorialShown(const doubles::TempFolder& data) {
+  engine::Loop::Reset();
+  std::string error;
+  std::unique_ptr<shell::GameStartup> game = shell::GameStartup::Start(data.Path(), {}, error);
+  ASSERT_NE(game, nullptr) << error;
+  game->Settings()->Model()->shownTutorial = true;
+  ASSERT_TRUE(game->Settings()->Save());
+  game.reset();
+  engine::Loop::Reset();
+}
+
 TEST(StartAsAPersonTest, AStorageHostThatGivesNoGoodManifestLeavesTheLoaderOnRetryAndNoMatchStarts) {
   struct Case {
     const char* what;
@@ -94,6 +110,7 @@ TEST(StartAsAPersonTest, AStorageHostThatGivesNoGoodManifestLeavesTheLoaderOnRet
     host.Corrupt("AssetBundleManifest.bmani", c.corrupt);
     ASSERT_TRUE(host.Start());
     doubles::TempFolder data;
+    MarkTutorialShown(data);
     shell::Options options = StartOptions(data, 1);
     options.otherServices.storage = host.FolderUrl();
     const shell::MatchReport r = shell::PlayPracticeMatch(options, nullptr);

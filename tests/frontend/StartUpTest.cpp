@@ -21,6 +21,7 @@
 #include "engine/core/OpenAddress.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "src/content/ArtSceneDB.h"
 #include "src/content/ConfigBase.h"
 #include "src/content/ContentTypes.h"
 #include "src/frontend/AvatarScreen.h"
@@ -48,10 +49,13 @@ using LoadType = MainConfig::MainConfigLoadType;
 
 constexpr int64_t kStartUtc = 638'448'912'000'000'000;
 
-class CountingTabs : public MainTabsHolder, public INavigationScreen {
+class CountingTabs : public MainTabsHolder {
  public:
   int focus = 0;
-  void OnGotFocus() override { ++focus; }
+  void OnGotFocus() override {
+    ++focus;
+    MainTabsHolder::OnGotFocus();
+  }
 };
 
 // The copy of the resources with the login service's address and short
@@ -432,6 +436,49 @@ TEST_F(StartUpTest, RegainingFocusOnTheTabsPopsToThemAndReloadsRemotely) {
   EXPECT_EQ(HistoryNames().size(), 2u);
   EXPECT_TRUE(LoaderIdle());
   EXPECT_TRUE(loader->NeedsLoad()) << "but the next request reloads";
+}
+
+// The tabs' own request on enabling: the local configuration until the
+// tutorial was shown, which starts the tutorial match exactly once, also
+// when the handler runs again for the same configuration (here the tabs
+// were enabled twice before the load ended: a second request, answered
+// while the match is in front); the remote one after.
+TEST_F(StartUpTest, TheTabsStartTheTutorialOnceOnTheLocalConfigurationThenAskForTheRemoteOne) {
+  engine::GameObject* match = engine::GameObject::Create("GameScreen", tabs->GetTransform()->Parent());
+  match->AddComponent<engine::RectTransform>();
+  nav->Register(match);
+  std::vector<ArtSceneDB::ArtSceneDef*> started;
+  int layouts = 0;
+  tabs->showPages = [&layouts](MainTabsHolder&, MainConfig*) { ++layouts; };
+  tabs->tutorialArenas = [](MainConfig* c) { return c->artDB(); };
+  // As the match screen's show does: pushed over the tabs, hiding them.
+  tabs->practiceAimGame = [&](MainTabsHolder&, ArtSceneDB::ArtSceneDef* arena) {
+    started.push_back(arena);
+    nav->Push(match, false, true);
+  };
+  AcceptConsent();
+  EXPECT_TRUE(tabs->loading);
+  nav->ReloadCurrentScreen();
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  EXPECT_EQ(loader->loadType(), LoadType::Local);
+  ASSERT_NE(loader->config(), nullptr);
+  ASSERT_FALSE(loader->config()->artDB()->artScenes().empty());
+  EXPECT_EQ(started, (std::vector<ArtSceneDB::ArtSceneDef*>{loader->config()->artDB()->artScenes()[0]}));
+  EXPECT_EQ(layouts, 2) << "the second answer lays the pages out again";
+  EXPECT_FALSE(tabs->loading);
+  EXPECT_EQ(tabs->config.Get(), loader->config());
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder", "GameScreen"}));
+
+  // The tutorial ends (it sets the flag) and the player is back on the tabs.
+  Model()->shownTutorial = true;
+  MainConfig::Loader::SetRemoteUri(MainConfig::Loader::LocalUri());
+  nav->Pop(true);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  MainConfig::Loader::SetRemoteUri({});
+  EXPECT_EQ(loader->loadType(), LoadType::Remote);
+  EXPECT_FALSE(tabs->loading);
+  EXPECT_EQ(started.size(), 1u);
+  EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
 }
 
 }  // namespace

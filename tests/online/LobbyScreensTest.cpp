@@ -267,6 +267,11 @@ class FindMatchScreenTest : public LobbyTest {
     o.publicKey = login.PublicKey();
     profile_config::SetServicesApiOverrides(o);
     RegisterOnlineTypes();
+    // The tabs asked for the configuration when the consent showed them,
+    // before there was a login service: that request ends on the Retry view,
+    // and Retry asks again.
+    ASSERT_TRUE(RunUntil([&] { return loader->isShowingRetry() || !loader->currentLoading; }));
+    if (loader->isShowingRetry()) loader->ButtonCallback_OnRetry();
     loader->GetConfig([this](MainConfig* c) { config = c; }, MainConfig::MainConfigLoadType::Local);
     ASSERT_TRUE(RunUntil([&] { return config != nullptr && !loader->GetGameObject()->ActiveSelf(); }));
     ASSERT_TRUE(XaUser::instance()->isLoggedIn());

@@ -71,6 +71,7 @@ class BoxScreensTest : public shop_test::ShopTest {
     nav->Register(blur, false);
     engine::GameObject* shopPage = Child(tabsObject, "Shop");
     shopPage->AddComponent<CurrencyShopScreen>();
+    tabsObject->GetComponent<MainTabsHolder>()->tabScreens.push_back(shopPage);
     // The server clock is set by the tests alone: no request for the time.
     engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
     KnownServerTime(DateTime(2030, 6, 1, 12, 0, 0));

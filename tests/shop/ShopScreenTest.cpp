@@ -40,6 +40,7 @@ class ShopScreenTest : public shop_test::ShopTest {
     engine::GameObject* pageObject = engine::GameObject::Create("Shop", tabsObject->GetTransform());
     pageObject->AddComponent<engine::RectTransform>()->SetSizeDelta({900, 1600});
     page = pageObject->AddComponent<CurrencyShopScreen>();
+    tabs->tabScreens.push_back(pageObject);
     engine::GameObject* scrollObject = engine::GameObject::Create("Scroll", pageObject->GetTransform());
     scrollObject->AddComponent<engine::RectTransform>()->SetSizeDelta({900, 300});
     page->scroll = scrollObject->AddComponent<engine::ScrollRect>();
