@@ -1,7 +1,6 @@
 // The aim previews and the camera drag area: pointer, band, flight line.
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "src/content/ArtScene.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/GameArguments.h"
@@ -16,7 +15,6 @@
 
 namespace Mathf = engine::Mathf;
 using engine::Quaternion;
-using engine::Vector2;
 using engine::Vector3;
 
 // ------------------------------------------------------------ pointer
@@ -136,6 +134,7 @@ bool MoveCameraControl::IsPositionInside(const engine::RectTransform* rectTransf
 }
 
 void MoveCameraControl::OnPointerDown(const engine::PointerEventData& eventData) {
+  pointer_.Down(eventData);
   if (state.isPressed || !GetGameObject()->ActiveInHierarchy()) return;
   const Vector3 screen(eventData.position.x, eventData.position.y, 0);
   const Vector3 local = LocalPositionFromScreen(screen);
@@ -147,13 +146,12 @@ void MoveCameraControl::OnPointerDown(const engine::PointerEventData& eventData)
 
 void MoveCameraControl::Update() {
   if (!state.isPressed) return;
-  if (engine::Input::PointerWentUp()) {
+  if (pointer_.WentUp()) {
     state = PressState{};
     return;
   }
-  const Vector2 p = engine::Input::PointerPosition();
   state.prevLocalPosition = state.currentLocalPosition;
-  state.screenPosition = {p.x, p.y, 0};
+  state.screenPosition = pointer_.ScreenPosition();
   state.currentLocalPosition = LocalPositionFromScreen(state.screenPosition);
   if (onOffsetChanged) {
     const auto callback = onOffsetChanged;

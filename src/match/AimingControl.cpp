@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/input/Input.h"
 #include "src/foundation/XaUI.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/MatchActions.h"
@@ -18,11 +17,6 @@ namespace {
 
 void SetActive(engine::Component* c, bool active) {
   if (engine::IsLive(c)) c->GetGameObject()->SetActive(active);
-}
-
-Vector3 PointerScreenPosition() {
-  const Vector2 p = engine::Input::PointerPosition();
-  return {p.x, p.y, 0};
 }
 
 }  // namespace
@@ -101,10 +95,10 @@ AimingControl::TouchPosition AimingControl::GetTouchPosition(Vector3 screenPosit
 }
 
 bool AimingControl::IsPlayerTouched() {
-  if (!engine::Input::PointerWentDown()) return false;
+  if (!pointer_.WentDown()) return false;
   engine::RectTransform* target = mainTarget.Get();
   if (!target) return false;
-  const TouchPosition touch = GetTouchPosition(PointerScreenPosition());
+  const TouchPosition touch = GetTouchPosition(pointer_.ScreenPosition());
   if (!touch.isOK) return false;
   Vector3 local = target->InverseTransformPoint(touch.uiWorldPosition);
   local.z = 0;
@@ -133,12 +127,12 @@ void AimingControl::UpdateTouch() {
       return;
     }
     state = TouchState{};
-    state.startPosition = GetTouchPosition(PointerScreenPosition());
+    state.startPosition = GetTouchPosition(pointer_.ScreenPosition());
     state.previousPosition = state.startPosition;
     state.isPressed = true;
   }
 
-  if (engine::Input::PointerWentUp()) {
+  if (pointer_.WentUp()) {
     GetGameObject()->SetActive(false);
     const TouchState copy = state;
     state = TouchState{};
@@ -149,7 +143,7 @@ void AimingControl::UpdateTouch() {
     return;
   }
 
-  const TouchPosition touch = GetTouchPosition(PointerScreenPosition());
+  const TouchPosition touch = GetTouchPosition(pointer_.ScreenPosition());
   if (touch.isOK) {
     if (state.currentPosition.isOK) state.previousPosition = state.currentPosition;
     state.currentPosition = touch;

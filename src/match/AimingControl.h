@@ -12,10 +12,11 @@
 // the game world, where a touch's ground point is the world camera's ray
 // through the pointer meeting the horizontal plane through the ball.
 //
-// Input is the engine's primary pointer: went down, went up, position. Its
-// main target is also a pointer target of the UI (the pointer router hands
-// it the press), so a press on the ball is the aim's and never starts a view
-// drag in the area beneath.
+// Input is the single pointer as the UI's pointer router hands it over: the
+// press on the main target (so a press on the ball is the aim's and never
+// starts a view drag in the area beneath), the drag that follows it and the
+// release. The control keeps them and works them in its own update, after
+// the router in the same frame.
 #include <functional>
 
 #include "engine/core/Camera.h"
@@ -26,7 +27,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
-class AimingControl : public engine::Cloneable<AimingControl>, public engine::PointerDownHandler {
+class AimingControl : public engine::Cloneable<AimingControl>,
+                      public engine::PointerDownHandler,
+                      public engine::DragHandler,
+                      public engine::PointerUpHandler {
  public:
   struct TouchPosition {
     bool isOK = false;
@@ -102,9 +106,12 @@ class AimingControl : public engine::Cloneable<AimingControl>, public engine::Po
   void UpdateUI();
 
   void RemapReferences(const engine::CloneMap& map) override;
-  // The router's press over the control: the gesture itself follows the
-  // pointer in Update.
-  void OnPointerDown(const engine::PointerEventData& eventData) override { (void)eventData; }
+  // The router's notices of a press over the control: kept for Update, which
+  // starts, follows and ends the gesture.
+  void OnPointerDown(const engine::PointerEventData& eventData) override { pointer_.Down(eventData); }
+  void OnBeginDrag(const engine::PointerEventData& eventData) override { pointer_.Move(eventData); }
+  void OnDrag(const engine::PointerEventData& eventData) override { pointer_.Move(eventData); }
+  void OnPointerUp(const engine::PointerEventData& eventData) override { pointer_.Up(eventData); }
 
  protected:
   void Update() override;
@@ -117,4 +124,5 @@ class AimingControl : public engine::Cloneable<AimingControl>, public engine::Po
   engine::Vector3 ToControlSpace(engine::Vector3 uiWorld) const;
 
   engine::Ref<engine::Camera> cachedUICamera_;
+  engine::HeldPointer pointer_;
 };

@@ -3,10 +3,8 @@
 #include "engine/core/Time.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/Xa.h"
-#include "src/frontend/NavigationManager.h"
 #include "src/match/InputShow.h"
 #include "src/match/TutorialHandContainer.h"
-#include "src/match/UITouch.h"
 #include "src/match/ViewMath.h"
 #include "src/match/WrongClickContainer.h"
 
@@ -122,11 +120,14 @@ void WrongClickContainer::EventCallback_OnDown() {
   Xa::UpdateEnumerator(action);
 }
 
+void WrongClickContainer::OnPointerDown(const engine::PointerEventData& eventData) {
+  (void)eventData;
+  downFrame_ = engine::Time::FrameCount();
+  EventCallback_OnDown();
+}
+
 void WrongClickContainer::Update() {
-  auto* rect = dynamic_cast<engine::RectTransform*>(GetTransform());
-  NavigationManager* nav = NavigationManager::instance();
-  if (rect && nav && UITouch::WentDownInside(rect, nav->GetCamera())) EventCallback_OnDown();
-  else Xa::UpdateEnumerator(action);
+  if (downFrame_ != engine::Time::FrameCount()) Xa::UpdateEnumerator(action);
 }
 
 engine::Routine WrongClickContainer::Feedback(engine::Ref<WrongClickContainer> self) {

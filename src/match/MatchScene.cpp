@@ -197,7 +197,11 @@ MatchScene MatchScene::Build() {
   screen->winParticle = Child<engine::Transform>(s, "WinParticle");
   BuildAimingControl(screen);
   screen->loadingTransform = Child<engine::Transform>(s, "Loading");
-  auto* catcher = Child<WrongClickContainer>(s, "WrongClick");
+  // The not-your-turn catcher covers the screen; a touch on it while shown
+  // plays its feedback.
+  engine::RectTransform* catcherArea = Rect(s, "WrongClick", {width, height}, false);
+  catcherArea->SetLocalPosition({width * 0.5f, height * 0.5f, 0});
+  auto* catcher = catcherArea->GetGameObject()->AddComponent<WrongClickContainer>();
   catcher->displayContainer = Child<engine::Transform>(catcher->GetGameObject(), "Display");
   screen->wrongClickContainer = catcher;
   auto* connecting = Child<ConnectingContainer>(s, "Connecting");

@@ -1,9 +1,10 @@
 #pragma once
 // The drag area with which the player turns the aim. A press inside the
-// click area (the pointer-down event of the area, delivered by the UI)
-// starts a drag; each frame of the drag it reports how far the finger moved
-// in the click area's units, also when it did not move; releasing anywhere
-// ends it.
+// click area (the pointer-down event of the area, delivered by the UI's
+// pointer router) starts a drag; each frame of the drag it reports how far
+// the finger moved in the click area's units, also when it did not move;
+// releasing anywhere ends it. The finger's moves and its release are the
+// router's notices for the press, worked in Update.
 #include "engine/core/Camera.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
@@ -11,7 +12,10 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
-class MoveCameraControl : public engine::Cloneable<MoveCameraControl>, public engine::PointerDownHandler {
+class MoveCameraControl : public engine::Cloneable<MoveCameraControl>,
+                          public engine::PointerDownHandler,
+                          public engine::DragHandler,
+                          public engine::PointerUpHandler {
  public:
   struct PressState {
     bool isPressed = false;
@@ -30,6 +34,9 @@ class MoveCameraControl : public engine::Cloneable<MoveCameraControl>, public en
   // The click area's pointer-down event; ignored while pressed or outside
   // the area's rectangle.
   void OnPointerDown(const engine::PointerEventData& eventData) override;
+  void OnBeginDrag(const engine::PointerEventData& eventData) override { pointer_.Move(eventData); }
+  void OnDrag(const engine::PointerEventData& eventData) override { pointer_.Move(eventData); }
+  void OnPointerUp(const engine::PointerEventData& eventData) override { pointer_.Up(eventData); }
   // The UI camera's world point of a screen position in the click area's
   // space, z = 0.
   engine::Vector3 LocalPositionFromScreen(engine::Vector3 screenPosition);
@@ -43,4 +50,5 @@ class MoveCameraControl : public engine::Cloneable<MoveCameraControl>, public en
 
  private:
   engine::Ref<engine::Camera> cachedUICamera_;
+  engine::HeldPointer pointer_;
 };

@@ -1,14 +1,17 @@
 #pragma once
 // The not-your-turn catcher over the match, shown while the computer or a
 // remote player aims. A touch on it plays a short feedback: its display
-// fades in, holds and fades out; a new touch restarts the feedback.
-#include "engine/core/Camera.h"
+// fades in, holds and fades out; a new touch restarts the feedback. The
+// touch is the UI pointer router's press on the catcher's rectangle.
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineField.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Widgets.h"
 
-class WrongClickContainer : public engine::Cloneable<WrongClickContainer> {
+class WrongClickContainer : public engine::Cloneable<WrongClickContainer>, public engine::PointerDownHandler {
  public:
   engine::Ref<engine::CanvasGroup> group;
   float inDuration = 0.5f;
@@ -23,6 +26,8 @@ class WrongClickContainer : public engine::Cloneable<WrongClickContainer> {
   void HideDisplayContainer();
   // A touch went down on the catcher.
   void EventCallback_OnDown();
+  // The router's press on the catcher: its touch-down.
+  void OnPointerDown(const engine::PointerEventData& eventData) override;
 
   void RemapReferences(const engine::CloneMap& map) override {
     map.Remap(group);
@@ -30,10 +35,11 @@ class WrongClickContainer : public engine::Cloneable<WrongClickContainer> {
   }
 
  protected:
-  // Steps the feedback; a pointer that went down over the catcher's
-  // rectangle is its touch-down.
+  // Steps the feedback, except in the frame of a touch-down, which has
+  // stepped it once already.
   void Update() override;
 
  private:
   static engine::Routine Feedback(engine::Ref<WrongClickContainer> self);
+  int64_t downFrame_ = -1;
 };

@@ -206,22 +206,22 @@ TEST_F(AimPreviewsTest, TheDragAreaReportsEachFramesMoveUntilTheFingerLifts) {
   std::vector<Vector3> moves;
   drag->Show([&](Vector3 d) { moves.push_back(d); });
 
-  auto press = [&](Vector2 at) {
-    engine::Input::PointerDown(at);
-    engine::PointerEventData e;
-    e.position = at;
-    drag->OnPointerDown(e);
-  };
-  press({640, 100});  // below the area: ignored
-  EXPECT_FALSE(drag->state.isPressed);
+  // The finger's press, move and release reach the area through the UI's
+  // pointer router.
+  engine::Input::PointerDown({640, 100});  // below the area: ignored
   engine::Loop::Frame(kDt);
+  EXPECT_FALSE(drag->state.isPressed);
+  engine::PointerEventData outside;
+  outside.position = {640, 100};
+  drag->OnPointerDown(outside);  // a press handed over outside the area's rectangle
+  EXPECT_FALSE(drag->state.isPressed);
   engine::Input::PointerUp({640, 100});
   engine::Loop::Frame(kDt);
   EXPECT_TRUE(moves.empty());
 
-  press({640, 600});
-  ASSERT_TRUE(drag->state.isPressed);
+  engine::Input::PointerDown({640, 600});
   engine::Loop::Frame(kDt);
+  ASSERT_TRUE(drag->state.isPressed);
   engine::Input::PointerMove({660, 600});
   engine::Loop::Frame(kDt);
   engine::Loop::Frame(kDt);  // no movement

@@ -1,10 +1,19 @@
-// The aim gesture through the engine's pointer: where a gesture may start,
-// the pull-to-intensity curve, the direction lock, the pull end cut at full
-// power, presses and releases in one frame, and frames whose ground ray
-// misses.
+// The aim gesture through the engine's pointer and the UI's pointer router:
+// where a gesture may start, the pull-to-intensity curve, the direction
+// lock, the pull end cut at full power, presses and releases in one frame,
+// and frames whose ground ray misses. Then the other touch controls of the
+// authored match screen beside it: only what the router hands a control
+// reaches it (the view drag area beside the ball, the not-your-turn catcher
+// under a message box).
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/Widgets.h"
+#include "src/frontend/Dialog.h"
+#include "src/match/MoveCameraControl.h"
+#include "src/match/WrongClickContainer.h"
 #include "tests/match/TouchFixture.h"
 
 namespace match_test {
@@ -18,6 +27,14 @@ class AimingControlTest : public TouchFixture {
     engine::Screen::SetSize(1024, 512);
     scene.uiCamera->GetTransform()->SetPosition({512, 256, -10});
     scene.uiCamera->orthographicSize = 256;
+    // The first start's consent, accepted as a player does: its buttons
+    // would otherwise take the finger's presses over the ball.
+    if (scene.consent->GetGameObject()->ActiveInHierarchy()) {
+      const engine::Rect ok = engine::PointerRouter::ScreenRect(
+          *dynamic_cast<engine::RectTransform*>(scene.consentOk->GetTransform()), *scene.uiCamera);
+      Tap({ok.x + ok.width * 0.5f, ok.y + ok.height * 0.5f});
+    }
+    ASSERT_FALSE(scene.consent->GetGameObject()->ActiveInHierarchy());
     screen->GetGameObject()->SetActive(true);  // the control lives on the match screen
     ballObject = engine::GameObject::Create("AimedBall");
     ballObject->GetTransform()->SetPosition({0, kBallRadius, 0});
@@ -33,6 +50,17 @@ class AimingControlTest : public TouchFixture {
     // Whole pixels, so that moves are exact in UI units.
     ball = BallOnScreen();
     ball = {std::round(ball.x), std::round(ball.y)};
+  }
+
+  // Down and up at `at` in one frame.
+  static void Tap(Vector2 at) {
+    engine::Input::PointerDown(at);
+    engine::Input::PointerUp(at);
+    engine::Loop::Frame(kDt);
+  }
+  static void Release(Vector2 at) {
+    engine::Input::PointerUp(at);
+    engine::Loop::Frame(kDt);
   }
 
   // Down at `from`, one frame, then a move by `by`, one frame.
@@ -183,6 +211,100 @@ TEST_F(AimingControlTest, TheGroundPointIsWhereTheRayMeetsThePlaneThroughTheBall
   EXPECT_NEAR(p.gameWorldPosition.y, kBallRadius, 1e-5f);
   EXPECT_NEAR(p.gameWorldPosition.z, 0, 0.02f);
   EXPECT_NEAR(p.uiWorldPosition.x, ball.x, 1e-4f) << "one UI unit per pixel";
+}
+
+TEST_F(AimingControlTest, AUITargetDrawnOverTheBallTakesTheFingerAndTheAimSeesNothingOfIt) {
+  engine::GameObject* go = engine::GameObject::Create("OverTheBall", screen->GetTransform());
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta({200, 200});
+  rect->SetPosition(control->worldUIPosition());
+  int clicks = 0;
+  go->AddComponent<engine::Button>()->onClick += [&] { ++clicks; };
+
+  PressAndMove(ball, {0, -130});
+  Release(ball - Vector2(0, 130));
+  EXPECT_TRUE(changes.empty());
+  EXPECT_TRUE(releases.empty());
+  EXPECT_FALSE(control->state.isPressed);
+  EXPECT_EQ(clicks, 0) << "released off the button: no click";
+  Tap(ball);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(releases.empty());
+
+  // Without it the same pull is the aim's, to its release.
+  go->SetActive(false);
+  PressAndMove(ball, {0, -80});
+  ASSERT_FALSE(changes.empty());
+  EXPECT_NEAR(changes.back().intensity, 0.95f * 0.8f, 1e-3f);
+  Release(ball - Vector2(0, 80));
+  ASSERT_EQ(releases.size(), 1u);
+  EXPECT_TRUE(releases[0].isVerticalDirection());
+}
+
+TEST_F(AimingControlTest, APressOnTheBallIsTheAimsToItsReleaseAndAPressBesideItTurnsTheView) {
+  MoveCameraControl* drag = screen->moveCameraControl.Get();
+  std::vector<Vector3> offsets;
+  drag->Show([&](Vector3 d) { offsets.push_back(d); });
+
+  // A slide that starts on the ball and ends far beside it stays the aim's.
+  PressAndMove(ball, {30, 0});
+  engine::Input::PointerMove(ball + Vector2(250, 0));
+  engine::Loop::Frame(kDt);
+  Release(ball + Vector2(250, 0));
+  EXPECT_TRUE(offsets.empty()) << "the drag area beneath never moved";
+  EXPECT_FALSE(drag->state.isPressed);
+  ASSERT_EQ(releases.size(), 1u) << "released beside the ball, still the aim's release";
+  EXPECT_TRUE(releases[0].isHorizontalDirection());
+  EXPECT_FLOAT_EQ(releases[0].currentPosition.screenPosition.x, ball.x + 250);
+
+  // Beside the ball: the view turns by each frame's move, and the aim sees
+  // nothing, also when the finger passes over the ball.
+  control->Reshow();
+  changes.clear();
+  const Vector2 beside = ball + Vector2(200, 0);
+  PressAndMove(beside, {-100, 0});
+  engine::Input::PointerMove(beside - Vector2(200, 0));
+  engine::Loop::Frame(kDt);
+  EXPECT_TRUE(drag->state.isPressed);
+  float turned = 0;
+  for (const Vector3& d : offsets) turned += d.x;
+  EXPECT_NEAR(turned, -200, 1e-3f) << "one UI unit per pixel";
+  Release(beside - Vector2(200, 0));
+  EXPECT_FALSE(drag->state.isPressed);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(releases.size(), 1u);
+}
+
+TEST_F(AimingControlTest, TheNotYourTurnCatcherTakesATouchUnlessAMessageBoxOverItDoes) {
+  // The computer's turn: the aim is hidden and the catcher shown.
+  control->GetGameObject()->SetActive(false);
+  WrongClickContainer* catcher = screen->wrongClickContainer.Get();
+  catcher->Show();
+  engine::LogCapture log;
+  auto feedbacks = [&] {
+    int n = 0;
+    for (const auto& e : log.Entries()) n += e.text == "SHOW CALLBACK";
+    return n;
+  };
+  Tap(ball);
+  EXPECT_EQ(feedbacks(), 1);
+  EXPECT_TRUE(catcher->displayContainer->GetGameObject()->ActiveSelf());
+  Frames(60);
+  EXPECT_FALSE(catcher->displayContainer->GetGameObject()->ActiveSelf()) << "the feedback ran to its end";
+
+  Dialog::ShowArgs args;
+  args.header = "Message";
+  args.showType = Dialog::ShowType::OnlyOk;
+  Dialog::Show(args);
+  engine::Loop::Frame(kDt);
+  ASSERT_TRUE(dialog->GetGameObject()->ActiveInHierarchy());
+  const engine::Rect ok = engine::PointerRouter::ScreenRect(
+      *dynamic_cast<engine::RectTransform*>(scene.dialogOk->GetTransform()), *scene.uiCamera);
+  Tap({ok.x + ok.width * 0.5f, ok.y + ok.height * 0.5f});
+  EXPECT_FALSE(dialog->GetGameObject()->ActiveInHierarchy()) << "OK closed the message box";
+  EXPECT_EQ(feedbacks(), 1) << "the catcher beneath saw nothing";
+  Tap(ball);
+  EXPECT_EQ(feedbacks(), 2);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "engine/core/Camera.h"
 #include "engine/input/Input.h"
-#include "engine/ui/PointerEvents.h"
 #include "src/match/AimingControl.h"
 #include "src/match/BPUtil.h"
 #include "src/match/BocceHumanPlayer.h"
@@ -94,14 +93,12 @@ class TouchFixture : public MatchFixture {
     return !arrow || !arrow->GetGameObject()->ActiveInHierarchy() || std::fabs(arrow->currentOffset()) < 0.1f;
   }
 
-  // A drag of the view by `dx` pixels: the drag area takes the press.
+  // A drag of the view by `dx` pixels: away from the ball the UI's router
+  // hands the press to the drag area.
   void DragView(float dx, int frames = 10) {
     const Vector2 from(static_cast<float>(engine::Screen::Width()) * 0.5f,
                        static_cast<float>(engine::Screen::Height()) * 0.85f);
     engine::Input::PointerDown(from);
-    engine::PointerEventData e;
-    e.position = from;
-    screen->moveCameraControl->OnPointerDown(e);
     engine::Loop::Frame(kDt);
     for (int i = 1; i <= frames; ++i) {
       engine::Input::PointerMove(from + Vector2(dx * static_cast<float>(i) / static_cast<float>(frames), 0));
