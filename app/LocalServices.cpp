@@ -133,9 +133,11 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     at.matchmaker = services->matchmaker_->Address();
   }
 
-  services->store_ = std::make_unique<XaInAppPurchaseScripted>(
-      options.dataFolder.empty() ? std::filesystem::path() : options.dataFolder / "local-store.json");
-  for (const StoreProduct& p : kStoreProducts) services->store_->AddProduct(p.id, {p.price, "EUR", p.micros});
+  if (options.scriptedStore) {
+    services->store_ = std::make_unique<XaInAppPurchaseScripted>(
+        options.dataFolder.empty() ? std::filesystem::path() : options.dataFolder / "local-store.json");
+    for (const StoreProduct& p : kStoreProducts) services->store_->AddProduct(p.id, {p.price, "EUR", p.micros});
+  }
   return services;
 }
 

@@ -58,6 +58,10 @@ class LocalServices {
     // per-file sync, 3 the snapshot sync (without the player's consent,
     // which nothing asks for yet); 0 keeps the configuration's mode.
     int cloudSync = 0;
+    // The phone store's stand-in (Store()). A game that never shops (the
+    // online run's clients) goes without it, and without the signing key
+    // it makes first.
+    bool scriptedStore = true;
   };
 
   // Starts the services; nothing (with the reason in `error`) when one

@@ -52,13 +52,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A frame, then a little real time so the sockets' threads move: half a
 // millisecond while searching and joining (their waits count frame time),
-// a yield during the match (its waits are the messages themselves).
+// nothing during the match (its waits are the messages themselves; a
+// yield could give the processor away for a whole time slice).
 void NetFrame(bool paced = true) {
   engine::Loop::Frame(kFrame);
-  if (paced)
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  else
-    std::this_thread::yield();
+  if (paced) std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
 bool NetRunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -94,7 +92,11 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   engine::Random::InitState(options.seed);
   std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
   if (!game) return report;
-  std::unique_ptr<LocalServices> services = LocalServices::Start({game->DataFolder(), options.services}, report.error);
+  LocalServices::Options serviceOptions;
+  serviceOptions.dataFolder = game->DataFolder();
+  serviceOptions.other = options.services;
+  serviceOptions.scriptedStore = false;  // no shopping in an online match
+  std::unique_ptr<LocalServices> services = LocalServices::Start(serviceOptions, report.error);
   if (!services) return report;
   services->PointGameAtThem();
 
@@ -318,7 +320,7 @@ bool Spawn(const std::vector<std::string>& args, Child& child) {
 
 }  // namespace
 
-int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
+int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, OnlineHostReport* report) {
   auto say = [&](const std::string& line) {
     if (print) print(line);
   };
@@ -454,6 +456,18 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print) {
                                  std::equal(r1.begin(), r1.begin() + static_cast<long>(common), r2.begin()) &&
                                  (leaves || r1.size() == r2.size());
       const int res1 = result(clients[0]), res2 = result(clients[1]);
+      if (report) {
+        // "result: ... after N throws in F frames"
+        for (int i = 0; i < 2; ++i)
+          for (const std::string& l : clients[i].lines) {
+            int throws = 0, frames = 0;
+            const size_t at = l.rfind(" after ");
+            if (l.rfind("result:", 0) != 0 || at == std::string::npos) continue;
+            if (std::sscanf(l.c_str() + at, " after %d throws in %d frames", &throws, &frames) != 2) continue;
+            if (i == 0) report->throws = throws;
+            report->frames[i] = frames;
+          }
+      }
       if (!ok) {
         say("the online match did not finish on both clients");
       } else if (!samePositions) {

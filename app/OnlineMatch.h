@@ -60,7 +60,13 @@ struct OnlineHostOptions {
   Fault fault = Fault::None;
 };
 
+// What the clients reported of the match (read from their result lines).
+struct OnlineHostReport {
+  int throws = 0;                // the match's throws, as client 1 counted them
+  int frames[2] = {0, 0};        // each client's frames of the match
+};
+
 // The services and both clients; 0 when both finished and agree.
-int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print);
+int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, OnlineHostReport* report = nullptr);
 
 }  // namespace shell

@@ -10,9 +10,11 @@
 // game through the room server; its time is the whole run (the clients'
 // start-up, search, join and match; each client steps 1/60 s frames,
 // yielding between them in the match and pausing half a millisecond while
-// it searches and joins).
+// it searches and joins), with its throws, frames and wall time per throw
+// beside the practice match's (with loading) for a like-for-like figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -60,6 +62,7 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
     state.counters["frames"] = frames / static_cast<double>(matches);
     state.counters["throws"] = throws / static_cast<double>(matches);
     state.counters["with_loading_s"] = whole / static_cast<double>(matches);
+    if (throws > 0) state.counters["ms_per_throw"] = 1000 * whole / throws;
     state.counters["bullet_ms"] = 1000 * bullet / static_cast<double>(matches);
     if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
   }
@@ -70,20 +73,33 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
 void OnlineMatch(benchmark::State& state) {
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
   int64_t matches = 0;
+  double throws = 0, frames = 0, whole = 0;
   for (auto _ : state) {
     shell::OnlineHostOptions options;
     options.seed = static_cast<uint32_t>(1 + matches % 4);
     options.program = BOCCE_APP_BINARY;
+    shell::OnlineHostReport report;
     const auto start = std::chrono::steady_clock::now();
-    const int status = shell::PlayOnlineMatch(options, {});
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const int status = shell::PlayOnlineMatch(options, {}, &report);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
     if (status != 0) {
       state.SkipWithError("the online match did not finish or the clients disagreed");
       break;
     }
+    whole += seconds;
+    throws += report.throws;
+    frames += std::max(report.frames[0], report.frames[1]);
     ++matches;
   }
   engine::Log::SetSink(nullptr);
+  if (matches > 0) {
+    // Who throws first depends on who asked the matchmaker first, so the
+    // same seed can give matches of different lengths: per throw compares.
+    state.counters["throws"] = throws / static_cast<double>(matches);
+    state.counters["frames"] = frames / static_cast<double>(matches);
+    if (throws > 0) state.counters["ms_per_throw"] = 1000 * whole / throws;
+  }
 }
 
 BENCHMARK(OnlineMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace engine {
@@ -31,14 +32,33 @@ NetworkReachability FromInterfaces() {
   return any ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
+// The interface scan asks the kernel for every interface's full record,
+// far too slow for a question asked every frame; a second-old answer is
+// as good as the phone's own (which it refreshes on network events).
+constexpr std::chrono::seconds kScanLifetime{1};
+
+struct Scan {
+  std::chrono::steady_clock::time_point at;
+  std::optional<NetworkReachability> value;
+};
+
+Scan& LastScan() {
+  static Scan scan;
+  return scan;
+}
+
 }  // namespace
 
 NetworkReachability Network::InternetReachability() {
-  {
-    std::lock_guard lock(OverrideMutex());
-    if (Override()) return *Override();
+  std::lock_guard lock(OverrideMutex());
+  if (Override()) return *Override();
+  Scan& last = LastScan();
+  const auto now = std::chrono::steady_clock::now();
+  if (!last.value || now - last.at >= kScanLifetime) {
+    last.value = FromInterfaces();
+    last.at = now;
   }
-  return FromInterfaces();
+  return *last.value;
 }
 
 void Network::SetOverride(std::optional<NetworkReachability> reachability) {

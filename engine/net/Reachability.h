@@ -1,8 +1,9 @@
 #pragma once
 // Whether the device has a usable network. The desktop answer comes from the
 // system's interfaces: any interface that is up and running counts, the
-// loopback one included, since the game's local services live there. Tests
-// script the answer with SetOverride.
+// loopback one included, since the game's local services live there; the
+// scan is taken again at most once a second. Tests script the answer with
+// SetOverride.
 #include <optional>
 
 namespace engine {
