@@ -14,6 +14,7 @@ struct InputState {
   Vector2 frameStart;       // position at the start of stampFrame
   int64_t stampFrame = -1;  // frame the last event belongs to
   int64_t escapeFrame = -1;  // frame the last escape press belongs to
+  int64_t spaceFrame = -1;   // the same for the space key (developer scenes)
   bool hooked = false;
 };
 InputState& S() {
@@ -71,9 +72,13 @@ void Input::KeyDown(KeyCode key) {
     Loop::AddResetHook([] { Input::Reset(); });
   }
   if (key == KeyCode::Escape) s.escapeFrame = TargetFrame();
+  if (key == KeyCode::Space) s.spaceFrame = TargetFrame();
 }
 
-bool Input::GetKeyDown(KeyCode key) { return key == KeyCode::Escape && S().escapeFrame == Time::FrameCount(); }
+bool Input::GetKeyDown(KeyCode key) {
+  const int64_t frame = key == KeyCode::Escape ? S().escapeFrame : S().spaceFrame;
+  return frame == Time::FrameCount();
+}
 
 bool Input::PointerWentDown() { return S().downFrame == Time::FrameCount(); }
 bool Input::PointerWentUp() { return S().upFrame == Time::FrameCount(); }

@@ -18,8 +18,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Stationary;
 };
 
-// Keys the game reads; the phone's back button arrives as Escape.
-enum class KeyCode { Escape };
+// Keys the game reads; the phone's back button arrives as Escape. Space is
+// read by a developer scene script.
+enum class KeyCode { Escape, Space };
 
 class Input {
  public:

@@ -11,8 +11,12 @@
 #include "src/balls/SavedCard.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/Xa.h"
+#include "src/devtools/StagesList.h"
+#include "src/frontend/NavigationManager.h"
+#include "src/match/BPUtil.h"
 #include "src/match/CameraBehaviour.h"
 #include "src/match/GameMechanicsUI.h"
+#include "src/match/MatchOverlays.h"
 #include "src/match/StandingsWidgets.h"
 #include "src/physics/BallShadow.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -73,7 +77,13 @@ void DragController::MakePlayers() {
 
 void DragController::Show(const StartGameArguments& arguments) {
   startGameArguments = arguments;
+  artScene = nullptr;
+  if (StagesList* stages = startGameArguments.stagesList) {
+    stages->ShowStageWithPhysics(startGameArguments.stageIndex);
+    artScene = stages->GetStageDef(startGameArguments.stageIndex).artScene();
+  }
   DestroyAll();
+  if (GameMechanicsUI* hub = gameUi()) hub->Init();
   MakePlayers();
   for (BocceBall* t : {bocceBall.Get(), targetBall.Get()}) Xa::Hide(t);
   if (uiBall_) Xa::Hide(uiBall_.Get());
@@ -104,27 +114,70 @@ BocceBall* DragController::GetBall(Entity entity) {
 
 BocceBall* DragController::CreateNewBall(BocceBall* ballTemplate, int32_t playerIndex, bool isTarget) {
   if (!ballTemplate) return nullptr;
+  Xa::Hide(image.Get());
   engine::GameObject* go =
       engine::Instantiate(*ballTemplate->GetGameObject(), ballTemplate->GetTransform()->Parent());
   BocceBall* ball = go->GetComponent<BocceBall>();
   currentBall = ball;
-  ball->Init({&startGameArguments, ballIndex, this, nullptr});
+  const int32_t thisIndex = ballIndex;
+  ball->Init({&startGameArguments, thisIndex, this, nullptr});
   ball->CreateShadow(artScene);
   ++ballIndex;
   ball->SetPlayerIndex(playerIndex, isTarget);
   balls.emplace_back(ball);
   go->SetActive(true);
   ball->GetTransform()->SetPosition(GetTransform()->Position());
+  GameScreen* screen = gameScreen();
+  NavigationManager* nav = NavigationManager::instance();
+  if (screen && (!nav || !nav->IsCurrentScreen<GameScreen>())) screen->Show();
   mainAngle = 0;
   addedAngle = 0;
   aimPositionOffset = {};
+  if (screen) Xa::Hide(screen->rotateBallLook.Get());
   if (!isTarget) {
+    engine::Ref<DragController> self(this);
+    if (screen)
+      if (ButtonSelectBall* button = screen->buttonSelectBall.Get())
+        button->Show([self] {
+          if (DragController* c = self.Get()) c->OnSelectBallClick();
+        });
     const std::vector<SelectBallPanel::ButtonDesc> choices = CreateButtonDescList(playerIndex);
     if (!choices.empty()) {
       selecteBallProperties = choices.front().attachment;
+      if (screen)
+        if (ButtonSelectBall* button = screen->buttonSelectBall.Get()) button->SetColor(choices.front().color);
       ball->SetBallProperties(selecteBallProperties);
       ball->SetColor(choices.front().color);
     }
+    OpenBallPanel(playerIndex, choices);
+    if (screen)
+      if (RotateBallLookControl* looks = screen->rotateBallLook.Get()) {
+        looks->Show(static_cast<int32_t>(allLooks().size()), [self](int32_t index) {
+          if (DragController* c = self.Get()) c->OnLookChosen(index);
+        });
+        ApplySelectedLook();
+      }
+  }
+  if (BocceBall* ghost = uiBall()) ghost->Init({&startGameArguments, thisIndex, this, nullptr});
+  if (screen) {
+    engine::Ref<DragController> self(this);
+    if (AimingControl* aiming = screen->aimingControl.Get()) {
+      AimingControl::AimingArguments args;
+      args.worldCamera = mainCamera;
+      args.ballTransform = ball->GetTransform();
+      args.onAimChange = [self](AimingControl::TouchState state) {
+        if (DragController* c = self.Get()) c->OnAimChange(state);
+      };
+      args.onComplete = [self](AimingControl::TouchState state) {
+        if (DragController* c = self.Get()) c->OnAimRelease(state);
+      };
+      aiming->Show(std::move(args));
+      aiming->hideStretchImage = true;
+    }
+    if (HeightControl* height = screen->heightControl.Get()) height->Init(lastHeight);
+    if (SpinControl* spin = screen->spinControl.Get()) spin->Init(lastSpin);
+    if (MoveCameraControl* drag = screen->moveCameraControl.Get())
+      drag->Show(engine::Delegate<void(Vector3)>(this, &DragController::OnCameraChange));
   }
   action = DoAim();
   Xa::UpdateEnumerator(action);
@@ -138,12 +191,38 @@ void DragController::OnCameraChange(Vector3 offset) {
   if (std::fabs(mainAngle) > kMaxMainAngle) mainAngle = engine::Mathf::Sign(mainAngle) * kMaxMainAngle;
 }
 
+void DragController::HideAimPreviews() {
+  Xa::Hide(image.Get());
+  if (GameMechanicsUI* hub = gameUi()) {
+    Xa::Hide(hub->trajectoryPlot);
+    Xa::Hide(hub->rubberBand3D);
+  }
+  if (uiBall_) Xa::Hide(uiBall_.Get());
+}
+
+ArrowImage3D* DragController::arrowImage() const {
+  const engine::Image* i = image.Get();
+  return i ? i->GetComponent<ArrowImage3D>() : nullptr;
+}
+
+float DragController::heightValue() {
+  GameScreen* screen = gameScreen();
+  const HeightControl* height = screen ? screen->heightControl.Get() : nullptr;
+  return height ? height->currentValue() : 0;
+}
+
+float DragController::spinValue() {
+  GameScreen* screen = gameScreen();
+  const SpinControl* spin = screen ? screen->spinControl.Get() : nullptr;
+  return spin ? spin->currentValue() : 0;
+}
+
 void DragController::OnAimChange(const AimingControl::TouchState& state) {
   BocceBall* ball = currentBall.Get();
   if (!ball) return;
   if (!state.isPressed || !state.currentPosition.isOK || !state.isDirectionDetermined ||
       !(state.isIntensityEnough() || state.isHorizontalDirection())) {
-    if (uiBall_) Xa::Hide(uiBall_.Get());
+    HideAimPreviews();
     return;
   }
   if (state.isHorizontalDirection()) {
@@ -155,6 +234,9 @@ void DragController::OnAimChange(const AimingControl::TouchState& state) {
     ball->GetTransform()->SetPosition(GetTransform()->Position() + aimPositionOffset);
     return;
   }
+  Xa::Show(image.Get());
+  BocceBall* ghostBall = uiBall();
+  Xa::Show(ghostBall);
   addedAngle = lockAiming ? 0 : (state.lastPosition.screenPosition.x - state.startPosition.screenPosition.x) * -0.1f;
   Vector3 ghost = state.lastPosition.gameWorldPosition;
   if (lockAiming) {
@@ -163,9 +245,17 @@ void DragController::OnAimChange(const AimingControl::TouchState& state) {
             (Quaternion::AngleAxis(mainAngle + addedAngle, Vector3::Up()) * Vector3::Forward()) * pulled;
   }
   ghost.y += std::sin(state.intensity * float(M_PI) * upSwingAngle);
-  if (BocceBall* g = uiBall()) {
-    Xa::Show(g);
-    g->GetTransform()->SetPosition(ghost);
+  if (ghostBall) ghostBall->GetTransform()->SetPosition(ghost);
+  const LaunchBallParams params = GetLaunchBallParams(state, 0);
+  if (ArrowImage3D* arrow = arrowImage())
+    arrow->Show(state.intensity, params.directionOnFloor.Normalized(), ball->GetTransform()->Position(),
+                selecteBallProperties.get(), mainAngle);
+  GameMechanicsUI* hub = gameUi();
+  if (!hub) return;
+  if (RubberBand3D* band = hub->rubberBand3D.Get()) band->Show(state.intensity, ball->GetTransform()->Position(), ghost);
+  if (TrajectoryPlot* plot = hub->trajectoryPlot.Get()) {
+    engine::Camera* camera = mainCamera.Get();
+    plot->Show({params.velocity, ball, camera ? camera->GetTransform() : nullptr, nullptr, false});
   }
 }
 
@@ -193,7 +283,7 @@ LaunchBallParams DragController::GetLaunchBallParams(const AimingControl::TouchS
   Vector3 dir = pull.Magnitude() > 0 ? pull.Normalized() : Vector3::Forward();
   dir = Quaternion::AngleAxis(realOffset * 10, Vector3::Down()) * dir;
   const BallProperties* props = selecteBallProperties.get();
-  const float height = props ? props->height : heightControlValue;
+  const float height = props ? props->height : heightValue();
   const float lift = engine::Mathf::Lerp(minUpDirection, maxUpDirection, height);
   const float distance = engine::Mathf::Lerp(minForce, maxForce, state.intensity);
   float g = 9.81f;
@@ -207,7 +297,7 @@ LaunchBallParams DragController::GetLaunchBallParams(const AimingControl::TouchS
   const Vector3 torqueAxis = Vector3::Cross(dir, Vector3::Up());
   if (ball && ball->isTarget) speed *= 0.75f;
   if (props) speed *= engine::Mathf::LerpUnclamped(1, 1.5f, props->powerMult);
-  const float spin = props ? props->spin : spinControlValue;
+  const float spin = props ? props->spin : spinValue();
   lastSpin = spin;
   p.position = ball ? ball->GetTransform()->Position() : Vector3();
   p.velocity = velocityDirection * speed;
@@ -218,7 +308,9 @@ LaunchBallParams DragController::GetLaunchBallParams(const AimingControl::TouchS
 void DragController::OnAimRelease(const AimingControl::TouchState& state) {
   if ((state.isDirectionDetermined && state.isHorizontalDirection()) || !state.isIntensityEnough()) {
     // No throw: the same ball can be aimed again.
-    if (uiBall_) Xa::Hide(uiBall_.Get());
+    HideAimPreviews();
+    if (GameScreen* screen = gameScreen())
+      if (AimingControl* aiming = screen->aimingControl.Get()) aiming->Reshow();
     return;
   }
   action = LaunchAndWaitTillAllBallsStopAndCreateNewBall(state, currentBall, recreateDuration);
@@ -227,9 +319,20 @@ void DragController::OnAimRelease(const AimingControl::TouchState& state) {
 void DragController::LaunchBall(const AimingControl::TouchState& state) {
   BocceBall* ball = currentBall.Get();
   if (!ball) return;
+  GameScreen* screen = gameScreen();
+  if (screen) screen->HideInteractControls();
+  Xa::Hide(image.Get());
+  if (GameMechanicsUI* hub = gameUi()) {
+    Xa::Hide(hub->trajectoryPlot);
+    Xa::Hide(hub->rubberBand3D);
+    Xa::Hide(hub->trajectoryPointer);
+  }
   ball->SetPlayerIndex(ball->playerIndex, ball->isTarget);
   ball->ballProperties = selecteBallProperties;
-  lastQuality = QualityFor(arrowActive, arrowOffset);
+  const ArrowImage3D* arrow = arrowImage();
+  lastQuality = QualityFor(arrow && arrow->isActive(), arrow ? arrow->currentOffset() : 0);
+  if (lastQuality.shown && screen)
+    if (ThrowAnimation* label = screen->throwAnimation.Get()) label->Show(lastQuality.label, 0.2f);
   const LaunchBallParams p = GetLaunchBallParams(state, lastQuality.offset);
   if (uiBall_) Xa::Hide(uiBall_.Get());
   ball->Launch(p.velocity, p.torque, selecteBallProperties);
@@ -247,6 +350,16 @@ engine::Routine DragController::DoAim() {
       camera->GetTransform()->SetPosition(ball->GetTransform()->Position() -
                                           r * (GetTransform()->Position() - director->savedPosition()));
       camera->GetTransform()->SetRotation(r * director->savedRotation());
+    }
+    GameMechanicsUI* hub = gameUi();
+    TrajectoryPointer* pointer = hub ? hub->trajectoryPointer.Get() : nullptr;
+    if (ball && pointer) pointer->Show(ball->GetTransform()->Position(), -mainAngle);
+    if (ball && selecteBallProperties) {
+      if (pointer) pointer->SetSize(selecteBallProperties->aimLength);
+      if (BocceBall* ghost = uiBall()) {
+        ghost->SetColor(selecteBallProperties->color);
+        ghost->SetLook(ball->selectedBallLook, ball->playerIndex);
+      }
     }
     co_yield engine::NextFrame{};
   }
@@ -382,7 +495,7 @@ void DragController::UpdateBallMarkers() {
   for (const engine::Ref<BocceBall>& b : balls)
     if (b) all.push_back(b.Get());
   const BallDistance closest = FindBallToTarget(all, BallToTargetComparison::Closest);
-  GameMechanicsUI* ui = gameUi.Get();
+  GameMechanicsUI* ui = gameUi();
   BallMarkers* markers = ui ? ui->ballMarkers.Get() : nullptr;
   if (!closest.isFound()) {
     if (markers) markers->Hide();
@@ -412,7 +525,7 @@ void DragController::UpdateCircleRange() {
     circleLeader = c0.isFound() ? 0 : 1;
     circleReach = players[size_t(circleLeader)]->furthestBallFromTarget().ball;
   }
-  GameMechanicsUI* ui = gameUi.Get();
+  GameMechanicsUI* ui = gameUi();
   RangeCircle* circle = ui ? ui->rangeCircle.Get() : nullptr;
   if (!circle) return;
   if (circleLeader < 0 || !currentTargetBall)
@@ -439,13 +552,79 @@ DragController::Player* DragController::OtherPlayer(const Player& player) {
   return players[size_t((player.playerIndex + 1) % 2)].get();
 }
 
+void DragController::OpenBallPanel(int32_t playerIndex, std::vector<SelectBallPanel::ButtonDesc> choices) {
+  GameScreen* screen = gameScreen();
+  SelectBallPanel* panel = screen ? screen->selectBallPanel.Get() : nullptr;
+  if (!panel) return;
+  engine::Ref<DragController> self(this);
+  SelectBallPanel::InitParameters parameters;
+  parameters.backgroundColor = BPUtil::GetColor(playerIndex);
+  parameters.buttons = std::move(choices);
+  parameters.onClick = [self](SelectBallPanel::ButtonDesc desc) {
+    if (DragController* c = self.Get()) c->OnBallSelected(desc);
+  };
+  panel->Init(std::move(parameters));
+}
+
+void DragController::OnSelectBallClick() {
+  if (BocceBall* ball = currentBall.Get()) OpenBallPanel(ball->playerIndex, CreateButtonDescList(ball->playerIndex));
+}
+
 void DragController::OnBallSelected(const SelectBallPanel::ButtonDesc& buttonDesc) {
-  if (!buttonDesc.attachment) return;
-  selecteBallProperties = buttonDesc.attachment;
+  if (buttonDesc.attachment) selecteBallProperties = buttonDesc.attachment;
+  GameScreen* screen = gameScreen();
+  if (screen)
+    if (ButtonSelectBall* button = screen->buttonSelectBall.Get()) button->SetColor(buttonDesc.color);
   if (BocceBall* ball = currentBall.Get()) {
     ball->SetBallProperties(selecteBallProperties);
     ball->SetColor(buttonDesc.color);
   }
+  if (screen) Xa::Hide(screen->selectBallPanel.Get());
+  if (!allLooks().empty()) ApplySelectedLook();
+}
+
+void DragController::ApplySelectedLook() {
+  GameScreen* screen = gameScreen();
+  const RotateBallLookControl* looks = screen ? screen->rotateBallLook.Get() : nullptr;
+  const std::vector<const BallLook*>& list = allLooks();
+  if (!looks || list.empty()) return;
+  OnLookChosen(Xa::WrappedIndex(looks->currentIndex, list));
+}
+
+void DragController::OnLookChosen(int32_t lookIndex) {
+  const std::vector<const BallLook*>& list = allLooks();
+  BocceBall* ball = currentBall.Get();
+  if (!ball || lookIndex < 0 || size_t(lookIndex) >= list.size()) return;
+  ball->SetLook(list[size_t(lookIndex)], ball->playerIndex);
+}
+
+const std::vector<const BallLook*>& DragController::allLooks() {
+  allLooks_.clear();
+  for (const engine::Ref<BallLookDBBehaviour>& db : ballLookDBs)
+    if (const BallLookDBBehaviour* d = db.Get()) d->FillBallLooks(allLooks_);
+  return allLooks_;
+}
+
+const BallLook* DragController::RandomBallLook() {
+  const std::vector<const BallLook*>& list = allLooks();
+  if (list.empty()) return nullptr;
+  return list[size_t(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+GameMechanicsUI* DragController::gameUi() {
+  if (!gameUi_)
+    if (NavigationManager* nav = NavigationManager::instance()) gameUi_ = nav->GetObject<GameMechanicsUI>();
+  return gameUi_.Get();
+}
+
+GameMechanicsUI* DragController::ui() {
+  NavigationManager* nav = NavigationManager::instance();
+  return nav ? nav->GetObject<GameMechanicsUI>() : nullptr;
+}
+
+GameScreen* DragController::gameScreen() {
+  NavigationManager* nav = NavigationManager::instance();
+  return nav ? nav->GetObject<GameScreen>() : nullptr;
 }
 
 BocceBall* DragController::uiBall() {

@@ -15,6 +15,7 @@
 #include "src/balls/BallProperties.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/match/AimingControl.h"
+#include "src/devtools/SandboxScreen.h"
 #include "src/match/SelectBallPanel.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/LaunchBallParams.h"
@@ -22,6 +23,8 @@
 class StagesList;
 class ArtScene;
 class GameMechanicsUI;
+class BallLookDBBehaviour;
+class ArrowImage3D;
 
 struct StartGameArguments {
   bool newPhysics = false;           // the launcher's editor flag; nothing reads it
@@ -29,9 +32,6 @@ struct StartGameArguments {
   int32_t stageIndex = 0;            // the chosen stage; the list wraps it
   BocceBallsDB* ballsDb = nullptr;   // the main configuration's ball catalogue
 };
-
-// The sandbox's throw-quality labels.
-enum class QualityLabel { Perfect, Good, Poor };
 
 class DragController : public engine::Cloneable<DragController>, public IBallProvider {
  public:
@@ -83,6 +83,7 @@ class DragController : public engine::Cloneable<DragController>, public IBallPro
   static constexpr float kMaxMainAngle = 30;
 
   // --- editor values and state (declaration order)
+  std::vector<engine::Ref<BallLookDBBehaviour>> ballLookDBs;  // the ball-look sources
   float mainAngle = 0;
   float addedAngle = 0;
   float upSwingAngle = 0.15f;
@@ -94,6 +95,7 @@ class DragController : public engine::Cloneable<DragController>, public IBallPro
   float minUpDirection = 0;
   float maxUpDirection = 0.4f;
   float recreateDuration = 2;
+  engine::Ref<engine::Image> image;  // the aim-arrow image, carrying the ArrowImage3D
   float maxTourque = 300;
   engine::Ref<BocceBall> currentBall;
   engine::Ref<BocceBall> currentTargetBall;
@@ -109,17 +111,18 @@ class DragController : public engine::Cloneable<DragController>, public IBallPro
   engine::Vector3 aimPositionOffset;
   int32_t ballIndex = 0;
   bool lockAiming = false;
-  // The in-world hub whose markers and range circle show the standings; none
-  // shows nothing.
-  engine::Ref<GameMechanicsUI> gameUi;
-  // The height and spin controls' values, used when no ball is chosen.
-  float heightControlValue = 0;
-  float spinControlValue = 0;
-  // The aim arrow's needle: active, and where it stands.
-  bool arrowActive = false;
-  float arrowOffset = 0;
   // The last throw's quality label, when one was shown.
   ThrowQuality lastQuality;
+
+  // --- what the controller finds through the navigation manager
+  // The in-world hub, looked up once and kept (gameUi) or on every call (ui).
+  GameMechanicsUI* gameUi();
+  GameMechanicsUI* ui();
+  GameScreen* gameScreen();
+  // The looks of every look source, in order (the list is reused).
+  const std::vector<const BallLook*>& allLooks();
+  // A uniformly drawn look, or none without looks. Nothing calls it.
+  const BallLook* RandomBallLook();
 
   // --- the game
   // Starts a game on the arguments' stage: new players, a new target ball.
@@ -161,7 +164,11 @@ class DragController : public engine::Cloneable<DragController>, public IBallPro
   // --- ball choices
   std::vector<SelectBallPanel::ButtonDesc> CreateButtonDescList(int32_t playerIndex);
   Player* OtherPlayer(const Player& player);
+  void OnSelectBallClick();
   void OnBallSelected(const SelectBallPanel::ButtonDesc& buttonDesc);
+  // Applies the look at that index to the current ball; an index outside
+  // the looks (none at all) applies nothing.
+  void OnLookChosen(int32_t lookIndex);
 
   // The ghost ball shown at the pulled-back point, made on first use.
   BocceBall* uiBall();
@@ -172,5 +179,13 @@ class DragController : public engine::Cloneable<DragController>, public IBallPro
  private:
   void MakePlayers();
   void FreezeMovingBalls();
+  void HideAimPreviews();
+  void OpenBallPanel(int32_t playerIndex, std::vector<SelectBallPanel::ButtonDesc> choices);
+  void ApplySelectedLook();
+  ArrowImage3D* arrowImage() const;
+  float heightValue();
+  float spinValue();
   engine::Ref<BocceBall> uiBall_;
+  std::vector<const BallLook*> allLooks_;
+  engine::Ref<GameMechanicsUI> gameUi_;
 };
