@@ -19,6 +19,7 @@
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
 #ifdef BOCCE_DEV_TOOLS
+#include "app/DevLauncher.h"
 #include "src/devtools/OnlineHarness.h"
 #include "src/devtools/TestRunner.h"
 #endif
@@ -54,6 +55,9 @@ int Usage(const char* problem) {
                "  --dev-tests   run the developer build's registered in-game tests; exits 1 when one fails\n"
                "  --dev-bots    two test bots play a match through the matchmaker (local, or --service\n"
                "                matchmaker=ADDRESS); exits 1 when it does not end\n"
+               "  --dev-launcher\n"
+               "                the developer launcher: the stage and rig chooser, Play, and one game of the\n"
+               "                test-match sandbox thrown by the shell's finger; exits 1 when it does not end\n"
 #endif
                );
   return 2;
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
   int leaveAfterThrows = 0;
   shell::OnlineHostOptions::Fault fault = shell::OnlineHostOptions::Fault::None;
   bool runDevBots = false;
+  bool runDevLauncher = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -155,6 +160,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev-bots") {
       // Two bots play a test match through the matchmaker instead.
       runDevBots = true;
+    } else if (arg == "--dev-launcher") {
+      runDevLauncher = true;
+#else
+    } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher") {
+      return Usage((std::string(arg) + " is a developer tool: this build has none (build with -DBOCCE_DEV_TOOLS=ON, "
+                                       "as the dev preset does)").c_str());
 #endif
     } else if (arg == "--help" || arg == "-h") {
       Usage(nullptr);
@@ -181,6 +192,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return failed;
   }
+  if (runDevLauncher) {
+    shell::DevLauncherOptions launcher;
+    launcher.game = options;
+    if (!framesGiven) launcher.game.maxFrames = 60 * 60 * 10;
+    const shell::DevLauncherReport report = shell::RunDevLauncher(launcher, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    engine::Log::SetSink(nullptr);
+    if (!report.error.empty()) std::fprintf(stderr, "bocce: %s\n", report.error.c_str());
+    return report.error.empty() ? 0 : 1;
+  }
   if (runDevBots) {
     const int failed = devtools::RunBotMatch(options.otherServices.matchmaker, [](const std::string& line) {
       std::printf("%s\n", line.c_str());
@@ -192,6 +215,7 @@ int main(int argc, char** argv) {
 #endif
   (void)runDevTests;
   (void)runDevBots;
+  (void)runDevLauncher;
   int outputError = 0;  // the first failure to write the output
   auto printLine = [&outputError](const std::string& line) {
     if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)

@@ -125,6 +125,15 @@ void SelectBallPanelButton::Show(const SelectBallPanel::ButtonDesc& desc,
                                  engine::Delegate<void(SelectBallPanel::ButtonDesc)> callback) {
   buttonDesc = desc;
   onClick = std::move(callback);
+  // A press of the object's own button (the pool's clones each wire theirs).
+  if (!pressWired_)
+    if (engine::Button* button = GetComponent<engine::Button>()) {
+      pressWired_ = true;
+      engine::Ref<SelectBallPanelButton> self(this);
+      button->onClick += [self] {
+        if (SelectBallPanelButton* b = self.Get()) b->ButtonCallback_OnClick();
+      };
+    }
   Xa::ChangeText(label, buttonDesc.ballTypeName);
   Xa::ChangeText(nameLabel, buttonDesc.name);
   if (engine::Image* image = ballImage.Get()) image->color = buttonDesc.color;

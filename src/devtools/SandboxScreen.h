@@ -69,6 +69,9 @@ class SelectBallPanelButton : public engine::Cloneable<SelectBallPanelButton> {
   void ButtonCallback_OnClick();
 
   void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  bool pressWired_ = false;
 };
 
 // The button that reopens the ball-choice grid.
