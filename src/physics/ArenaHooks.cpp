@@ -1,7 +1,7 @@
 #include "src/physics/ArenaHooks.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
 #include "engine/physics/Conversion.h"
 #include "src/content/ArtScene.h"
@@ -14,30 +14,69 @@ Table& T() {
   return table;
 }
 
-// The floor collider's points in its object's frame that bound it on the
-// ground.
-std::vector<engine::Vector3> ShapeHull(const engine::physics::PhysicsShapeAuthoring& shape) {
+// Calls visit with each of the floor collider's points, in its object's frame,
+// that bound it on the ground.
+template <class Visit>
+void ForEachHullPoint(const engine::physics::PhysicsShapeAuthoring& shape, Visit&& visit) {
   using engine::physics::ShapeType;
-  std::vector<engine::Vector3> points;
   switch (shape.shapeType) {
     case ShapeType::Box:
       for (int i = 0; i < 8; ++i) {
         const engine::Vector3 half{(i & 1 ? 0.5f : -0.5f) * shape.size.x, (i & 2 ? 0.5f : -0.5f) * shape.size.y,
                                    (i & 4 ? 0.5f : -0.5f) * shape.size.z};
-        points.push_back(shape.center + shape.orientation * half);
+        visit(shape.center + shape.orientation * half);
       }
-      break;
+      return;
     case ShapeType::Mesh:
-      points = shape.meshVertices;
-      break;
+      for (const engine::Vector3& v : shape.meshVertices) visit(v);
+      return;
     case ShapeType::Sphere:
       for (const engine::Vector3 d : {engine::Vector3{1, 0, 0}, engine::Vector3{-1, 0, 0}, engine::Vector3{0, 0, 1},
                                       engine::Vector3{0, 0, -1}})
-        points.push_back(shape.center + d * shape.radius);
-      break;
+        visit(shape.center + d * shape.radius);
+      return;
   }
-  return points;
 }
+
+// The last floor's court and what it came from. The authoring shape's
+// geometry is written only while its scene file is read, so its identity, its
+// parameters, its vertex buffer and the floor's world matrix, all compared bit
+// for bit, decide the result.
+struct CourtMemo {
+  engine::ObjectId shape;
+  engine::physics::ShapeType type{};
+  engine::Vector3 center, size;
+  float radius = 0;
+  engine::Quaternion orientation;
+  const engine::Vector3* vertices = nullptr;
+  size_t vertexCount = 0;
+  engine::Matrix4x4 toWorld;
+  std::optional<CourtArea> area;
+  bool valid = false;
+
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  bool Matches(const engine::physics::PhysicsShapeAuthoring& s, const engine::Matrix4x4& m) const {
+    return valid && shape == s.Id() && type == s.shapeType && Same(center, s.center) && Same(size, s.size) &&
+           Same(radius, s.radius) && Same(orientation, s.orientation) && vertices == s.meshVertices.data() &&
+           vertexCount == s.meshVertices.size() && Same(toWorld, m);
+  }
+  void Keep(const engine::physics::PhysicsShapeAuthoring& s, const engine::Matrix4x4& m, std::optional<CourtArea> a) {
+    shape = s.Id();
+    type = s.shapeType;
+    center = s.center;
+    size = s.size;
+    radius = s.radius;
+    orientation = s.orientation;
+    vertices = s.meshVertices.data();
+    vertexCount = s.meshVertices.size();
+    toWorld = m;
+    area = a;
+    valid = true;
+  }
+};
 
 }  // namespace
 
@@ -50,17 +89,24 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
   const engine::Transform* floor = scene.floorTransform.Get();
   const auto* shape = floor ? floor->GetGameObject()->GetComponent<engine::physics::PhysicsShapeAuthoring>() : nullptr;
   if (!shape) return std::nullopt;
-  const std::vector<engine::Vector3> points = ShapeHull(*shape);
-  if (points.empty()) return std::nullopt;
-  const engine::Vector3 first = floor->TransformPoint(points.front());
-  CourtArea area{first.x, first.x, first.z, first.z};
-  for (const engine::Vector3 local : points) {
-    const engine::Vector3 p = floor->TransformPoint(local);
-    area.minX = std::min(area.minX, p.x);
-    area.maxX = std::max(area.maxX, p.x);
-    area.minZ = std::min(area.minZ, p.z);
-    area.maxZ = std::max(area.maxZ, p.z);
-  }
+  // Asked for every ball every frame: the hull (thousands of points on a mesh
+  // floor) is walked again only when the floor or its shape changed.
+  const engine::Matrix4x4 toWorld = floor->LocalToWorldMatrix();
+  static CourtMemo memo;
+  if (memo.Matches(*shape, toWorld)) return memo.area;
+  std::optional<CourtArea> area;
+  ForEachHullPoint(*shape, [&](engine::Vector3 local) {
+    const engine::Vector3 p = toWorld.MultiplyPoint3x4(local);
+    if (!area) {
+      area = CourtArea{p.x, p.x, p.z, p.z};
+      return;
+    }
+    area->minX = std::min(area->minX, p.x);
+    area->maxX = std::max(area->maxX, p.x);
+    area->minZ = std::min(area->minZ, p.z);
+    area->maxZ = std::max(area->maxZ, p.z);
+  });
+  memo.Keep(*shape, toWorld, area);
   return area;
 }
 

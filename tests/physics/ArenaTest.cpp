@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/Mesh.h"
 #include "engine/scenefile/Rendering.h"
+#include "src/content/ArtScene.h"
 #include "src/content/ArtSceneFX.h"
+#include "src/physics/ArenaHooks.h"
 #include "src/physics/LaunchBallParams.h"
 #include "tests/physics/GamePhysicsFixture.h"
 #include "tests/physics/SourceArena.h"
@@ -126,6 +128,51 @@ TEST_F(ShippedArena, TheDrawnHillsGroundFollowsTheHeightField) {
   EXPECT_GT(highest, 0.01f);  // the waves show in the drawn ground
   EXPECT_EQ(ground->GetComponent<engine::MeshRenderer>()->sharedMaterial.Get(),
             quad->GetComponent<engine::MeshRenderer>()->sharedMaterial.Get());
+}
+
+// The court's rectangle is asked for every ball every frame and kept between
+// calls: it follows every change of the floor, its parents and its shape.
+TEST(CourtArea, FollowsTheFloorItsParentsAndItsShape) {
+  engine::Loop::Reset();
+  auto* arena = engine::GameObject::Create("Arena")->AddComponent<ArtScene>();
+  engine::GameObject* physics = engine::GameObject::Create("Physics", arena->GetTransform());
+  engine::GameObject* floor = engine::GameObject::Create("Floor", physics->GetTransform());
+  auto* shape = floor->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+  shape->shapeType = engine::physics::ShapeType::Box;
+  shape->center = {0, -0.5f, 0};
+  shape->size = {60, 1, 60};
+  arena->floorTransform = floor->GetTransform();
+  auto expectCourt = [&](const char* step, ArenaHooks::CourtArea want) {
+    SCOPED_TRACE(step);
+    const std::optional<ArenaHooks::CourtArea> got = ArenaHooks::CourtOf(*arena);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_NEAR(got->minX, want.minX, 1e-4f);
+    EXPECT_NEAR(got->maxX, want.maxX, 1e-4f);
+    EXPECT_NEAR(got->minZ, want.minZ, 1e-4f);
+    EXPECT_NEAR(got->maxZ, want.maxZ, 1e-4f);
+  };
+  expectCourt("as built", {-30, 30, -30, 30});
+  expectCourt("asked again", {-30, 30, -30, 30});
+  physics->GetTransform()->SetLocalPosition({5, 0, 2});
+  expectCourt("parent moved", {-25, 35, -28, 32});
+  shape->size = {10, 1, 40};
+  expectCourt("shape resized", {0, 10, -18, 22});
+  floor->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+  expectCourt("floor turned", {-15, 25, -3, 7});
+  shape->shapeType = engine::physics::ShapeType::Mesh;
+  shape->meshVertices = {{0, 0, 0}, {4, 0, 0}, {0, 0, 6}};
+  expectCourt("now a mesh", {5, 11, -2, 2});
+  shape->meshVertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {2, 0, 2}};
+  expectCourt("other vertices", {5, 7, 0, 2});
+
+  engine::GameObject* other = engine::GameObject::Create("OtherFloor", arena->GetTransform());
+  auto* otherShape = other->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+  otherShape->shapeType = engine::physics::ShapeType::Sphere;
+  otherShape->radius = 3;
+  arena->floorTransform = other->GetTransform();
+  expectCourt("another floor", {-3, 3, -3, 3});
+  arena->floorTransform.Reset();
+  EXPECT_FALSE(ArenaHooks::CourtOf(*arena).has_value());
 }
 
 TEST(PhysicsTerrainCollider, WithoutTerrainOrMaterial) {
