@@ -30,11 +30,17 @@
 #include "src/match/BocceGameType.h"
 #include "src/match/BocceHumanPlayer.h"
 #include "src/match/GameContainer.h"
+#include "src/frontend/BlurBackground.h"
+#include "src/frontend/GameScene.h"
 #include "src/match/MatchScene.h"
 #include "src/match/PracticeAimingGameType.h"
+#include "src/online/LockCondition.h"
+#include "src/online/MultiplayerRoomsDB.h"
+#include "src/online/RoomsScreen.h"
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsSystems.h"
 #include "src/physics/PhysicsTypes.h"
+#include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
 
 namespace shell {
@@ -127,6 +133,15 @@ MainConfig* LoadEmbeddedConfig(MainConfig::Loader& configLoader) {
 
 namespace {
 
+// The wallet as a person reads it on the counters.
+std::string Wallet() {
+  WalletManager* wallet = WalletManager::instance();
+  if (!wallet) return "no wallet";
+  return std::to_string(wallet->CurrencyCount(CurrencyType::coins)) + " coins, " +
+         std::to_string(wallet->CurrencyCount(CurrencyType::xadollars)) + " xadollars, " +
+         std::to_string(wallet->CurrencyCount(CurrencyType::diamonds)) + " diamonds";
+}
+
 // The name a person gives the screen in front of them: the loader while its
 // overlay is up, else the current history entry.
 std::string ScreenName(const MatchScene& scene) {
@@ -140,7 +155,12 @@ std::string ScreenName(const MatchScene& scene) {
                                                                     {"TermsOfServiceDialog", "consent"},
                                                                     {"GameScreen", "match"},
                                                                     {"WinScreen", "win screen"},
-                                                                    {"Dialog", "dialog"}};
+                                                                    {"Dialog", "dialog"},
+                                                                    {"RoomsScreen", "rooms"},
+                                                                    {"AvatarScreen", "avatar"},
+                                                                    {"ProfileScreen", "profile"},
+                                                                    {"FindMatchScreen", "find match"},
+                                                                    {"NextMatchScreen", "next match"}};
   for (const auto& [object, shown] : kNames)
     if (name == object) return shown;
   return name;
@@ -242,7 +262,8 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   // The navigation's start reads (and on a first run writes) the save, so
   // it starts only once the match can be played.
-  const MatchScene scene = MatchScene::Build();
+  const GameScene built = GameScene::Build();
+  const MatchScene& scene = built.match;
   // Without the start the menu is passed by: its tabs would ask the loader
   // for a configuration (and a login) that nothing here provides.
   if (!options.startUp) Xa::Disable(scene.tabs);
@@ -252,32 +273,70 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     const std::string shown = ScreenName(scene);
     if (!report.screens.empty() && report.screens.back() == shown) return;
     report.screens.push_back(shown);
-    say("screen: " + shown);
+    say("screen: " + shown + " (" + Wallet() + ")");
+  };
+  // The match the screen shows, followed through its events (read after
+  // each frame); `into` collects its throws and standings.
+  std::shared_ptr<GameArguments> followed;
+  std::vector<std::string> names;
+  auto follow = [&](MatchReport* into, const std::string& prefix) {
+    std::shared_ptr<GameArguments> shown = scene.screen->ga;
+    if (shown != followed) {
+      followed = shown;
+      names.clear();
+      if (shown)
+        for (const std::shared_ptr<BoccePlayer>& p : shown->players) names.push_back(p->data.profile.Name);
+    }
+    GameContainer* container = followed ? followed->gameContainer.Get() : nullptr;
+    if (!container) return;
+    for (const MatchEvent& e : container->events.OfLastFrame()) {
+      if (e.kind == MatchEvent::Kind::BallThrown) {
+        ThrowReport tr;
+        tr.number = into ? static_cast<int>(into->throws.size()) + 1 : 0;
+        tr.player = e.player;
+        tr.thrower = tr.player < static_cast<int>(names.size()) ? names[static_cast<size_t>(tr.player)] : "?";
+        tr.palina = e.palina;
+        tr.ball = e.ballName.empty() ? "?" : e.ballName;
+        tr.intensity = e.launch.intensity;
+        tr.angle = e.launch.angle;
+        tr.velocity = e.launch.velocity;
+        if (into) into->throws.push_back(tr);
+        say(prefix + Describe(tr));
+      } else if (e.kind == MatchEvent::Kind::StandingsChanged && into) {
+        into->standings.push_back(StandingsOf(e, names, static_cast<int>(into->throws.size())));
+        say(Describe(into->standings.back()));
+      }
+    }
   };
   engine::Loop::Frame(kFrame);
   watchScreens();
 
   if (options.startUp) {
-    // As a person meets it: the consent (first run only), then the loader
-    // logs in and loads the main configuration over the main tabs.
+    // As a person meets it: the consent (first run only), the loader logs
+    // in and loads the main configuration the tabs ask for, and on a first
+    // start the tutorial the tabs start (the finger plays it through), until
+    // the tabs are in front with their configuration.
     MainConfig* loaded = nullptr;
+    MatchReport tutorial;  // the tutorial's throws, printed, not reported
     bool wasRetry = false;
     int retryViews = 0;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (int frame = 0; !loaded || ScreenName(scene) != "main tabs"; ++frame) {
+    auto onTabs = [&] {
+      return scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
+             !scene.tabs->loading && !scene.loader->GetGameObject()->ActiveSelf();
+    };
+    for (int frame = 0; !loaded || !onTabs(); ++frame) {
       if (engine::Application::QuitRequested()) {
         report.error = "the terms of service were not accepted: the game quits";
         break;
       }
-      if (frame >= 60 * 120 || std::chrono::steady_clock::now() > giveUp) {
+      if (frame >= 60 * 60 * 10 || std::chrono::steady_clock::now() > giveUp) {
         report.error = "the start did not reach the main tabs within two minutes";
         break;
       }
       // The tabs ask the loader for the configuration each time they are
       // shown; the match is played on the one they were handed.
-      if (scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
-          !scene.tabs->loading)
-        loaded = scene.tabs->config.Get();
+      if (onTabs()) loaded = scene.tabs->config.Get();
       const bool retry = scene.loader->isShowingRetry();
       if (retry && !wasRetry && ++retryViews > 3) {
         report.error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
@@ -286,6 +345,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       wasRetry = retry;
       finger.BeforeFrame();
       engine::Loop::Frame(kFrame);
+      follow(&tutorial, "tutorial ");
       watchScreens();
       engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
     }
@@ -305,71 +365,97 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   }
 
   settings = game->Settings();
-  auto human = std::make_shared<BocceHumanPlayer>();
-  // The human's profile is made from the save, as every screen shows it.
-  if (settings) human->data.profile = settings->boccePlayerData();
-  std::vector<std::shared_ptr<BoccePlayer>> players{human};
-  std::vector<std::string> names{human->data.profile.Name};
-  auto ga = std::make_shared<GameArguments>();
-  ga->mainConfig = config;
-  ga->bocceBallsDB = config->balls;
-  ga->artSceneDef = arena;
-  ga->ui = scene.hub;
-  if (options.tutorial) {
-    ga->gameType = std::make_shared<PracticeAimingGameType>();
-    ga->turnCount = PracticeAimingGameType::kBalls;
-    if (SavedCard* cards = settings ? settings->savedCards() : nullptr) ga->balls = cards->GetBallAndLevels(*config->balls);
-  } else {
-    BocceAIPlayer::AISettings ai;
-    ai.angleRange = {-5, 5};
-    ai.distanceRange = {0.5f, 1.5f};
-    auto computer = std::make_shared<BocceAIPlayer>(ai);
-    computer->data.profile = ComputerProfile(config->avatarsDB.Get());
-    players.push_back(computer);
-    names.push_back(computer->data.profile.Name);
-    ga->gameType = std::make_shared<BocceGameType>();
-  }
-  ga->players = players;
-  for (const std::shared_ptr<BoccePlayer>& p : players) report.profiles.push_back(p->data.profile);
-  ga->onMatchEnd = [&report](const MatchEndArguments& end) {
-    report.endType = end.endType == MatchEndArguments::EndType::Won    ? "Won"
-                     : end.endType == MatchEndArguments::EndType::Lost ? "Lost"
-                                                                        : "Cancel";
-    return std::shared_ptr<GameArguments::Winnings>();
-  };
-  say(std::string(options.tutorial ? "bocce: the tutorial" : "bocce: a practice match against the computer") +
-      " on '" + options.arena + "', seed " + std::to_string(options.seed));
-
-  // The match's draws start from the seed, whatever the start took.
-  engine::Random::InitState(options.seed);
-  scene.screen->Show(ga, scene.nav);
-
-  // The match is followed through its events, read after each frame.
-  auto observe = [&] {
-    GameContainer* container = ga->gameContainer.Get();
-    if (!container) return;
-    for (const MatchEvent& e : container->events.OfLastFrame()) {
-      if (e.kind == MatchEvent::Kind::BallThrown) {
-        ThrowReport tr;
-        tr.number = static_cast<int>(report.throws.size()) + 1;
-        tr.player = e.player;
-        tr.thrower = tr.player < static_cast<int>(names.size()) ? names[static_cast<size_t>(tr.player)] : "?";
-        tr.palina = e.palina;
-        tr.ball = e.ballName.empty() ? "?" : e.ballName;
-        tr.intensity = e.launch.intensity;
-        tr.angle = e.launch.angle;
-        tr.velocity = e.launch.velocity;
-        report.throws.push_back(tr);
-        say(Describe(tr));
-      } else if (e.kind == MatchEvent::Kind::StandingsChanged) {
-        report.standings.push_back(StandingsOf(e, names, static_cast<int>(report.throws.size())));
-        say(Describe(report.standings.back()));
-      }
+  std::shared_ptr<GameArguments> ga;
+  // The frames of the match so far: a match shown by a menu press had its
+  // first frame with the press.
+  int frames = 0;
+  if (options.startUp && !options.tutorial) {
+    // As a person picks it: Play, the practice of the first open room on
+    // the arena, and, before the first match, Back on the avatar picker
+    // with the avatar it preselected. The match's draws start from the
+    // seed, whatever the start took: the source is seeded again before the
+    // press that shows the match.
+    MultiplayerRoomsDB* rooms = MultiplayerRoomsDB::Of(*config);
+    MultiplayerRoomsDB::Room* room = nullptr;
+    if (rooms)
+      for (MultiplayerRoomsDB::Room* r : rooms->visibleRooms())
+        if (r->artSceneDef() == arena && r->lockCondition.IsOpen(LockCondition::LockOpenArgs::Create(&r->displayName))) {
+          room = r;
+          break;
+        }
+    if (!room) {
+      report.error = "no open room of the catalogue plays on the arena '" + options.arena + "'";
+      teardown();
+      return report;
     }
-  };
+    say("bocce: a practice match against the computer in the room '" + room->displayName + "' on '" + options.arena +
+        "', seed " + std::to_string(options.seed));
+    // The hand starts afresh too: what the tutorial taught it stays there.
+    finger = ScriptedFinger(scene, options.seed);
+    for (int frame = 0; !scene.nav->IsCurrentScreen<BocceGameScreen>(); ++frame) {
+      if (frame >= 60 * 60) {
+        report.error = "the menu did not lead to a match";
+        teardown();
+        return report;
+      }
+      const std::string shown = ScreenName(scene);
+      if (frame % 30 == 29) {  // a person looks before pressing
+        if (shown == "main tabs") {
+          finger.Press(built.play);
+        } else if (shown == "rooms") {
+          RoomsScreenButton* card = built.lobby.rooms->GetButtonWithRoom(room);
+          engine::Random::InitState(options.seed);
+          finger.Press(card ? card->practiceButton.Get() : nullptr);
+        } else if (shown == "avatar") {
+          engine::Random::InitState(options.seed);
+          finger.Press(scene.avatarsBack);
+        }
+      }
+      finger.BeforeFrame();
+      engine::Loop::Frame(kFrame);
+      watchScreens();
+    }
+    ga = scene.screen->ga;
+    frames = 1;
+  } else {
+    auto human = std::make_shared<BocceHumanPlayer>();
+    // The human's profile is made from the save, as every screen shows it.
+    if (settings) human->data.profile = settings->boccePlayerData();
+    std::vector<std::shared_ptr<BoccePlayer>> players{human};
+    ga = std::make_shared<GameArguments>();
+    ga->mainConfig = config;
+    ga->bocceBallsDB = config->balls;
+    ga->artSceneDef = arena;
+    ga->ui = scene.hub;
+    if (options.tutorial) {
+      ga->gameType = std::make_shared<PracticeAimingGameType>();
+      ga->turnCount = PracticeAimingGameType::kBalls;
+      if (SavedCard* cards = settings ? settings->savedCards() : nullptr) ga->balls = cards->GetBallAndLevels(*config->balls);
+    } else {
+      BocceAIPlayer::AISettings ai;
+      ai.angleRange = {-5, 5};
+      ai.distanceRange = {0.5f, 1.5f};
+      auto computer = std::make_shared<BocceAIPlayer>(ai);
+      computer->data.profile = ComputerProfile(config->avatarsDB.Get());
+      players.push_back(computer);
+      ga->gameType = std::make_shared<BocceGameType>();
+    }
+    ga->players = players;
+    say(std::string(options.tutorial ? "bocce: the tutorial" : "bocce: a practice match against the computer") +
+        " on '" + options.arena + "', seed " + std::to_string(options.seed));
+    // The match's draws start from the seed, whatever the start took.
+    engine::Random::InitState(options.seed);
+    scene.screen->Show(ga, scene.nav);
+  }
+  if (!ga) {
+    report.error = "no match was shown";
+    teardown();
+    return report;
+  }
+  for (const std::shared_ptr<BoccePlayer>& p : ga->players) report.profiles.push_back(p->data.profile);
+  auto observe = [&] { follow(&report, ""); };
   auto winShown = [&] { return scene.win->hasInitArgs && scene.win->GetGameObject()->ActiveSelf(); };
 
-  int frames = 0;
   // The match's own time runs from the loaded arena on.
   std::optional<std::chrono::steady_clock::time_point> playStart;
   double physicsAtStart = 0;
@@ -401,6 +487,8 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   report.reachedWinScreen = true;
   report.hasWinner = scene.win->initArgs.hasWinner;
   report.winnerIndex = scene.win->initArgs.winnerIndex;
+  // As the match screen ends it: from player 0's side.
+  report.endType = !report.hasWinner ? "Cancel" : report.winnerIndex == 0 ? "Won" : "Lost";
   for (size_t i = 0; i < scene.hub->balls.size(); ++i)
     if (BocceBall* b = scene.hub->balls[i].Get())
       report.finalBalls.push_back({b->playerIndex, GameMechanicsUI::IsInPlay(b), b->GetTransform()->Position()});
@@ -427,6 +515,13 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
                     engine::FindObjectsOfType<GameContainer>(true).empty() && world->Entities().EntityCount() == 0;
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
+  for (const NavigationManager::HistoryObject& h : scene.nav->history)
+    report.historyAtEnd.push_back(h.sceneObject ? h.sceneObject->Name() : "?");
+  report.tabsActiveAtEnd = scene.tabs->GetGameObject()->ActiveSelf();
+  report.blurEmptyAtEnd = BlurBackground::stack().empty();
+  report.loaderShownAtEnd = scene.loader->GetGameObject()->ActiveSelf();
+  if (settings && settings->roomDataBackend() && settings->roomDataBackend()->lastRoomPlayedName)
+    report.lastRoomPlayed = *settings->roomDataBackend()->lastRoomPlayedName;
   teardown();
   return report;
 }

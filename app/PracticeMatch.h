@@ -102,6 +102,14 @@ struct MatchReport {
   double physicsStepSeconds = 0;
   bool tutorialShownSaved = false;
   bool torndown = false;  // nothing of the match left afterwards
+  // The front end once the win screen closed: the history's objects, the
+  // bottom entry active, the blur stack, the loader overlay, the room the
+  // save names as the last played.
+  std::vector<std::string> historyAtEnd;
+  bool tabsActiveAtEnd = false;
+  bool blurEmptyAtEnd = false;
+  bool loaderShownAtEnd = false;
+  std::string lastRoomPlayed;
   // Each side's profile as the match got it.
   std::vector<XaBoccePlayer::PlayerData> profiles;
   // With startUp: the screens in the order they were shown ("consent",

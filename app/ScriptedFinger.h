@@ -56,6 +56,9 @@ class ScriptedFinger {
   // Called between frames: injects this coming frame's touch events for
   // the human whose turn it is (nothing in other players' turns).
   void BeforeFrame();
+  // A tap where the screen shows the button (a menu's button the shell
+  // chose); false when it shows none or it cannot be pressed.
+  bool Press(const engine::Button* button) { return Tap(button); }
   // Presses so far, and the roll per judged metre it has learned.
   int presses() const { return presses_; }
   float strength(bool palina) const { return strength_[palina ? 1 : 0]; }

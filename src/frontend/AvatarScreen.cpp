@@ -105,7 +105,13 @@ void AvatarScreen::OnEnable() {
   ScrollToSelected();
 }
 
-void AvatarScreen::OnDisable() { BlurBackground::Pop(); }
+void AvatarScreen::OnDisable() {
+  BlurBackground::Pop();
+  // A picker closed any other way than by its callback (a focus change
+  // popping to the menu) forgets the flow that opened it, so a later Back
+  // never starts that flow's match.
+  onComplete = nullptr;
+}
 
 void AvatarScreen::ButtonCallback_OnBack() {
   engine::Delegate<void()> complete = std::move(onComplete);

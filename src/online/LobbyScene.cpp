@@ -6,30 +6,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "src/frontend/NavigationManager.h"
+#include "src/frontend/SceneParts.h"
 
 namespace {
 
 using engine::Vector2;
 
-template <class T>
-T* Child(engine::GameObject* parent, const std::string& name, bool active = true) {
-  engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
-  T* c = go->AddComponent<T>();
-  go->SetActive(active);
-  return c;
-}
-
-engine::RectTransform* Rect(engine::GameObject* parent, const std::string& name, Vector2 size, Vector2 at = {},
-                            bool active = true) {
-  auto* rect = Child<engine::RectTransform>(parent, name, active);
-  rect->SetSizeDelta(size);
-  rect->SetLocalPosition({at.x, at.y, 0});
-  return rect;
-}
-
-engine::TextLabel* Label(engine::GameObject* parent, const std::string& name) {
-  return Child<engine::TextLabel>(parent, name);
-}
+using scene_parts::Child;
+using scene_parts::Label;
+using scene_parts::Rect;
 
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, Vector2 at) {
   engine::RectTransform* rect = Rect(parent, name, {240, 100}, at);

@@ -46,16 +46,42 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
   const shell::MatchReport first =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
-  EXPECT_EQ(first.screens,
-            (Screens{"consent", "loader", "main tabs", "match", "win screen", "main tabs"}));
+  EXPECT_EQ(first.screens, (Screens{"consent", "loader", "match", "dialog", "match", "win screen", "loader", "main tabs",
+                                    "rooms", "avatar", "match", "win screen", "main tabs"}))
+      << "the tutorial (with its message) first, then the room's practice, the avatar picked on the way";
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.front().rfind("local service login: http://127.0.0.1:", 0), 0u) << lines.front();
   EXPECT_EQ(first.profiles.at(0).Name.rfind("Guest-", 0), 0u) << "logged in: " << first.profiles.at(0).Name;
 
-  const shell::MatchReport second = shell::PlayPracticeMatch(StartOptions(data, 5), nullptr);
+  std::vector<std::string> secondLines;
+  const shell::MatchReport second =
+      shell::PlayPracticeMatch(StartOptions(data, 5), [&secondLines](const std::string& l) { secondLines.push_back(l); });
   ASSERT_TRUE(second.reachedWinScreen) << second.error;
-  EXPECT_EQ(second.screens, (Screens{"loader", "main tabs", "match", "win screen", "main tabs"}))
-      << "the consent is asked once";
+  // Each screen line ends with the wallet: a practice match costs nothing,
+  // and the second run starts with the wallet the first ended with.
+  const std::vector<std::string> wallets = [&] {
+    std::vector<std::string> w;
+    for (const std::vector<std::string>* run : {&lines, &secondLines})
+      for (const std::string& l : *run)
+        if (l.rfind("screen: ", 0) == 0 && l.find(" (") != std::string::npos) w.push_back(l.substr(l.find(" (")));
+    return w;
+  }();
+  ASSERT_EQ(wallets.size(), first.screens.size() + 6);
+  for (const std::string& w : wallets) EXPECT_EQ(w, wallets.front());
+  EXPECT_NE(wallets.front().find(" coins, "), std::string::npos) << wallets.front();
+  // Back from the practice match: the tabs alone, active, no blur, no
+  // loader, the room remembered, nothing of the match left.
+  for (const shell::MatchReport* r : {&first, &second}) {
+    EXPECT_EQ(r->historyAtEnd, (Screens{"MainTabsHolder"}));
+    EXPECT_TRUE(r->tabsActiveAtEnd);
+    EXPECT_TRUE(r->blurEmptyAtEnd);
+    EXPECT_FALSE(r->loaderShownAtEnd);
+    EXPECT_EQ(r->lastRoomPlayed, "town");
+    EXPECT_TRUE(r->torndown);
+    EXPECT_TRUE(r->tutorialShownSaved);
+  }
+  EXPECT_EQ(second.screens, (Screens{"loader", "main tabs", "rooms", "match", "win screen", "main tabs"}))
+      << "the consent and the tutorial once, the avatar kept";
 
   // The same seed without the start (no services, no consent, no loader).
   doubles::TempFolder other;

@@ -1,0 +1,270 @@
+// The home page's match flows on the game's first scene, with the loader
+// logging in at a local login service and loading the shipped
+// configuration: a room the wallet cannot pay opens the shop; a player
+// without an avatar picks one first and Back goes on to the match; the
+// next-match screen goes on only with a known, affordable room; a match
+// that cannot be set up gives the tabs back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Application.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Resources.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Preferences.h"
+#include "engine/physics/LoopBinding.h"
+#include "engine/physics/World.h"
+#include "src/content/AvatarsDB.h"
+#include "src/content/ContentTypes.h"
+#include "src/economy/CurrencyShopDB.h"
+#include "src/economy/CurrencyShopScreen.h"
+#include "src/economy/LootBoxesBackend.h"
+#include "src/economy/LootBoxesDB.h"
+#include "src/frontend/AvatarScreen.h"
+#include "src/frontend/BlurBackground.h"
+#include "src/frontend/GameScene.h"
+#include "src/online/FindMatchScreen.h"
+#include "src/physics/PhysicsSystems.h"
+#include "src/physics/PhysicsTypes.h"
+#include "src/profile/WalletManager.h"
+#include "src/profile/XaPlayerSettings.h"
+#include "servers/login/LoginService.h"
+#include "tests/doubles/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using PlayType = RoomSelected::PlayType;
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service.Start());
+    fs::copy(engine::Resources::DefaultRoot(), assets.Path(), fs::copy_options::recursive);
+    std::ifstream in(assets.Path() / "Config.json");
+    nlohmann::json json = nlohmann::json::parse(in);
+    in.close();
+    json["servicesApiConfig"] = {{"baseURL", service.BaseUrl()}, {"publicKey", "pk-menu"}, {"privateKey", ""}};
+    std::ofstream(assets.Path() / "Config.json") << json.dump();
+
+    engine::Loop::Reset();
+    engine::Preferences::Close();
+    engine::Application::SetPlaying(true);
+    engine::DataFolder::SetPath(data.Path());
+    engine::Resources::SetRoot(assets.Path());
+    // As the game's start registers them: the main configuration carries
+    // the box, shop and rooms catalogues.
+    RegisterContentTypes();
+    RegisterEconomyTypes();
+    RegisterShopTypes();
+    RegisterOnlineTypes();
+    RegisterPhysicsTypes();
+    world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+    AddGamePhysicsSystems(*world);
+    engine::physics::SetDefaultWorld(world.get());
+    binding = std::make_unique<engine::physics::LoopBinding>(*world);
+    MainConfig::Loader::SetRemoteUri(MainConfig::Loader::LocalUri());
+    BlurBackground::stack().clear();
+
+    settings = XaPlayerSettings::instance();
+    settings->Model()->acceptedTermsOfService = true;
+    settings->Model()->shownTutorial = true;
+    scene = GameScene::Build();
+    nav = scene.match.nav;
+    ASSERT_TRUE(Run([&] { return LoaderIdle() && scene.match.tabs->config; })) << "the tabs got the configuration";
+    config = scene.match.tabs->config.Get();
+    rooms = MultiplayerRoomsDB::Of(*config);
+    ASSERT_NE(rooms, nullptr);
+  }
+  void TearDown() override {
+    MainConfig::Loader::SetRemoteUri({});
+    engine::Loop::Reset();
+    binding.reset();
+    engine::physics::SetDefaultWorld(nullptr);
+    world.reset();
+    engine::Preferences::Close();
+    engine::Resources::SetRoot({});
+    engine::DataFolder::SetPath({});
+  }
+
+  bool LoaderIdle() const {
+    LoaderScreen* loader = scene.match.loader;
+    return !loader->currentLoading && !loader->GetGameObject()->ActiveSelf();
+  }
+  bool Run(const std::function<bool()>& done, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      engine::Loop::Frame(1 / 60.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  std::vector<std::string> History() const {
+    std::vector<std::string> names;
+    for (const NavigationManager::HistoryObject& h : nav->history) names.push_back(h.sceneObject->Name());
+    return names;
+  }
+  MultiplayerRoomsDB::Room* Room(const std::string& id) const { return rooms->GetRoomById(id); }
+  RoomsScreenButton* Card(const std::string& id) const {
+    return scene.lobby.rooms->GetButtonWithRoom(Room(id));
+  }
+  std::shared_ptr<GameArguments> Match() const { return scene.match.screen->ga; }
+
+  servers::LoginService service{"pk-menu"};
+  doubles::TempFolder data;
+  doubles::TempFolder assets;
+  std::unique_ptr<engine::physics::World> world;
+  std::unique_ptr<engine::physics::LoopBinding> binding;
+  XaPlayerSettings* settings = nullptr;
+  GameScene scene;
+  NavigationManager* nav = nullptr;
+  MainConfig* config = nullptr;
+  MultiplayerRoomsDB* rooms = nullptr;
+};
+
+TEST_F(MainMenuTest, PlayShowsTheRoomsAndAPracticeCardStartsAMatchAgainstTheComputerFreeOfCharge) {
+  ASSERT_NE(Room("town"), nullptr);
+  config->avatarsDB->SetSelectedAvatar(config->avatarsDB->avatarsAvailableToPick().at(0));
+  ASSERT_TRUE(settings->isAvatarSelected());
+  const int64_t coins = WalletManager::instance()->CurrencyCount(CurrencyType::coins);
+  scene.play->onClick.Invoke();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "RoomsScreen"}));
+  ASSERT_NE(Card("town"), nullptr);
+  Card("town")->ButtonCallback_OnPractice();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "GameScreen"}));
+  EXPECT_FALSE(scene.match.tabs->GetGameObject()->ActiveSelf());
+  ASSERT_NE(Match(), nullptr);
+  ASSERT_EQ(Match()->players.size(), 2u);
+  EXPECT_EQ(Match()->players[1]->data.profile.Name, "Computer");
+  EXPECT_EQ(Match()->players[1]->data.profile.AvatarName, config->avatarsDB->computerAvatar()->id);
+  EXPECT_EQ(Match()->artSceneDef, Room("town")->artSceneDef());
+  EXPECT_FALSE(Match()->onMatchEnd) << "a practice match has no bookkeeping";
+  EXPECT_EQ(rooms->LastRoomPlayed(), Room("town"));
+  EXPECT_EQ(WalletManager::instance()->CurrencyCount(CurrencyType::coins), coins);
+}
+
+TEST_F(MainMenuTest, ARoomTheWalletCannotPayOpensTheShopAndStartsNoMatch) {
+  MultiplayerRoomsDB::Room* hills = Room("hills");
+  ASSERT_NE(hills, nullptr);
+  ASSERT_GT(hills->fee.cost, WalletManager::instance()->CurrencyCount(hills->fee.currency));
+  scene.play->onClick.Invoke();
+  Card("hills")->ButtonCallback_OnPractice();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
+  EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(Match(), nullptr);
+  EXPECT_NE(rooms->LastRoomPlayed(), hills);
+  for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
+  EXPECT_NEAR(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 1.0f, 1e-3) << "on the shop page";
+}
+
+TEST_F(MainMenuTest, WithoutAnAvatarThePickerOpensPreselectedAndBackGoesOnToTheMatch) {
+  ASSERT_FALSE(settings->isAvatarSelected());
+  scene.play->onClick.Invoke();
+  Card("town")->ButtonCallback_OnPractice();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "RoomsScreen", "AvatarScreen"}));
+  EXPECT_EQ(Match(), nullptr);
+  EXPECT_TRUE(settings->isAvatarSelected()) << "a random avatar preselected";
+  const std::string preselected = settings->Model()->selectedAvatar.value_or("");
+  scene.match.avatarsBack->onClick.Invoke();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "GameScreen"}));
+  ASSERT_NE(Match(), nullptr);
+  EXPECT_EQ(Match()->players[0]->data.profile.AvatarName, preselected);
+  EXPECT_TRUE(BlurBackground::stack().empty()) << "the picker's and the room list's blur are gone";
+}
+
+// A picker the room flow left (a focus change popped it) holds no stale
+// way into that match: opened again from the profile, Back only closes it.
+TEST_F(MainMenuTest, APickerLeftByTheRoomFlowForgetsItsMatch) {
+  scene.play->onClick.Invoke();
+  Card("town")->ButtonCallback_OnPractice();
+  ASSERT_EQ(nav->history.back().sceneObject->Name(), "AvatarScreen");
+  nav->PopToScreen<MainTabsHolder>(true);
+  nav->PushScreen<AvatarScreen>(true);
+  scene.match.avatarsBack->onClick.Invoke();
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
+  EXPECT_EQ(Match(), nullptr);
+}
+
+TEST_F(MainMenuTest, TheNextMatchScreenGoesOnOnlyWithAKnownAffordableRoom) {
+  struct Case {
+    const char* what;
+    std::string roomId;
+    bool goesOn;
+  };
+  for (const Case& c : {Case{"known and affordable", "town", true}, Case{"unknown", "gone", false},
+                        Case{"too dear", "hills", false}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<RoomSelected> picked;
+    nav->PopToScreen<MainTabsHolder>(false);
+    scene.nextMatch->Show({c.roomId, [&picked](const RoomSelected& s) { picked.push_back(s); }});
+    ASSERT_TRUE(Run([&] { return LoaderIdle(); }));
+    if (c.goesOn) {
+      ASSERT_EQ(picked.size(), 1u);
+      EXPECT_EQ(picked[0].playType, PlayType::Play);
+      EXPECT_EQ(picked[0].room, Room(c.roomId));
+    } else {
+      EXPECT_TRUE(picked.empty());
+      EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
+      EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
+    }
+  }
+}
+
+TEST_F(MainMenuTest, AnOnlineMatchEndedWithNextMatchSearchesTheSameRoomAgain) {
+  scene.home->OnOnlineGameEnded(true, "town");
+  ASSERT_TRUE(Run([&] { return LoaderIdle() && nav->IsCurrentScreen<FindMatchScreen>(); }));
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "FindMatchScreen"}));
+  EXPECT_EQ(scene.lobby.findMatch->initArgs.room, Room("town"));
+  EXPECT_EQ(scene.lobby.findMatch->initArgs.gameType, "bocce_3");
+  EXPECT_EQ(scene.lobby.findMatch->initArgs.roomName, Room("town")->serverRoomName());
+  nav->PopToScreen<MainTabsHolder>(true);
+
+  scene.home->OnOnlineGameEnded(false, "town");
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
+  EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(MainMenuTest, AMatchThatCannotBeSetUpGivesTheActiveTabsBack) {
+  RoomSelected noArena{PlayType::Practice, nullptr};
+  scene.home->PracticeGame(noArena);
+  EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
+  EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(Match(), nullptr);
+}
+
+TEST_F(MainMenuTest, TheComputersProfileAndTheOpenBoxButton) {
+  const XaBoccePlayer::PlayerData ai = MainSection::AIProfile();
+  EXPECT_EQ(ai.Name, "Computer");
+  EXPECT_EQ(ai.AvatarName, config->avatarsDB->computerAvatar()->id);
+  EXPECT_EQ(ai.Trophies, 0);
+  LootBoxesDB* boxes = LootBoxesDB::Of(*config);
+  ASSERT_NE(boxes, nullptr);
+  LootBoxesBackend* backend = LootBoxesBackend::instance();
+  int placed = 0;
+  while (backend->FirstFreeSpace(*boxes) && placed < 10) {
+    scene.home->ButtonCallback_OnOpenBox();
+    ++placed;
+  }
+  EXPECT_GT(placed, 0);
+  EXPECT_EQ(backend->FirstFreeSpace(*boxes), nullptr) << "every slot filled";
+  const std::vector<int> before = [&] {
+    std::vector<int> types;
+    for (LootBoxSpace* s : backend->LootSpaces(*boxes)) types.push_back(s->boxType());
+    return types;
+  }();
+  scene.home->ButtonCallback_OnOpenBox();  // "NO FREE SPACE": nothing changes
+  std::vector<int> after;
+  for (LootBoxSpace* s : backend->LootSpaces(*boxes)) after.push_back(s->boxType());
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
