@@ -208,6 +208,8 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   engine::Loop::Reset();
   engine::Random::InitState(options.seed);
+  const auto began = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration servicesTook{};
   std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
   if (!game) {
     engine::Loop::Reset();
@@ -216,7 +218,9 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
 
   std::unique_ptr<LocalServices> services;
   if (options.localServices) {
+    const auto servicesStart = std::chrono::steady_clock::now();
     services = LocalServices::Start({game->DataFolder(), options.otherServices, options.cloudSync}, report.error);
+    servicesTook = std::chrono::steady_clock::now() - servicesStart;
     if (!services) {
       game.reset();
       engine::Loop::Reset();
@@ -337,6 +341,14 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       // The tabs ask the loader for the configuration each time they are
       // shown; the match is played on the one they were handed.
       if (onTabs()) loaded = scene.tabs->config.Get();
+      if (!report.startFrames && scene.tabs->config) {
+        // The start's end: the tabs have their first configuration (on a
+        // first start the tutorial begins in the same frame).
+        report.startFrames = frame + 1;  // with the first frame, before this loop
+        report.startSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began - servicesTook).count();
+        if (options.untilMainTabs) break;
+      }
       const bool retry = scene.loader->isShowingRetry();
       if (retry && !wasRetry && ++retryViews > 3) {
         report.error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
@@ -349,7 +361,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       watchScreens();
       engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
     }
-    if (!report.error.empty()) {
+    if (!report.error.empty() || options.untilMainTabs) {
       teardown();
       return report;
     }

@@ -42,6 +42,9 @@ struct Options {
   // configuration, the main tabs; the match then uses the loader's
   // configuration and ends back on the main tabs. Needs a login service.
   bool startUp = false;
+  // With startUp: the run ends as soon as the main tabs have their first
+  // main configuration (the start-up benchmark), with no match.
+  bool untilMainTabs = false;
   // With the local services: 1 or 3 synchronises the save with their
   // backend (LocalServices::Options::cloudSync).
   int cloudSync = 0;
@@ -115,6 +118,11 @@ struct MatchReport {
   // With startUp: the screens in the order they were shown ("consent",
   // "loader", "main tabs", "match", "win screen", "main tabs").
   std::vector<std::string> screens;
+  // With startUp: wall time from the save's first load to the main tabs
+  // with their first configuration (the local services' start left out),
+  // and the frames it took.
+  double startSeconds = 0;
+  int startFrames = 0;
   // The run's last write of the save failed: the latest progress is not on disk.
   bool saveFailed = false;
   std::string error;
