@@ -11,30 +11,7 @@
 #include "engine/crypto/Base64.h"
 #include "src/records/encoding/ProtoSerializer.h"
 
-XaBocce::Vector3 BPUtil::ToVec(engine::Vector3 v) {
-  XaBocce::Vector3 r;
-  r.x = v.x;
-  r.y = v.y;
-  r.z = v.z;
-  return r;
-}
-
-engine::Vector3 BPUtil::ToV3(const XaBocce::Vector3* v) { return v ? engine::Vector3{v->x, v->y, v->z} : engine::Vector3{}; }
-
 engine::Vector2 BPUtil::ToV2(const XaBocce::Vector2* v) { return v ? engine::Vector2{v->x, v->y} : engine::Vector2{}; }
-
-XaBocce::Quaternion BPUtil::ToQuat(engine::Quaternion q) {
-  XaBocce::Quaternion r;
-  r.x = q.x;
-  r.y = q.y;
-  r.z = q.z;
-  r.k = q.w;
-  return r;
-}
-
-engine::Quaternion BPUtil::FromQuat(const XaBocce::Quaternion* q) {
-  return q ? engine::Quaternion{q->x, q->y, q->z, q->k} : engine::Quaternion{0, 0, 0, 1};
-}
 
 int32_t BPUtil::ToFixed1616(float num) {
   const float scaled = num * 65536.0f;

@@ -2,15 +2,17 @@
 // Conversions between engine values and the match records, the players'
 // colours, and the match configuration carried in a room's configuration
 // token. Positions are plain floats here: callers add or subtract the
-// match's world offset.
+// match's world offset. The vector and rotation conversions (ToVec, ToV3,
+// ToF3, ToQuat, FromQuat) are the physics layer's, which the ball and prop
+// bodies below the match write the world snapshot through.
 #include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/physics/Math.h"
+#include "src/physics/RecordVectors.h"
 #include "src/records/match/XaBocce.h"
 
-class BPUtil {
+class BPUtil : public RecordVectors {
  public:
   // The JSON payload of a configuration token; `ctype` is carried and not
   // used.
@@ -19,23 +21,9 @@ class BPUtil {
     std::optional<std::string> ctype;
   };
 
-  static XaBocce::Vector3 ToVec(engine::Vector3 v);
-  // The zero vector when the record is absent.
-  static engine::Vector3 ToV3(const XaBocce::Vector3* v);
-  static engine::Vector3 ToV3(const std::optional<XaBocce::Vector3>& v) { return ToV3(v ? &*v : nullptr); }
-  // The physics engine's vector; (0, 0, 0) when absent.
-  static engine::physics::Vec3 ToF3(const XaBocce::Vector3* v) { return ToV3(v); }
-  static engine::physics::Vec3 ToF3(const std::optional<XaBocce::Vector3>& v) { return ToV3(v); }
   // The zero vector when the record is absent.
   static engine::Vector2 ToV2(const XaBocce::Vector2* v);
   static engine::Vector2 ToV2(const std::optional<XaBocce::Vector2>& v) { return ToV2(v ? &*v : nullptr); }
-  // k holds the rotation's w.
-  static XaBocce::Quaternion ToQuat(engine::Quaternion q);
-  // The identity when the record is absent.
-  static engine::Quaternion FromQuat(const XaBocce::Quaternion* q);
-  static engine::Quaternion FromQuat(const std::optional<XaBocce::Quaternion>& q) {
-    return FromQuat(q ? &*q : nullptr);
-  }
 
   // num x 65536 (single precision), rounded to the nearest integer with
   // ties to even. Values beyond the 32-bit range are clamped to it and NaN

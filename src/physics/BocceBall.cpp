@@ -8,9 +8,9 @@
 #include "engine/physics/Bodies.h"
 #include "engine/physics/Conversion.h"
 #include "src/foundation/Xa.h"
-#include "src/match/BPUtil.h"
 #include "src/physics/ArenaHooks.h"
 #include "src/physics/FractureShards.h"
+#include "src/physics/RecordVectors.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -143,7 +143,7 @@ void BocceBall::Launch(Vector3 force, Vector3 torque, std::shared_ptr<BallProper
 
 void BocceBall::InitWithBall(const XaBocce::Ball& record, std::shared_ptr<BallProperties> properties,
                              IBallProvider* gameContainer) {
-  GetTransform()->SetPosition(BPUtil::ToV3(record.Position));
+  GetTransform()->SetPosition(RecordVectors::ToV3(record.Position));
   Init({nullptr, record.Index, nullptr, gameContainer});
   index = record.Index;
   ballProperties = std::move(properties);
@@ -188,7 +188,7 @@ void BocceBall::SetState(BocceBallsDB& ballsDB, const XaBocce::Ball& record, Vec
     return;
   }
   EntityManager& em = world_->Entities();
-  const Vector3 position = BPUtil::ToV3(record.Position) + offset;
+  const Vector3 position = RecordVectors::ToV3(record.Position) + offset;
   if (KeyFor(ballProperties.get()) != bodyKey_) {
     // Another ball or level: its own size, mass and material, not the old body's.
     const Quaternion rotation = em.GetComponent<Rotation>(entity).value;
@@ -208,7 +208,7 @@ XaBocce::Ball BocceBall::CreateBallProto(Vector3 offset) const {
   XaBocce::Ball r;
   r.Index = index;
   r.IsDestroyed = isRemovedFromGame;
-  r.Position = BPUtil::ToVec(GetTransform()->Position() - offset);
+  r.Position = RecordVectors::ToVec(GetTransform()->Position() - offset);
   r.Player = playerId;
   XaBocce::BallAndLevel bl;
   if (ballProperties) {

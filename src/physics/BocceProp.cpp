@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Bodies.h"
 #include "engine/physics/Conversion.h"
-#include "src/match/BPUtil.h"
 #include "src/physics/ArenaHooks.h"
+#include "src/physics/RecordVectors.h"
 #include "src/physics/RenderState.h"
 
 using engine::Quaternion;
@@ -115,8 +115,8 @@ XaBocce::Prop BocceProp::CreatePropProto(Vector3 offset, int32_t propIndex) cons
   XaBocce::Prop r;
   r.Index = propIndex;
   r.IsDestroyed = isRemovedFromGame;
-  r.Position = BPUtil::ToVec(GetTransform()->Position() - offset);
-  r.Rotation = BPUtil::ToQuat(GetTransform()->Rotation());
+  r.Position = RecordVectors::ToVec(GetTransform()->Position() - offset);
+  r.Rotation = RecordVectors::ToQuat(GetTransform()->Rotation());
   return r;
 }
 
@@ -132,8 +132,8 @@ void BocceProp::SetState(const XaBocce::Prop& prop, Vector3 offset) {
   if (!HasBody()) return;
   EntityManager& em = world_->Entities();
   em.SetEnabled(entity, true);
-  const Vector3 position = BPUtil::ToV3(prop.Position) + offset;
-  const Quaternion rotation = BPUtil::FromQuat(prop.Rotation);
+  const Vector3 position = RecordVectors::ToV3(prop.Position) + offset;
+  const Quaternion rotation = RecordVectors::FromQuat(prop.Rotation);
   em.GetComponent<engine::physics::Translation>(entity).value = position;
   em.GetComponent<engine::physics::Rotation>(entity).value = rotation;
   if (auto* glue = em.TryGetComponent<GluePhysicsObject>(entity)) {
