@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
-#include "src/balls/BocceBallsScreen.h"
 #include "src/balls/SavedCard.h"
+#include "src/balls_screens/BocceBallsScreen.h"
 #include "src/content/ArtSceneDB.h"
 #include "src/content/BundleLoader.h"
 #include "src/devtools/DragController.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "src/balls/BallPropertiesScreen.h"
-#include "src/balls/BallScreenWidgets.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
+#include "src/balls_screens/BallScreenWidgets.h"
 #include "src/content/MainConfig.h"
 #include "src/economy/BoxScreens.h"
 #include "src/economy/ConfirmPurchaseScreen.h"

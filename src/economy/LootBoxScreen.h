@@ -15,7 +15,7 @@
 #include "engine/routine/RoutineField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "src/balls/BallScreenWidgets.h"
+#include "src/balls_screens/BallScreenWidgets.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/foundation/Pools.h"
 #include "src/frontend/LoaderScreen.h"

@@ -4,8 +4,8 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "src/balls/BallScreenWidgets.h"
-#include "src/balls/BocceBallsScreen.h"
+#include "src/balls_screens/BallScreenWidgets.h"
+#include "src/balls_screens/BocceBallsScreen.h"
 #include "src/economy/BoxScreens.h"
 #include "src/economy/CurrencyShopScreen.h"
 #include "src/foundation/ScrollCenter.h"

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "src/balls/BallPropertiesScreen.h"
-#include "src/balls/BallScreenWidgets.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
+#include "src/balls_screens/BallScreenWidgets.h"
 #include "src/content/MainConfig.h"
 #include "src/economy/ConfirmPurchaseScreen.h"
 #include "src/economy/CurrencyShopScreen.h"

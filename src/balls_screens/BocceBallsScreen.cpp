@@ -1,10 +1,10 @@
-#include "src/balls/BocceBallsScreen.h"
+#include "src/balls_screens/BocceBallsScreen.h"
 
 #include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "src/balls/BallPropertiesScreen.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
 #include "src/foundation/Xa.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/profile/XaPlayerSettings.h"

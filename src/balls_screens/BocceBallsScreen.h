@@ -15,9 +15,9 @@
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "src/balls/BallScreenWidgets.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/balls/SavedCard.h"
+#include "src/balls_screens/BallScreenWidgets.h"
 #include "src/foundation/Pools.h"
 
 class NavigationManager;

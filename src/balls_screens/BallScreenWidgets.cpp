@@ -1,4 +1,4 @@
-#include "src/balls/BallScreenWidgets.h"
+#include "src/balls_screens/BallScreenWidgets.h"
 
 #include <cmath>
 

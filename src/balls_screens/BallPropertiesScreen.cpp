@@ -1,4 +1,4 @@
-#include "src/balls/BallPropertiesScreen.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
 
 #include "engine/core/Log.h"
 #include "src/foundation/Xa.h"
