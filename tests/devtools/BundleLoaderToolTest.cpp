@@ -61,4 +61,41 @@ TEST_F(BundleLoaderTool, WithoutBundlesItSaysSoInsteadOfCountingNothing) {
   EXPECT_FALSE(log.Contains("Main Config 0"));
 }
 
+// The bundle routine: the manifest, then four rounds of a bundle that does
+// not exist and the main configuration's bundle, each round showing the
+// chosen ball's look under the component; the missing bundle stops nothing.
+TEST_F(BundleLoaderTool, TheBundleRoutineLoadsTheManifestAndTheConfigurationFourTimes) {
+  MainConfig::Loader direct;
+  MainConfig* shipped = content.LoadMainConfig(direct);
+  ASSERT_TRUE(shipped && shipped->balls);
+  BocceBallsDB::BallList all = shipped->balls->GetAllBalls();
+  ASSERT_FALSE(all.empty());
+  const std::string ball = all.front()->name;
+  engine::Loop::Reset();
+  engine::Application::SetPlaying(true);
+  engine::DataFolder::SetPath(data.Path());
+
+  auto* go = engine::GameObject::Create("BundleTest");
+  auto* tool = go->AddComponent<BundleLoaderTest>();
+  tool->ballUid = ball;
+  engine::LogCapture log;
+  engine::Routine routine = tool->LoadAllAssetBundles();
+  int frames = 0;
+  while (routine.Step() && frames < 3000) {
+    engine::Loop::Frame(1.0f / 60);
+    ++frames;
+  }
+  ASSERT_LT(frames, 3000);
+  EXPECT_TRUE(log.Contains("DONE True"));
+  auto count = [&log](const std::string& text) {
+    int n = 0;
+    for (const engine::LogEntry& e : log.Entries()) n += e.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count("Bundle mainconfig: "), 4);
+  EXPECT_EQ(count("Main Config True"), 4);
+  EXPECT_TRUE(log.Contains("Paths "));
+  EXPECT_EQ(go->GetTransform()->ChildCount(), 4);  // one look per round
+}
+
 }  // namespace
