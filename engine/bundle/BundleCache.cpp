@@ -42,7 +42,9 @@ IoStatus BundleCache::Write(const std::string& name, const Hash128& hash, ByteVi
 }
 
 void BundleCache::Remove(const std::string& name, const Hash128& hash) {
-  if (auto path = PathFor(name, hash)) Files::Delete(*path);
+  // A copy that cannot be removed is replaced when the next copy of the same
+  // version is written to the same place.
+  if (auto path = PathFor(name, hash)) (void)Files::Delete(*path);
 }
 
 std::vector<Hash128> BundleCache::CachedVersions(const std::string& name) {

@@ -12,23 +12,23 @@ enum class IoCode {
   Failed,    // anything else: permissions, a full disk, a missing folder, ...
 };
 
-struct IoStatus {
+struct [[nodiscard]] IoStatus {
   IoCode code = IoCode::Ok;
   std::string message;  // empty when ok; names paths and keys, never contents
 
   static IoStatus Ok() { return {}; }
   static IoStatus Error(IoCode code, std::string message) { return {code, std::move(message)}; }
-  bool IsOk() const { return code == IoCode::Ok; }
-  explicit operator bool() const { return IsOk(); }
+  bool ok() const { return code == IoCode::Ok; }
+  explicit operator bool() const { return ok(); }
 };
 
 template <typename T>
-struct IoResult {
+struct [[nodiscard]] IoResult {
   IoStatus status;
   T value{};
 
-  bool IsOk() const { return status.IsOk(); }
-  explicit operator bool() const { return status.IsOk(); }
+  bool ok() const { return status.ok(); }
+  explicit operator bool() const { return status.ok(); }
 };
 
 }  // namespace engine

@@ -120,10 +120,12 @@ void MoveCompanions(const fs::path& file, const fs::path& movedTo) {
     const fs::path companion = file.string() + suffix;
     if (Files::Exists(companion)) {
       const fs::path target = movedTo.string() + suffix;
-      if (std::rename(companion.c_str(), target.c_str()) != 0) Files::Delete(companion);
+      if (std::rename(companion.c_str(), target.c_str()) != 0)
+        if (IoStatus s = Files::Delete(companion); !s) Log::Error("preferences store journal left behind: " + s.message);
     }
   }
-  if (Files::Exists(file.string() + "-shm")) Files::Delete(file.string() + "-shm");
+  if (Files::Exists(file.string() + "-shm"))
+    if (IoStatus s = Files::Delete(file.string() + "-shm"); !s) Log::Error("preferences store index left behind: " + s.message);
 }
 
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {

@@ -27,7 +27,7 @@ using HttpHeaders = std::vector<HttpHeader>;
 
 enum class HttpMethod { Get, Post };
 
-enum class HttpStatus {
+enum class [[nodiscard]] HttpStatus {
   InProgress,
   Succeeded,  // a 2xx reply (or a file read through a "file:" address)
   HttpError,  // the server replied with another code; its body and headers are kept

@@ -65,7 +65,7 @@ class XaServerRequestsBackend::NonceSetRequest {
 
 class XaServerRequestsBackend::ServerRequest : public std::enable_shared_from_this<ServerRequest> {
  public:
-  enum class RequestStatus : int32_t { Success = 0, Error = 1, NotSent = 2 };
+  enum class [[nodiscard]] RequestStatus : int32_t { Success = 0, Error = 1, NotSent = 2 };
   using OnComplete = std::function<void(const RequestPtr&)>;
 
   virtual ~ServerRequest() = default;
@@ -87,15 +87,15 @@ class XaServerRequestsBackend::ServerRequest : public std::enable_shared_from_th
   // The HTTP request to send; nothing when the request has no address.
   virtual std::optional<engine::HttpRequestOptions> CreateQuery() { return std::nullopt; }
   // Parses the downloaded bytes; false when they do not decode.
-  virtual bool ParseQueryResponse(const engine::HttpRequest& query) { return ParseResponse(query.BodyBytes()); }
+  [[nodiscard]] virtual bool ParseQueryResponse(const engine::HttpRequest& query) { return ParseResponse(query.BodyBytes()); }
   // The base keeps the bytes as UTF-8 text.
-  virtual bool ParseResponse(engine::ByteView bytes);
+  [[nodiscard]] virtual bool ParseResponse(engine::ByteView bytes);
   virtual std::string GetCacheKey(const std::string& url) { return RemoveChangingParams(url); }
-  virtual bool TryGetFromMemoryCache(const std::string& url);
-  virtual bool TryGetFromFileCache(const std::string& url);
+  [[nodiscard]] virtual bool TryGetFromMemoryCache(const std::string& url);
+  [[nodiscard]] virtual bool TryGetFromFileCache(const std::string& url);
   virtual void CacheResults(const engine::HttpRequest& query);
   virtual void CacheToFile(const engine::HttpRequest& query);
-  virtual bool TryGetFromCache();
+  [[nodiscard]] virtual bool TryGetFromCache();
 
   // Performs the request once; the routine keeps the request alive.
   engine::Routine RequestRoutine();

@@ -51,7 +51,7 @@ std::optional<engine::HttpRequestOptions> XaServerRequestsBackend::ServerTimeReq
 }
 
 bool XaServerRequestsBackend::ServerTimeRequest::ParseResponse(engine::ByteView bytes) {
-  ServerRequest::ParseResponse(bytes);
+  (void)ServerRequest::ParseResponse(bytes);  // keeps the reply's text; the time is read below
   const std::optional<std::int64_t> milliseconds = backend_detail::ParseInvariantInt64(engine::AsText(bytes));
   if (!milliseconds) return false;
   // Times outside the calendar are no time.

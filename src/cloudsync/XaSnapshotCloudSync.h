@@ -119,7 +119,7 @@ class XaSnapshotCloudSync : public XaFileIOCloudSync {
   std::optional<Files> AcceptedServerFiles(const ProtoModels::CloudSyncData& serverData, std::string& why) const;
   // Keeps a backup of each local file that the new bytes replace, then
   // writes them; false at the first failure.
-  bool WriteLocalFiles(const Files& files);
+  [[nodiscard]] bool WriteLocalFiles(const Files& files);
   const std::vector<std::string>& Listed() const;
 
   std::unique_ptr<XaSnapshotFileIO> syncFileIO_;

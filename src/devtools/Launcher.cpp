@@ -82,7 +82,7 @@ void ShowRig(DragController* controller) {
 int32_t MatchStartScreen::RememberedStage() { return engine::Preferences::GetInt(kStagePreference, 0); }
 
 void MatchStartScreen::RememberStage(int32_t index) {
-  if (!engine::Preferences::SetInt(kStagePreference, index).IsOk() || !engine::Preferences::Save().IsOk())
+  if (!engine::Preferences::SetInt(kStagePreference, index).ok() || !engine::Preferences::Save().ok())
     engine::Log::Warning("The chosen stage could not be remembered");
 }
 

@@ -394,7 +394,7 @@ void LootCaseUnlockScreen::OpenForSpace() {
         CurrencyShopScreen::Show(price);
         return;
       }
-      wallet->BuyItem(price);
+      if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
       CreateLootAndOpenBox();
       break;
     }
@@ -413,7 +413,7 @@ void LootCaseUnlockScreen::OpenForShopItem() {
     CurrencyShopScreen::Show(price);
     return;
   }
-  wallet->BuyItem(price);
+  if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
   CreateLootAndOpenBoxShopItem();
 }
 

@@ -51,9 +51,9 @@ struct MsgRequestMatch {
 // Each reads a JSON object; false (the record left as it was given) for text
 // that is not such an object or holds a member of the wrong kind. Members
 // that are missing keep their defaults.
-bool ReadJson(std::string_view text, MsgRequestBase& out);
-bool ReadJson(std::string_view text, MsgRequestMatchComplete& out);
-bool ReadJson(std::string_view text, MsgRequestMatch& out);
+[[nodiscard]] bool ReadJson(std::string_view text, MsgRequestBase& out);
+[[nodiscard]] bool ReadJson(std::string_view text, MsgRequestMatchComplete& out);
+[[nodiscard]] bool ReadJson(std::string_view text, MsgRequestMatch& out);
 
 std::string WriteJson(const MsgRequestBase& message);
 std::string WriteJson(const MsgRequestMatchComplete& message);

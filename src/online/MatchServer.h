@@ -24,9 +24,9 @@ class MatchServer {
   // The kind of a received message: a text frame's JSON "MsgType", a binary
   // frame's field 1. False for anything else, for text that is not a JSON
   // object with an integer MsgType, and for bytes that are not a record.
-  static bool MessageType(const WebSocketRecMessage& message, XaServ::MessageType& msgType);
-  static bool MessageType(const WebSocketRecMessage& message, ::MsgType& msgType);
-  static bool ReadMessage(const WebSocketRecMessage& message, MsgRequestMatchComplete& r);
+  [[nodiscard]] static bool MessageType(const WebSocketRecMessage& message, XaServ::MessageType& msgType);
+  [[nodiscard]] static bool MessageType(const WebSocketRecMessage& message, ::MsgType& msgType);
+  [[nodiscard]] static bool ReadMessage(const WebSocketRecMessage& message, MsgRequestMatchComplete& r);
 
   static XaServ::MsgRoomMapResponse RoomMap(const RoomMapType& map);
   static void FillDictionary(RoomMapType& map, const XaServ::MsgRoomMapResponse* record);

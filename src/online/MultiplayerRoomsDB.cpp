@@ -146,7 +146,9 @@ bool MultiplayerRoomsDB::Room::OnMatchStart(GameArguments* ga) {
   if (!fee.isFree()) {
     WalletManager* wallet = WalletManager::instance();
     const int64_t before = wallet->CurrencyCount(fee.currency);
-    wallet->BuyItem(fee);
+    // A refused payment is logged by the wallet; what was taken is what a
+    // cancelled match gives back.
+    (void)wallet->BuyItem(fee);
     feePaidAtStart_ = before - wallet->CurrencyCount(fee.currency);
   }
   d->timesPlayed += 1;

@@ -32,7 +32,7 @@
 
 namespace XarvelGames::GameServices {
 
-enum class RequestStatus { Success = 0, Error = 1, NotSent = 2 };
+enum class [[nodiscard]] RequestStatus { Success = 0, Error = 1, NotSent = 2 };
 enum class AuthMethod { DeviceId = 0, RefreshToken = 1 };
 enum class Method { GET = 0, POST = 1 };
 

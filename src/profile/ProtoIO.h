@@ -185,7 +185,7 @@ class ProtoIO {
 
  private:
   template <class T, class S>
-  static bool Decode(engine::ByteView input, std::optional<T>& out) {
+  [[nodiscard]] static bool Decode(engine::ByteView input, std::optional<T>& out) {
     T record{};
     try {
       engine::wire::Reader reader(input);

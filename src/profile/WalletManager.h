@@ -38,11 +38,11 @@ class WalletManager {
   bool NeedsMoneyToBuy(const SingleCurrencyPrice& price) { return !CanBuyItemWithPrice(price); }
 
   // Pays what it is told, down to 0 at most; true when paid.
-  bool BuyItem(const SingleCurrencyPrice& price) { return BuyItem(price.cost, price.currency); }
-  bool BuyItem(int price, CurrencyType currencyType);
-  bool BuyItemCoins(int price) { return Pay(CurrencyType::coins, price); }
-  bool BuyItemDollars(int price) { return Pay(CurrencyType::xadollars, price); }
-  bool BuyItemDiamonds(int price) { return Pay(CurrencyType::diamonds, price); }
+  [[nodiscard]] bool BuyItem(const SingleCurrencyPrice& price) { return BuyItem(price.cost, price.currency); }
+  [[nodiscard]] bool BuyItem(int price, CurrencyType currencyType);
+  [[nodiscard]] bool BuyItemCoins(int price) { return Pay(CurrencyType::coins, price); }
+  [[nodiscard]] bool BuyItemDollars(int price) { return Pay(CurrencyType::xadollars, price); }
+  [[nodiscard]] bool BuyItemDiamonds(int price) { return Pay(CurrencyType::diamonds, price); }
 
   // Adds up to the currency's cap; true when added.
   bool AddCurrency(CurrencyType type, int ammount);
@@ -61,7 +61,7 @@ class WalletManager {
   // Pays `price` and credits `gets` as one change (one save), only when the
   // wallet can pay and the whole of `gets` fits under its cap afterwards;
   // otherwise nothing changes and the answer says why.
-  enum class ExchangeResult { Done, CannotPay, OverCap, Refused };
+  enum class [[nodiscard]] ExchangeResult { Done, CannotPay, OverCap, Refused };
   ExchangeResult ExchangeCurrency(const SingleCurrencyPrice& price, const SingleCurrencyPrice& gets);
   bool AddCurrency(const SingleCurrencyPrice& price) { return AddCurrency(price.currency, price.cost); }
   // Adds every amount (each up to its cap) as one change: one save, one
@@ -118,7 +118,7 @@ class WalletManager {
   // Refuses (logged) what no currency operation may do: no save bound, an
   // unknown currency or a negative amount.
   bool Refuse(const char* operation, CurrencyType type, int amount);
-  bool Pay(CurrencyType type, int price);
+  [[nodiscard]] bool Pay(CurrencyType type, int price);
   // The changes of Pay and AddCurrency without the save.
   void Subtract(CurrencyType type, int price);
   int AddCapped(CurrencyType type, int amount);

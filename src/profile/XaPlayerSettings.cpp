@@ -144,8 +144,10 @@ void XaPlayerSettings::ReloadModel() {
   if (isNew) model_ = NewModel();
   // A new save's first write holds the rule's result too.
   const std::optional<std::string> ruleMarker = ApplyVersionRule();
+  // A marker that cannot be written is logged by the store; the rule then
+  // runs again at the next start.
   if ((isNew || ruleMarker) && SaveLocal() && ruleMarker)
-    engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
+    (void)engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
   Rebind();
   if (isNew && walletManager_) {
     // Already in the first write; set again through the wallet so its

@@ -65,7 +65,7 @@ class TextureFetchTest : public BackendTest {
 TEST_F(TextureFetchTest, TenPicturesComeInBatchesOfFourAndTheSecondListComesFromTheCache) {
   // The bundle loader's download cache must survive the fetcher's creation.
   const engine::Hash128 bundleHash = engine::Hash128::Compute("bundle");
-  ASSERT_TRUE(engine::BundleCache::Write("mainconfig", bundleHash, engine::AsBytes("bundle")).IsOk());
+  ASSERT_TRUE(engine::BundleCache::Write("mainconfig", bundleHash, engine::AsBytes("bundle")).ok());
 
   std::vector<Fetcher::TextureRequest> list = StorePictures(10);
   list[5].url = server_->ImageUrl("missing.png");

@@ -130,7 +130,7 @@ class Chooser : public GamePhysicsFixture {
 };
 
 TEST_F(Chooser, InitPreselectsTheRememberedStageAndTheVisibleRigAndPreviewsThem) {
-  engine::Preferences::SetInt(MatchStartScreen::kStagePreference, 7);  // 7 of 3 stages: 1
+  ASSERT_TRUE(engine::Preferences::SetInt(MatchStartScreen::kStagePreference, 7));  // 7 of 3 stages: 1
   rigs->GetTransform()->GetChild(0)->GetGameObject()->SetActive(false);  // only "Side" visible
   screen->config = config;
   screen->Init();

@@ -121,7 +121,7 @@ TEST_F(StoreTest, AWholePurchaseIsVerifiedCreditedRecordedAndConsumedWithoutTheT
   EXPECT_TRUE(log.Contains("ITEMS TO GIVE COUNT 1"));
   for (const engine::LogEntry& e : log.Entries()) EXPECT_EQ(e.text.find(token), std::string::npos) << e.text;
   engine::IoResult<std::string> save = engine::Files::ReadText(DataFile("player.bytes"));
-  ASSERT_TRUE(save.IsOk());
+  ASSERT_TRUE(save.ok());
   EXPECT_EQ(save.value.find(token), std::string::npos);
   EXPECT_NE(save.value.find(CurrencyShopDB::PurchaseRecordKey(token)), std::string::npos);
 }
