@@ -65,11 +65,12 @@ int32_t FindMatchScreen::MaxTurns() const {
 
 XaBoccePlayer::PlayerData FindMatchScreen::GetOpponentData(const XaServ::MsgRequestMatchComplete* matchComplete) {
   if (!matchComplete || matchComplete->Players.empty()) return {};
-  const size_t at = static_cast<size_t>(matchComplete->PlayerIndex + 1) % matchComplete->Players.size();
-  if (matchComplete->PlayerIndex < 0 || at >= matchComplete->PlayerData.size()) return {};
+  const int64_t n = static_cast<int64_t>(matchComplete->Players.size());
+  const int64_t at = (static_cast<int64_t>(matchComplete->PlayerIndex) + 1) % n;
+  if (at < 0 || at >= static_cast<int64_t>(matchComplete->PlayerData.size())) return {};
   std::optional<XaBoccePlayer::PlayerData> profile;
-  if (!ProtoIO::LoadFromBase64String<XaBoccePlayer::PlayerData>(matchComplete->PlayerData[at], profile) || !profile)
-    return {};
+  const std::string& text = matchComplete->PlayerData[static_cast<size_t>(at)];
+  if (!ProtoIO::LoadFromBase64String<XaBoccePlayer::PlayerData>(text, profile) || !profile) return {};
   // The name comes from the other player: no markup, a short one.
   profile->Name = PeerDisplayName(profile->Name);
   return std::move(*profile);

@@ -17,6 +17,7 @@
 #include "servers/login/LoginService.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/online/LobbyScene.h"
+#include "src/online/PeerName.h"
 #include "src/profile/ProfileConfig.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -253,6 +254,44 @@ TEST_F(RoomsScreenTest, EachCardsButtonsChooseThatCardsRoom) {
 }
 
 // ------------------------------------------------------------ find match
+
+TEST(FindMatchOpponentTest, TheOpponentIsTheEntryAfterThePlayersOwnAndAnythingMissingIsAnEmptyProfile) {
+  XaBoccePlayer::PlayerData ann, bob;
+  ann.Name = "Ann";
+  ann.Trophies = 4;
+  bob.Name = "<b>Bob</b>\x07 with a name far longer than any screen shows";
+  bob.Trophies = 9;
+  const std::string a = ProtoIO::SerializeToByte64(ann), b = ProtoIO::SerializeToByte64(bob);
+  auto answer = [](int index, std::vector<std::string> players, std::vector<std::string> data) {
+    XaServ::MsgRequestMatchComplete m;
+    m.PlayerIndex = index;
+    m.Players = std::move(players);
+    m.PlayerData = std::move(data);
+    return m;
+  };
+  struct Case {
+    const char* name;
+    std::optional<XaServ::MsgRequestMatchComplete> answer;
+    std::string expectedName;
+    int expectedTrophies;
+  };
+  const Case cases[] = {
+      {"no answer", std::nullopt, "", 0},
+      {"no players", answer(0, {}, {}), "", 0},
+      {"index 0 meets entry 1", answer(0, {"me", "them"}, {a, b}), PeerDisplayName(bob.Name), 9},
+      {"index 1 meets entry 0", answer(1, {"them", "me"}, {a, b}), "Ann", 4},
+      {"no profile for the entry", answer(0, {"me", "them"}, {a}), "", 0},
+      {"a profile that does not decode", answer(1, {"them", "me"}, {"%%% not base64", b}), "", 0},
+      {"index -1 meets entry 0", answer(-1, {"them", "me"}, {a, b}), "Ann", 4},
+      {"an index that meets no entry", answer(-2, {"them", "me"}, {a, b}), "", 0},
+  };
+  for (const Case& c : cases) {
+    const XaBoccePlayer::PlayerData got = FindMatchScreen::GetOpponentData(c.answer ? &*c.answer : nullptr);
+    EXPECT_EQ(got.Name, c.expectedName) << c.name;
+    EXPECT_EQ(got.Trophies, c.expectedTrophies) << c.name;
+  }
+  EXPECT_EQ(PeerDisplayName(bob.Name).find('<'), std::string::npos);
+}
 
 // The shipped content loaded through the loader (with a login at a local
 // login service), a scripted matchmaker and a scripted room server.
