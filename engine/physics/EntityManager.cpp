@@ -40,18 +40,6 @@ bool EntityManager::DestroyEntity(Entity e) {
   return true;
 }
 
-bool EntityManager::Exists(Entity e) const {
-  if (e.version == 0 || e.index < 0 || size_t(e.index) >= records_.size()) return false;
-  const Record& r = records_[size_t(e.index)];
-  return r.alive && r.version == e.version;
-}
-
-Entity EntityManager::EntityAtIndex(int32_t index) const {
-  if (index < 0 || size_t(index) >= records_.size() || !records_[size_t(index)].alive)
-    return Entity::Null();
-  return {index, records_[size_t(index)].version};
-}
-
 std::vector<Entity> EntityManager::GetAllEntities() const {
   std::vector<Entity> out;
   out.reserve(liveCount_);
@@ -69,21 +57,6 @@ void EntityManager::SetEnabled(Entity e, bool enabled) {
 
 std::string EntityManager::Describe(Entity e) {
   return "(" + std::to_string(e.index) + ":" + std::to_string(e.version) + ")";
-}
-
-bool EntityQuery::MatchesIndex(int32_t index) const {
-  const auto& records = manager_->records_;
-  if (index < 0 || size_t(index) >= records.size() || !records[size_t(index)].alive) return false;
-  for (auto id : with_)
-    if (!manager_->HasType(index, id)) return false;
-  for (auto id : without_)
-    if (manager_->HasType(index, id)) return false;
-  if (!includeDisabled_ && manager_->HasType(index, detail::TypeIdOf<Disabled>())) {
-    for (auto id : with_)
-      if (id == detail::TypeIdOf<Disabled>()) return true;
-    return false;
-  }
-  return true;
 }
 
 bool EntityQuery::Matches(Entity e) const {

@@ -50,19 +50,20 @@ TypeId TypeIdOf() {
 
 struct PoolBase {
   virtual ~PoolBase() = default;
-  virtual bool Has(int32_t index) const = 0;
+  // Not virtual: queries ask it for every entity of every pass.
+  bool Has(int32_t index) const {
+    return index >= 0 && size_t(index) < sparse.size() && sparse[size_t(index)] >= 0;
+  }
   virtual void Remove(int32_t index) = 0;
+
+  std::vector<int32_t> sparse;  // entity index -> dense slot, -1 when absent
 };
 
 template <class T>
 struct Pool final : PoolBase {
-  std::vector<int32_t> sparse;  // entity index -> dense slot, -1 when absent
   std::vector<T> dense;
   std::vector<int32_t> owners;  // dense slot -> entity index
 
-  bool Has(int32_t index) const override {
-    return index >= 0 && size_t(index) < sparse.size() && sparse[size_t(index)] >= 0;
-  }
   T* Find(int32_t index) {
     return Has(index) ? &dense[size_t(sparse[size_t(index)])] : nullptr;
   }
@@ -180,12 +181,19 @@ class EntityManager {
   // Removes every component and buffer and retires the handle: the index is
   // reused later with a higher version. False when the entity does not exist.
   bool DestroyEntity(Entity e);
-  bool Exists(Entity e) const;
+  bool Exists(Entity e) const {
+    if (e.version == 0 || e.index < 0 || size_t(e.index) >= records_.size()) return false;
+    const Record& r = records_[size_t(e.index)];
+    return r.alive && r.version == e.version;
+  }
   // Every live entity, disabled ones included, in index order.
   std::vector<Entity> GetAllEntities() const;
   size_t EntityCount() const { return liveCount_; }
   // The live entity at an index, or Null.
-  Entity EntityAtIndex(int32_t index) const;
+  Entity EntityAtIndex(int32_t index) const {
+    if (index < 0 || size_t(index) >= records_.size() || !records_[size_t(index)].alive) return Entity::Null();
+    return {index, records_[size_t(index)].version};
+  }
   // One past the highest index ever used (for index-addressed side tables).
   int32_t IndexCapacity() const { return int32_t(records_.size()); }
   // When the entity at an index was made, counted over the manager's life
@@ -302,6 +310,22 @@ class EntityManager {
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
 };
+
+// In the header: every system's pass asks it for every entity index.
+inline bool EntityQuery::MatchesIndex(int32_t index) const {
+  const auto& records = manager_->records_;
+  if (index < 0 || size_t(index) >= records.size() || !records[size_t(index)].alive) return false;
+  for (auto id : with_)
+    if (!manager_->HasType(index, id)) return false;
+  for (auto id : without_)
+    if (manager_->HasType(index, id)) return false;
+  if (!includeDisabled_ && manager_->HasType(index, detail::TypeIdOf<Disabled>())) {
+    for (auto id : with_)
+      if (id == detail::TypeIdOf<Disabled>()) return true;
+    return false;
+  }
+  return true;
+}
 
 template <class... T, class F>
 void EntityQuery::ForEach(F&& fn) {
