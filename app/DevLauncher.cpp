@@ -5,18 +5,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/GameStartup.h"
-#include "app/LocalServices.h"
+#include "app/ShellSession.h"
 #include "app/ScriptedFinger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/net/Http.h"
-#include "engine/physics/LoopBinding.h"
-#include "engine/physics/World.h"
 #include "src/devtools/LauncherScene.h"
-#include "src/physics/PhysicsSystems.h"
 
 namespace shell {
 namespace {
@@ -95,36 +91,9 @@ DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSi
   };
   const Options& game = options.game;
 
-  engine::Loop::Reset();
-  engine::Random::InitState(game.seed);
-  std::unique_ptr<GameStartup> startup = GameStartup::Start(game.dataFolder, game.assets, report.error);
-  if (!startup) {
-    engine::Loop::Reset();
-    return report;
-  }
-  std::unique_ptr<LocalServices> services;
-  if (game.localServices) {
-    services = LocalServices::Start({startup->DataFolder(), game.otherServices, game.cloudSync}, report.error);
-    if (!services) {
-      startup.reset();
-      engine::Loop::Reset();
-      return report;
-    }
-    for (const std::string& line : services->Describe()) say(line);
-    services->PointGameAtThem();
-  }
-  auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
-  AddGamePhysicsSystems(*world);
-  engine::physics::SetDefaultWorld(world.get());
-  auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
-  auto teardown = [&] {
-    engine::Loop::Reset();
-    binding.reset();
-    engine::physics::SetDefaultWorld(nullptr);
-    world.reset();
-    services.reset();
-    startup.reset();
-  };
+  std::unique_ptr<ShellSession> session = ShellSession::Start(SessionOptions(game), say, report.error);
+  if (!session) return report;
+  auto teardown = [&] { session.reset(); };
   // The content types, and a check that the embedded configuration loads.
   MainConfig::Loader configLoader;
   if (!LoadEmbeddedConfig(configLoader)) {

@@ -13,13 +13,12 @@
 #include <memory>
 #include <thread>
 
-#include "app/GameStartup.h"
+#include "app/ShellSession.h"
 #include "app/ScriptedFinger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Conversion.h"
-#include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/MainConfig.h"
@@ -35,7 +34,6 @@
 #include "src/online/OnlineBocceGameType.h"
 #include "src/online/PeerName.h"
 #include "src/physics/BocceBall.h"
-#include "src/physics/PhysicsSystems.h"
 #include "src/physics/PhysicsTypes.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/WalletManager.h"
@@ -88,31 +86,18 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   auto say = [&](const std::string& line) {
     if (print) print(line);
   };
-  engine::Loop::Reset();
-  engine::Random::InitState(options.seed);
-  std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
-  if (!game) return report;
-  LocalServices::Options serviceOptions;
-  serviceOptions.dataFolder = game->DataFolder();
-  serviceOptions.other = options.services;
-  serviceOptions.scriptedStore = false;  // no shopping in an online match
-  std::unique_ptr<LocalServices> services = LocalServices::Start(serviceOptions, report.error);
-  if (!services) return report;
-  services->PointGameAtThem();
-
-  auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
-  AddGamePhysicsSystems(*world);
-  engine::physics::SetDefaultWorld(world.get());
-  auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
+  ShellSession::Options sessionOptions;
+  sessionOptions.seed = options.seed;
+  sessionOptions.dataFolder = options.dataFolder;
+  sessionOptions.assets = options.assets;
+  sessionOptions.localServices = true;
+  sessionOptions.otherServices = options.services;
+  sessionOptions.scriptedStore = false;  // no shopping in an online match
+  sessionOptions.announceServices = false;
+  std::unique_ptr<ShellSession> session = ShellSession::Start(sessionOptions, say, report.error);
+  if (!session) return report;
   RoomServer* room = nullptr;
-  auto teardown = [&] {
-    engine::Loop::Reset();
-    binding.reset();
-    engine::physics::SetDefaultWorld(nullptr);
-    world.reset();
-    services.reset();
-    game.reset();
-  };
+  auto teardown = [&] { session.reset(); };
   auto fail = [&](std::string why) {
     report.error = std::move(why);
     teardown();
@@ -138,7 +123,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   // A first start asks for the terms of service: the player accepts.
   if (scene.nav->IsCurrentScreen<TermsOfServiceDialog>() && scene.consentOk) scene.consentOk->Press();
   engine::Loop::Frame(kFrame);
-  XaPlayerSettings* settings = game->Settings();
+  XaPlayerSettings* settings = session->Game().Settings();
   if (!settings) return fail("no player save");
   // The main menu sends a player who cannot pay the fee to the shop instead.
   if (!catalogueRoom->CanPayFee()) return fail("the room's fee cannot be paid from the wallet");

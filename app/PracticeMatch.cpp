@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/GameStartup.h"
+#include "app/ShellSession.h"
 #include "app/ScriptedFinger.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/Application.h"
@@ -17,7 +17,6 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
 #include "engine/net/Http.h"
-#include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
 #include "src/content/ArtSceneDB.h"
 #include "src/content/AvatarsDB.h"
@@ -38,7 +37,6 @@
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/online/RoomsScreen.h"
 #include "src/physics/BocceBall.h"
-#include "src/physics/PhysicsSystems.h"
 #include "src/physics/PhysicsTypes.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -200,49 +198,30 @@ std::string DescribeResult(const MatchReport& r) {
          std::to_string(r.frames) + " frames";
 }
 
+ShellSession::Options SessionOptions(const Options& options) {
+  ShellSession::Options session;
+  session.seed = options.seed;
+  session.dataFolder = options.dataFolder;
+  session.assets = options.assets;
+  session.localServices = options.localServices;
+  session.otherServices = options.otherServices;
+  session.cloudSync = options.cloudSync;
+  return session;
+}
+
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   MatchReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);
   };
 
-  engine::Loop::Reset();
-  engine::Random::InitState(options.seed);
   const auto began = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::duration servicesTook{};
-  std::unique_ptr<GameStartup> game = GameStartup::Start(options.dataFolder, options.assets, report.error);
-  if (!game) {
-    engine::Loop::Reset();
-    return report;
-  }
-
-  std::unique_ptr<LocalServices> services;
-  if (options.localServices) {
-    const auto servicesStart = std::chrono::steady_clock::now();
-    services = LocalServices::Start({game->DataFolder(), options.otherServices, options.cloudSync}, report.error);
-    servicesTook = std::chrono::steady_clock::now() - servicesStart;
-    if (!services) {
-      game.reset();
-      engine::Loop::Reset();
-      return report;
-    }
-    for (const std::string& line : services->Describe()) say(line);
-    services->PointGameAtThem();
-  }
-
-  auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
-  AddGamePhysicsSystems(*world);
-  engine::physics::SetDefaultWorld(world.get());
-  auto binding = std::make_unique<engine::physics::LoopBinding>(*world);
+  std::unique_ptr<ShellSession> session = ShellSession::Start(SessionOptions(options), say, report.error);
+  if (!session) return report;
   XaPlayerSettings* settings = nullptr;  // once the match has asked for the save
   auto teardown = [&] {
     report.saveFailed = settings && settings->lastSaveFailed();
-    engine::Loop::Reset();
-    binding.reset();
-    engine::physics::SetDefaultWorld(nullptr);
-    world.reset();
-    services.reset();
-    game.reset();
+    session.reset();
   };
 
   // The main configuration from the embedded bundle.
@@ -346,7 +325,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
         // first start the tutorial begins in the same frame).
         report.startFrames = frame + 1;  // with the first frame, before this loop
         report.startSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began - servicesTook).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began - session->ServicesTook()).count();
         if (options.untilMainTabs) break;
       }
       const bool retry = scene.loader->isShowingRetry();
@@ -376,7 +355,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     }
   }
 
-  settings = game->Settings();
+  settings = session->Game().Settings();
   std::shared_ptr<GameArguments> ga;
   // The frames of the match so far: a match shown by a menu press had its
   // first frame with the press.
@@ -481,13 +460,13 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
       engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
     else if (!playStart) {
       playStart = std::chrono::steady_clock::now();
-      physicsAtStart = world->Physics().GetStats().librarySeconds;
+      physicsAtStart = session->World().Physics().GetStats().librarySeconds;
     }
   }
   report.frames = frames;
   if (playStart) {
     report.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *playStart).count();
-    report.physicsStepSeconds = world->Physics().GetStats().librarySeconds - physicsAtStart;
+    report.physicsStepSeconds = session->World().Physics().GetStats().librarySeconds - physicsAtStart;
   }
   if (!winShown()) {
     report.error = ga->artScene ? "no result within " + std::to_string(options.maxFrames) + " frames"
@@ -525,7 +504,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   for (BocceBall* b : engine::FindObjectsOfType<BocceBall>(true))
     if (b != scene.hub->bocceBall.Get() && b != scene.hub->uiBall_.Get()) ++leftBalls;
   report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
-                    engine::FindObjectsOfType<GameContainer>(true).empty() && world->Entities().EntityCount() == 0;
+                    engine::FindObjectsOfType<GameContainer>(true).empty() && session->World().Entities().EntityCount() == 0;
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
   for (const NavigationManager::HistoryObject& h : scene.nav->history)
     report.historyAtEnd.push_back(h.sceneObject ? h.sceneObject->Name() : "?");

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalServices.h"
+#include "app/ShellSession.h"
 #include "engine/core/Math.h"
 #include "src/content/MainConfig.h"
 #include "src/match/MatchEvents.h"
@@ -128,10 +128,11 @@ struct MatchReport {
   std::string error;
 };
 
-// Lines as they come (a throw, standings, the result).
-using LineSink = std::function<void(const std::string&)>;
+// The session a match of these options plays in.
+ShellSession::Options SessionOptions(const Options& options);
 
-// Plays one match. A failure to set up (content, arena) is reported in
+// Plays one match, printing lines as they come (a throw, standings, the
+// result). A failure to set up (content, arena) is reported in
 // `error` with reachedWinScreen false.
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print);
 

@@ -1,0 +1,48 @@
+#include "app/ShellSession.h"
+
+#include "engine/core/Loop.h"
+#include "engine/core/Random.h"
+#include "engine/physics/LoopBinding.h"
+#include "engine/physics/Conversion.h"
+#include "engine/physics/World.h"
+#include "src/physics/PhysicsSystems.h"
+
+namespace shell {
+
+std::unique_ptr<ShellSession> ShellSession::Start(const Options& options, const LineSink& say, std::string& error) {
+  engine::Loop::Reset();
+  engine::Random::InitState(options.seed);
+  std::unique_ptr<ShellSession> session(new ShellSession());
+  session->game_ = GameStartup::Start(options.dataFolder, options.assets, error);
+  if (!session->game_) return nullptr;
+  if (options.localServices) {
+    LocalServices::Options services;
+    services.dataFolder = session->game_->DataFolder();
+    services.other = options.otherServices;
+    services.cloudSync = options.cloudSync;
+    services.scriptedStore = options.scriptedStore;
+    const auto began = std::chrono::steady_clock::now();
+    session->services_ = LocalServices::Start(services, error);
+    session->servicesTook_ = std::chrono::steady_clock::now() - began;
+    if (!session->services_) return nullptr;
+    if (options.announceServices && say)
+      for (const std::string& line : session->services_->Describe()) say(line);
+    session->services_->PointGameAtThem();
+  }
+  session->world_ = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+  AddGamePhysicsSystems(*session->world_);
+  engine::physics::SetDefaultWorld(session->world_.get());
+  session->binding_ = std::make_unique<engine::physics::LoopBinding>(*session->world_);
+  return session;
+}
+
+ShellSession::~ShellSession() {
+  engine::Loop::Reset();
+  binding_.reset();
+  if (world_) engine::physics::SetDefaultWorld(nullptr);
+  world_.reset();
+  services_.reset();
+  game_.reset();
+}
+
+}  // namespace shell
