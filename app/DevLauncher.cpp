@@ -114,6 +114,7 @@ DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSi
   // The chooser, over the main tabs once the start is through (the consent
   // of a first run is accepted with OK); it asks the loader for the
   // configuration and lays itself out when it comes.
+  ScriptedFinger menuFinger(scene, game.seed);  // taps only the menus' buttons
   bool pushed = false;
   int retryViews = 0;
   bool wasRetry = false;
@@ -123,7 +124,7 @@ DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSi
       teardown();
       return report;
     }
-    if (scene.consent->GetGameObject()->ActiveInHierarchy()) scene.consentOk->Press();
+    if (scene.consent->GetGameObject()->ActiveInHierarchy()) menuFinger.Press(scene.consentOk);
     if (!pushed && scene.nav->IsCurrentScreen<MainTabsHolder>()) {
       pushed = true;
       scene.nav->Push(dev.chooser->GetGameObject(), false, true);
@@ -145,7 +146,12 @@ DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSi
   // The arena preview loads before Play can build its physics.
   for (int i = 0; i < 600 && dev.chooser->loadingTransform->GetGameObject()->ActiveSelf(); ++i) frame();
   say("launcher: Play on stage " + report.stage + " with rig " + report.rig);
-  dev.play->Press();
+  if (!menuFinger.Press(dev.play)) {
+    report.error = "the chooser shows no Play button that can be pressed";
+    teardown();
+    return report;
+  }
+  frame();
   DragController* controller = dev.rigs->Controller(dev.chooser->controllerSelect->selectedIndex());
   if (!controller || controller->balls.empty()) {
     report.error = "Play started no sandbox (the reason is logged above)";
