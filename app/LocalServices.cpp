@@ -1,5 +1,7 @@
 #include "app/LocalServices.h"
 
+#include <algorithm>
+
 #include "engine/bundle/StreamingAssets.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/login/LoginService.h"
@@ -202,6 +204,12 @@ void LocalServices::PointGameAtThem() const {
     if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey = XaInAppPurchaseScripted::TestPublicKey();
     storeInstalled_ = true;
   }
+}
+
+bool LocalServices::AdvanceServerClockTo(engine::DateTime when) const {
+  if (!backend_) return false;
+  const std::int64_t target = (when.ticks - engine::DateTime::UnixEpochTicks) / engine::TimeSpan::TicksPerMillisecond;
+  return backend_->AdvanceToldTime(std::chrono::milliseconds(std::max<std::int64_t>(0, target - backend_->ToldTimeNow())));
 }
 
 }  // namespace shell

@@ -16,10 +16,13 @@
 // service the configuration's public key. The phone's store is played by
 // the scripted store (no network). Stopping (the
 // destructor) takes the game's overrides back.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/DateTime.h"
 
 namespace servers {
 class LoginService;
@@ -78,6 +81,12 @@ class LocalServices {
   // Points the game's login, content loads and backend at the services,
   // and the save's sync when it was asked for.
   void PointGameAtThem() const;
+  // Moves the time the local backend tells the game ("client/time") ahead
+  // until it says at least `when` (never back), as if that much time had
+  // passed: the server clock's timers (a box opening) can be waited out at
+  // once. The game learns it when it next asks (after a pause). False when
+  // the backend is not in this process.
+  bool AdvanceServerClockTo(engine::DateTime when) const;
 
   // The services running in this process (nullptr for one at another address).
   servers::LoginService* Login() const { return login_.get(); }

@@ -24,6 +24,7 @@
 #include "src/content/ContentTypes.h"
 #include "src/content/MainConfig.h"
 #include "src/content/XaApplication.h"
+#include "src/economy/LootBoxScreen.h"
 #include "src/foundation/Xa.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/BocceGameType.h"
@@ -158,7 +159,9 @@ std::string ScreenName(const MatchScene& scene) {
                                                                     {"AvatarScreen", "avatar"},
                                                                     {"ProfileScreen", "profile"},
                                                                     {"FindMatchScreen", "find match"},
-                                                                    {"NextMatchScreen", "next match"}};
+                                                                    {"NextMatchScreen", "next match"},
+                                                                    {"LootCaseUnlockScreen", "box dialog"},
+                                                                    {"LootBoxScreen", "box opening"}};
   for (const auto& [object, shown] : kNames)
     if (name == object) return shown;
   return name;
@@ -250,7 +253,13 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   // Without the start the menu is passed by: its tabs would ask the loader
   // for a configuration (and a login) that nothing here provides.
   if (!options.startUp) Xa::Disable(scene.tabs);
-  ScriptedFinger finger(scene, options.seed);
+  // The finger taps the box-opening show through wherever it shows.
+  auto newFinger = [&] {
+    ScriptedFinger f(scene, options.seed);
+    f.TapThrough(built.boxShow->GetGameObject(), built.boxShowTap);
+    return f;
+  };
+  ScriptedFinger finger = newFinger();
   auto watchScreens = [&] {
     if (!options.startUp) return;
     const std::string shown = ScreenName(scene);
@@ -382,7 +391,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     say("bocce: a practice match against the computer in the room '" + room->displayName + "' on '" + options.arena +
         "', seed " + std::to_string(options.seed));
     // The hand starts afresh too: what the tutorial taught it stays there.
-    finger = ScriptedFinger(scene, options.seed);
+    finger = newFinger();
     for (int frame = 0; !scene.nav->IsCurrentScreen<BocceGameScreen>(); ++frame) {
       if (frame >= 60 * 60) {
         report.error = "the menu did not lead to a match";
@@ -506,6 +515,9 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
                     engine::FindObjectsOfType<GameContainer>(true).empty() && session->World().Entities().EntityCount() == 0;
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
+  if (options.startUp && options.boxRound && !options.tutorial) {
+    report.box = PlayBoxRound(built, finger, session->Services(), watchScreens, say);
+  }
   for (const NavigationManager::HistoryObject& h : scene.nav->history)
     report.historyAtEnd.push_back(h.sceneObject ? h.sceneObject->Name() : "?");
   report.tabsActiveAtEnd = scene.tabs->GetGameObject()->ActiveSelf();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HomeBox.h"
 #include "app/ShellSession.h"
 #include "engine/core/Math.h"
 #include "src/content/MainConfig.h"
@@ -45,6 +46,10 @@ struct Options {
   // With startUp: the run ends as soon as the main tabs have their first
   // main configuration (the start-up benchmark), with no match.
   bool untilMainTabs = false;
+  // With startUp, after a practice match (not the tutorial): back on the
+  // main tabs, a box from the home page's box button is placed, started,
+  // waited out on the local backend's clock and opened (PlayBoxRound).
+  bool boxRound = true;
   // With the local services: 1 or 3 synchronises the save with their
   // backend (LocalServices::Options::cloudSync).
   int cloudSync = 0;
@@ -105,9 +110,11 @@ struct MatchReport {
   double physicsStepSeconds = 0;
   bool tutorialShownSaved = false;
   bool torndown = false;  // nothing of the match left afterwards
-  // The front end once the win screen closed: the history's objects, the
-  // bottom entry active, the blur stack, the loader overlay, the room the
-  // save names as the last played.
+  // With startUp and boxRound: the box round after the match.
+  BoxRound box;
+  // The front end at the end of the run (after the box round): the
+  // history's objects, the bottom entry active, the blur stack, the loader
+  // overlay, the room the save names as the last played.
   std::vector<std::string> historyAtEnd;
   bool tabsActiveAtEnd = false;
   bool blurEmptyAtEnd = false;
@@ -116,7 +123,8 @@ struct MatchReport {
   // Each side's profile as the match got it.
   std::vector<XaBoccePlayer::PlayerData> profiles;
   // With startUp: the screens in the order they were shown ("consent",
-  // "loader", "main tabs", "match", "win screen", "main tabs").
+  // "loader", "main tabs", "match", "win screen", "main tabs", "box dialog",
+  // "box opening").
   std::vector<std::string> screens;
   // With startUp: wall time from the save's first load to the main tabs
   // with their first configuration (the local services' start left out),

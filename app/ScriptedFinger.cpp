@@ -187,6 +187,11 @@ void ScriptedFinger::BeforeFrame() {
       dialogFrames_ = 0;
     return;
   }
+  for (const TapThroughScreen& t : tapThrough_)
+    if (t.screen->ActiveInHierarchy()) {
+      if (t.area->GetGameObject()->ActiveInHierarchy() && ++dialogFrames_ >= 30 && Tap(t.area)) dialogFrames_ = 0;
+      return;
+    }
   dialogFrames_ = 0;
   BocceHumanPlayer* player = HumanInTurn();
   if (!player) {

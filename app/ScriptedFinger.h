@@ -59,6 +59,9 @@ class ScriptedFinger {
   // A tap where the screen shows the button (a menu's button the shell
   // chose); false when it shows none or it cannot be pressed.
   bool Press(const engine::Button* button) { return Tap(button); }
+  // While `screen` is shown, a tap on `area` each time it shows (after a
+  // look), and nothing else.
+  void TapThrough(const engine::GameObject* screen, const engine::Button* area) { tapThrough_.push_back({screen, area}); }
   // Presses so far, and the roll per judged metre it has learned.
   int presses() const { return presses_; }
   float strength(bool palina) const { return strength_[palina ? 1 : 0]; }
@@ -88,7 +91,13 @@ class ScriptedFinger {
   // After a throw rests: how far it rolled against the pull's judgement.
   void Learn();
 
+  struct TapThroughScreen {
+    const engine::GameObject* screen;
+    const engine::Button* area;
+  };
+
   MatchScene scene_;
+  std::vector<TapThroughScreen> tapThrough_;
   FingerRandom random_;
   Step step_ = Step::Idle;
   std::string turnId_;

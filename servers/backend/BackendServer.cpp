@@ -65,7 +65,8 @@ constexpr const char* kSchema =
     " name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY(app, pid, lv));"
     "CREATE TABLE IF NOT EXISTS messages(pid TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
     " read INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, id));"
-    "CREATE TABLE IF NOT EXISTS images(name TEXT PRIMARY KEY, data BLOB NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS images(name TEXT PRIMARY KEY, data BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS told_time(id INTEGER PRIMARY KEY CHECK(id = 0), ahead_ms INTEGER NOT NULL);";
 
 constexpr const char* kImageNamePattern = "([A-Za-z0-9_.-]+)";
 
@@ -185,6 +186,11 @@ bool BackendServer::Start() {
     return false;
   }
   sqlite3_busy_timeout(db_->db, 2000);
+  {
+    std::lock_guard lock(mutex_);
+    Statement ahead(db_->db, "SELECT ahead_ms FROM told_time WHERE id = 0");
+    toldTimeAheadMs_ = ahead && ahead.Step() == SQLITE_ROW ? ahead.Int(0) : 0;
+  }
 
   server_ = std::make_unique<httplib::Server>();
   server_->set_keep_alive_timeout(std::max(options_.keepAliveSeconds, 0));
@@ -446,7 +452,30 @@ void BackendServer::Nonce(const httplib::Request&, httplib::Response& res) {
 }
 
 void BackendServer::Time(const httplib::Request&, httplib::Response& res) {
-  res.set_content(std::to_string(NowMilliseconds()), "text/plain");
+  res.set_content(std::to_string(ToldTimeNow()), "text/plain");
+}
+
+std::int64_t BackendServer::ToldTimeNow() const {
+  std::lock_guard lock(mutex_);
+  return NowMilliseconds() + toldTimeAheadMs_;
+}
+
+bool BackendServer::AdvanceToldTime(std::chrono::milliseconds by) {
+  if (by.count() < 0) return false;
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  const std::int64_t ahead = toldTimeAheadMs_ + by.count();
+  Statement store(db_->db, "INSERT INTO told_time(id, ahead_ms) VALUES(0, ?1) ON CONFLICT(id) DO UPDATE SET ahead_ms = ?1");
+  if (!store) return false;
+  store.Bind(1, ahead);
+  if (store.Step() != SQLITE_DONE) return false;
+  toldTimeAheadMs_ = ahead;
+  return true;
+}
+
+std::chrono::milliseconds BackendServer::ToldTimeAhead() const {
+  std::lock_guard lock(mutex_);
+  return std::chrono::milliseconds(toldTimeAheadMs_);
 }
 
 void BackendServer::GetId(const httplib::Request& req, httplib::Response& res) {

@@ -5,7 +5,9 @@
 //
 // What it does:
 //  - "client/nonce" issues single-use nonces and "client/time" answers the
-//    time in milliseconds since 1970 (both unsigned);
+//    time in milliseconds since 1970 (both unsigned); that answer can be
+//    moved ahead of the backend's clock (AdvanceToldTime), so the game's
+//    timers on the server clock (a box opening) can be waited out at once;
 //  - every other endpoint must be signed: "ap" must be the public key and
 //    "sig" the SHA-256 (standard Base64, URI-escaped) of the request target
 //    up to "&sig=", the unescaped text body and the private key; the
@@ -113,6 +115,17 @@ class BackendServer {
   void SetFault(Fault fault, const std::string& path = "");
   void SetFaultDelay(std::chrono::milliseconds delay);
 
+  // Moves the time "client/time" answers further ahead of the backend's
+  // clock, as if that much time had passed for the game. Kept in the
+  // database: after a restart it answers as far ahead. Request timestamps,
+  // which the game stamps with the device clock, are still checked
+  // against the backend's own clock. False (nothing changes) for a
+  // negative amount (the answer never goes back) or when it cannot store it.
+  bool AdvanceToldTime(std::chrono::milliseconds by);
+  std::chrono::milliseconds ToldTimeAhead() const;
+  // What "client/time" answers now (milliseconds since 1970).
+  std::int64_t ToldTimeNow() const;
+
   // --- what it saw and holds (tests)
   // The paths of the requests received, in order ("/client/nonce", ...).
   std::vector<std::string> Paths() const;
@@ -167,9 +180,10 @@ class BackendServer {
   int port_ = -1;
   std::string lastError_;
 
-  mutable std::mutex mutex_;  // faults, paths and the database
+  mutable std::mutex mutex_;  // faults, paths, the told time and the database
   std::map<std::string, Fault> faults_;
   std::chrono::milliseconds faultDelay_{2'000};
+  std::int64_t toldTimeAheadMs_ = 0;
   std::vector<std::string> paths_;
   std::condition_variable stopping_;
   bool stopped_ = false;

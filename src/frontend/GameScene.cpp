@@ -8,6 +8,7 @@
 #include "src/balls_screens/BocceBallsScreen.h"
 #include "src/economy/BoxScreens.h"
 #include "src/economy/CurrencyShopScreen.h"
+#include "src/economy/LootBoxScreen.h"
 #include "src/foundation/ScrollCenter.h"
 #include "src/frontend/SceneParts.h"
 #include "src/match/GameMechanicsUI.h"
@@ -29,6 +30,22 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, 
   button->onClick += onClick;
   return button;
 }
+
+// The button of a template's object calling a component on the same
+// object: bound whenever the object is enabled, so each clone calls its own
+// component (a handler made for the template would call the template's).
+template <class T, void (T::*Method)()>
+class OwnButton : public engine::Cloneable<OwnButton<T, Method>> {
+ protected:
+  void OnEnable() override {
+    engine::GameObject* go = this->GetGameObject();
+    auto* button = go->template GetComponent<engine::Button>();
+    T* target = go->template GetComponent<T>();
+    if (!button || !target) return;
+    button->onClick.Clear();
+    button->onClick.Add(engine::Delegate<void()>(target, Method));
+  }
+};
 
 // An inactive template with a rectangle of the size and a component T.
 template <class T>
@@ -110,15 +127,33 @@ engine::GameObject* BoxSlotTemplate(engine::GameObject* row, Vector2 size) {
   slot->timeLabel = Label(go, "Time");
   slot->lootBoxImages = {Child<engine::Image>(go, "Box")};
   slot->tourLabels = {Label(go, "Court")};
-  engine::Ref<BoxCasesSlot> ref(slot);
-  go->AddComponent<engine::Button>()->onClick += [ref] {
-    if (BoxCasesSlot* s = ref.Get()) s->Button_OnClick();
-  };
+  go->AddComponent<engine::Button>();
+  go->AddComponent<OwnButton<BoxCasesSlot, &BoxCasesSlot::Button_OnClick>>();
   return go;
 }
 
-// The home page: the last room played, Play, the box slots and the free box.
-MainSection* BuildHomePage(engine::GameObject* page, Vector2 size, engine::Button*& play) {
+// The slots of the row side by side, centred, in the order the row made
+// them.
+void LayOutBoxSlots(MainSection& home) {
+  BoxCases* row = home.boxCases.Get();
+  if (!row) return;
+  std::vector<engine::RectTransform*> shown;
+  for (int i = 0; i < row->GetTransform()->ChildCount(); ++i) {
+    auto* slot = dynamic_cast<engine::RectTransform*>(row->GetTransform()->GetChild(i));
+    if (slot && slot->GetGameObject()->ActiveSelf() && slot->GetGameObject()->GetComponent<BoxCasesSlot>())
+      shown.push_back(slot);
+  }
+  constexpr float kGap = 10;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const float w = shown[i]->SizeDelta().x;
+    const float x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) * 0.5f) * (w + kGap);
+    shown[i]->SetLocalPosition({x, 0, 0});
+  }
+}
+
+// The home page: the last room played, Play, the box slots, the free box
+// and the box button.
+MainSection* BuildHomePage(engine::GameObject* page, Vector2 size, engine::Button*& play, engine::Button*& openBox) {
   auto* home = page->AddComponent<MainSection>();
   home->roomNameLabel = Label(page, "RoomName");
   home->roomImage = Child<engine::Image>(page, "RoomImage");
@@ -141,8 +176,15 @@ MainSection* BuildHomePage(engine::GameObject* page, Vector2 size, engine::Butto
     if (FreeBoxButton* f = freeRef.Get()) f->ButtonCallback_OnFreeBoxClick();
   };
   home->freeBoxButton = freeBox;
+  openBox = MakeButton(page, "OpenBox", {size.x * 0.3f, 120}, {-size.x * 0.3f, size.y * 0.25f}, [ref] {
+    if (MainSection* s = ref.Get()) {
+      s->ButtonCallback_OnOpenBox();
+      LayOutBoxSlots(*s);
+    }
+  });
   return home;
 }
+
 
 // The currency shop page: a vertical scroll of sections of tiles.
 CurrencyShopScreen* BuildShopPage(engine::GameObject* page, Vector2 size) {
@@ -169,12 +211,129 @@ CurrencyShopScreen* BuildShopPage(engine::GameObject* page, Vector2 size) {
   item->priceLabel = Label(tile->GetGameObject(), "Price");
   item->getsCurrencyLabel = Label(tile->GetGameObject(), "Gets");
   item->image = Child<engine::Image>(tile->GetGameObject(), "Image");
-  engine::Ref<CurrencyShopItem> ref(item);
-  tile->GetGameObject()->AddComponent<engine::Button>()->onClick += [ref] {
-    if (CurrencyShopItem* i = ref.Get()) i->ButtonCallback_OnClick();
-  };
+  tile->GetGameObject()->AddComponent<engine::Button>();
+  tile->GetGameObject()->AddComponent<OwnButton<CurrencyShopItem, &CurrencyShopItem::ButtonCallback_OnClick>>();
   shop->defaultTemplate = tile->GetGameObject();
   return shop;
+}
+
+// A plain screen object under the UI: its children are placed in screen
+// pixels.
+template <class T>
+T* ScreenObject(engine::GameObject* ui, const std::string& name) {
+  return engine::GameObject::Create(name, ui->GetTransform())->AddComponent<T>();
+}
+
+// The box details dialog: the box, what it holds, the time left, its one
+// button in two looks and Back.
+void BuildBoxDialog(engine::GameObject* ui, float width, float height, GameScene& scene) {
+  auto* dialog = ScreenObject<LootCaseUnlockScreen>(ui, "LootCaseUnlockScreen");
+  engine::GameObject* d = dialog->GetGameObject();
+  Rect(d, "Panel", {width * 0.8f, height * 0.6f}, {width * 0.5f, height * 0.5f});
+  dialog->boxImage = Child<engine::Image>(d, "BoxImage");
+  dialog->boxNameLabel = Label(d, "Name");
+  dialog->boxSeasonLabel = Label(d, "Court");
+  dialog->totalCardCount = Label(d, "Cards");
+  dialog->atLeastRareContainer = engine::GameObject::Create("AtLeastRare", d->GetTransform());
+  dialog->atLeastRareCount = Label(dialog->atLeastRareContainer.Get(), "Count");
+  dialog->atLeastEpicContainer = engine::GameObject::Create("AtLeastEpic", d->GetTransform());
+  dialog->atLeastEpicCount = Label(dialog->atLeastEpicContainer.Get(), "Count");
+  dialog->cashContainer = engine::GameObject::Create("Cash", d->GetTransform());
+  dialog->cashLabel = Label(dialog->cashContainer.Get(), "Range");
+  dialog->timeLeftContainer = engine::GameObject::Create("TimeLeft", d->GetTransform());
+  dialog->timeLeftLabel = Label(dialog->timeLeftContainer.Get(), "Time");
+  dialog->loadingContainer = engine::GameObject::Create("Loading", d->GetTransform());
+  dialog->loadingContainer->AddComponent<engine::CanvasGroup>();
+  engine::Ref<LootCaseUnlockScreen> ref(dialog);
+  auto open = [ref] {
+    if (LootCaseUnlockScreen* screen = ref.Get()) screen->ButtonCallback_OnOpen();
+  };
+  const Vector2 buttonSize{width * 0.5f, height * 0.1f};
+  const Vector2 buttonAt{width * 0.5f, height * 0.32f};
+  scene.boxDialogButton = MakeButton(d, "Button", buttonSize, buttonAt, open);
+  scene.boxDialogPriceButton = MakeButton(d, "PriceButton", buttonSize, buttonAt, open);
+  dialog->nomalButton = scene.boxDialogButton->GetGameObject();
+  dialog->openButton = scene.boxDialogPriceButton->GetGameObject();
+  dialog->buttonLabel = {scene.boxDialogButton->GetGameObject()->GetComponent<engine::TextLabel>(),
+                         scene.boxDialogPriceButton->GetGameObject()->GetComponent<engine::TextLabel>()};
+  scene.boxDialogBack = MakeButton(d, "Back", {width * 0.3f, height * 0.08f}, {width * 0.5f, height * 0.22f}, [ref] {
+    if (LootCaseUnlockScreen* screen = ref.Get()) screen->ButtonCallback_OnBack();
+  });
+  scene.boxDialog = dialog;
+  scene.match.nav->Register(d);
+}
+
+CurrencyCard* CurrencyCardOf(engine::GameObject* parent, const std::string& name, Vector2 size) {
+  engine::RectTransform* rect = Rect(parent, name, size);
+  auto* card = rect->GetGameObject()->AddComponent<CurrencyCard>();
+  card->titleLabel = Label(rect->GetGameObject(), "Title");
+  card->quantityLabel = Label(rect->GetGameObject(), "Quantity");
+  return card;
+}
+
+// The box-opening show: the tap area under everything, the card that flies
+// in with its counter or progress bar, the summary grid, fast-forward on
+// top; and the 3D box scene it shows the box in.
+void BuildBoxShow(engine::GameObject* ui, float width, float height, GameScene& scene) {
+  auto* show = ScreenObject<LootBoxScreen>(ui, "LootBoxScreen");
+  engine::GameObject* s = show->GetGameObject();
+  engine::Ref<LootBoxScreen> ref(show);
+  scene.boxShowTap = MakeButton(s, "TapToContinue", {width, height}, {width * 0.5f, height * 0.5f}, [ref] {
+    if (LootBoxScreen* screen = ref.Get()) screen->ButtonCallback_OnTapToContinue();
+  });
+  show->clickTransform = scene.boxShowTap->GetGameObject();
+  engine::GameObject* main = engine::GameObject::Create("Main", s->GetTransform());
+  show->mainContainer = main;
+
+  const Vector2 cardSize{width * 0.45f, height * 0.35f};
+  engine::RectTransform* cards = Rect(main, "Cards", {width, height * 0.6f}, {width * 0.5f, height * 0.55f});
+  show->cardContainer = cards->GetGameObject();
+  show->cardParentTransform = Rect(cards->GetGameObject(), "CardParent", cardSize);
+  engine::RectTransform* mover = Rect(show->cardParentTransform->GetGameObject(), "Mover", cardSize);
+  show->cardMoverTransform = mover;
+  show->cardMoverStart = Rect(cards->GetGameObject(), "MoverStart", {10, 10}, {0, -height * 0.4f});
+  show->chipsCard = CurrencyCardOf(mover->GetGameObject(), "Chips", cardSize);
+  show->goldCard = CurrencyCardOf(mover->GetGameObject(), "Gold", cardSize);
+  show->bigBallCard.template_ = CardTemplate(mover, cardSize)->GetGameObject();
+  show->bigBallCard.parent = mover;
+  show->holderForFill = engine::GameObject::Create("Holder", cards->GetTransform());
+  engine::GameObject* holder = show->holderForFill.Get();
+  show->cardTypeLabel = Label(holder, "Type");
+  show->cardLevelLabel = Label(holder, "Level");
+  show->collectedCountLabel = Label(holder, "Collected");
+  show->cardFillContainer = Rect(holder, "FillBar", {cardSize.x, 30}, {0, -cardSize.y * 0.6f});
+  show->cardFill = Rect(show->cardFillContainer->GetGameObject(), "Fill", {cardSize.x, 30});
+  show->cardFill->GetGameObject()->AddComponent<engine::Image>();
+  show->newCardContainer = Rect(holder, "New", {120, 60}, {cardSize.x * 0.4f, cardSize.y * 0.45f})->GetGameObject();
+
+  engine::RectTransform* counter = Rect(main, "Counter", {width * 0.5f, 80}, {width * 0.5f, height * 0.85f});
+  auto* count = counter->GetGameObject()->AddComponent<CurrencyCountContainer>();
+  count->titleLabel = Label(counter->GetGameObject(), "Title");
+  count->countLabel = Label(counter->GetGameObject(), "Count");
+  show->currencyCountContainer = count;
+  show->widgetsToHide = {show->cardContainer, counter->GetGameObject(), show->newCardContainer};
+
+  // The summary: cells of the pool laid out by the show, under the top.
+  engine::RectTransform* totals = Rect(main, "Totals", {width * 0.9f, height * 0.6f}, {width * 0.5f, height * 0.8f});
+  show->endTotalsContainer = totals->GetGameObject();
+  engine::RectTransform* cell = Rect(totals->GetGameObject(), "Cell", {width * 0.25f, height * 0.2f}, {}, false);
+  auto* cellCard = cell->GetGameObject()->AddComponent<LootBoxScreenEndTotalCard>();
+  cellCard->cardParent = Rect(cell->GetGameObject(), "CardParent", {width * 0.25f, height * 0.2f})->GetGameObject();
+  cellCard->newContainer = Rect(cell->GetGameObject(), "New", {80, 40}, {width * 0.1f, height * 0.08f})->GetGameObject();
+  show->endTotalCards.template_ = cell->GetGameObject();
+  show->endTotalCards.parent = totals;
+
+  scene.boxShowFastForward =
+      MakeButton(s, "FastForward", {width * 0.2f, height * 0.08f}, {width * 0.88f, height * 0.94f}, [ref] {
+        if (LootBoxScreen* screen = ref.Get()) screen->ButtonCallback_OnFastFwd();
+      });
+  show->fastFwd = scene.boxShowFastForward->GetGameObject();
+  scene.boxShow = show;
+  scene.match.nav->Register(s);
+
+  auto* boxScene = engine::GameObject::Create("LootBoxScene")->AddComponent<LootBoxScene>();
+  boxScene->boxParent = engine::GameObject::Create("Box", boxScene->GetTransform());
+  scene.match.nav->Register(boxScene->GetGameObject(), false);
 }
 
 }  // namespace
@@ -207,7 +366,7 @@ GameScene GameScene::Build() {
   engine::GameObject* shopPage = Rect(content->GetGameObject(), "ShopPage", page)->GetGameObject();
   tabs->tabScreens = {ballsPage, homePage, shopPage};
   scene.balls = BuildBallsPage(ballsPage, page);
-  scene.home = BuildHomePage(homePage, page, scene.play);
+  scene.home = BuildHomePage(homePage, page, scene.play, scene.openBox);
   scene.shop = BuildShopPage(shopPage, page);
   tabs->ballCollection = scene.balls;
   tabs->mainSection = scene.home;
@@ -228,7 +387,10 @@ GameScene GameScene::Build() {
   // What the tabs hand the configuration to, and the tutorial match.
   tabs->showPages = [](MainTabsHolder& holder, MainConfig* config) {
     if (auto* b = holder.GetObject<BocceBallsScreen>()) b->ShowTab(config->balls.Get());
-    if (auto* m = holder.GetObject<MainSection>()) m->ShowTab(config);
+    if (auto* m = holder.GetObject<MainSection>()) {
+      m->ShowTab(config);
+      LayOutBoxSlots(*m);
+    }
     if (auto* s = holder.GetObject<CurrencyShopScreen>()) s->ShowTab(config);
   };
   tabs->tutorialArenas = [](MainConfig* config) -> ArtSceneDB* {
@@ -243,5 +405,18 @@ GameScene GameScene::Build() {
   engine::RectTransform* next = Rect(ui, "NextMatchScreen", {width, height}, {width * 0.5f, height * 0.5f}, false);
   scene.nextMatch = next->GetGameObject()->AddComponent<NextMatchScreen>();
   nav->Register(next->GetGameObject());
+  BuildBoxDialog(ui, width, height, scene);
+  BuildBoxShow(ui, width, height, scene);
   return scene;
+}
+
+engine::Button* GameScene::BoxSlotButton(int index) const {
+  BoxCases* row = home ? home->boxCases.Get() : nullptr;
+  if (!row) return nullptr;
+  for (int i = 0; i < row->GetTransform()->ChildCount(); ++i) {
+    engine::GameObject* go = row->GetTransform()->GetChild(i)->GetGameObject();
+    auto* slot = go->GetComponent<BoxCasesSlot>();
+    if (go->ActiveSelf() && slot && slot->space && slot->space->index == index) return go->GetComponent<engine::Button>();
+  }
+  return nullptr;
 }

@@ -3,9 +3,10 @@
 // UI camera, match screen and display, win, profile and avatar screens,
 // dialogs, loader) with the main menu's pages in the tabs' snapping scroll
 // (the ball collection, the home page with the box slots, the free box,
-// the last room and Play, the currency shop), the room picker and the
-// find-match screen, and the next-match screen; every screen is registered
-// with the navigation manager. The tabs are given the hand-over to the
+// the box button, the last room and Play, the currency shop), the room
+// picker and the find-match screen, the next-match screen, the box details
+// dialog and the box-opening show with its box scene; every screen is
+// registered with the navigation manager. The tabs are given the hand-over to the
 // pages and the tutorial match.
 //
 // Layout: screen pixels, as the match scene's UI camera sees them.
@@ -16,15 +17,33 @@
 
 class BocceBallsScreen;
 class CurrencyShopScreen;
+class LootBoxScreen;
+class LootCaseUnlockScreen;
 
 struct GameScene {
   MatchScene match;
   LobbyScene lobby;
   BocceBallsScreen* balls = nullptr;
   MainSection* home = nullptr;
-  engine::Button* play = nullptr;  // the home page's Play
+  engine::Button* play = nullptr;     // the home page's Play
+  engine::Button* openBox = nullptr;  // its box button: the next box of the drop sequence into a free slot
   CurrencyShopScreen* shop = nullptr;
   NextMatchScreen* nextMatch = nullptr;
+  // The box details dialog: its one button (two looks: the plain one and
+  // the one with a price) and Back.
+  LootCaseUnlockScreen* boxDialog = nullptr;
+  engine::Button* boxDialogButton = nullptr;
+  engine::Button* boxDialogPriceButton = nullptr;
+  engine::Button* boxDialogBack = nullptr;
+  // The box-opening show: the tap area (shown while it waits for a tap)
+  // and the fast-forward button.
+  LootBoxScreen* boxShow = nullptr;
+  engine::Button* boxShowTap = nullptr;
+  engine::Button* boxShowFastForward = nullptr;
+
+  // The home page's slot widget at a slot index (its button is the slot's
+  // own), or null.
+  engine::Button* BoxSlotButton(int index) const;
 
   // Builds the scene in the active scene for the current screen size. The
   // navigation starts with the first frame.

@@ -106,13 +106,14 @@ class SaveAcrossRunsTest : public ::testing::Test {
   test_common::ShippedContent content;
 
   // The save as the next start reads it, checked against what must hold
-  // after any run: the start balance is there. Nothing when it does not start.
+  // after any run: the start balance is there (a run's box may have added
+  // to it). Nothing when it does not start.
   std::optional<PlayerModel> NextStart(const fs::path& folder) {
     std::unique_ptr<shell::GameStartup> game = Start(folder);
     if (!game || !game->Settings() || !game->Settings()->Model()) return std::nullopt;
     PlayerModel model = *game->Settings()->Model();
-    EXPECT_EQ(model.coins, 100);
-    EXPECT_EQ(model.xarvelDollars, 3);
+    EXPECT_GE(model.coins, 100);
+    EXPECT_GE(model.xarvelDollars, 3);
     EXPECT_NE(model.creationTime, 0);
     for (const std::string& name : EntriesOf(folder))
       EXPECT_EQ(name.find(".tmp."), std::string::npos) << "a killed write's temporary file is left: " << name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,41 @@ std::vector<std::string> Throws(const shell::MatchReport& r) {
   return out;
 }
 
+// The wallet's coins on a screen line ("screen: x (124 coins, ...)"), or -1.
+long long CoinsOn(const std::string& line) {
+  const size_t open = line.find(" (");
+  if (line.rfind("screen: ", 0) != 0 || open == std::string::npos) return -1;
+  return std::atoll(line.c_str() + open + 2);
+}
+
+// The coins the box's loot gave ("37 coins" among the loot), 0 without.
+long long LootCoins(const shell::BoxRound& box) {
+  long long coins = 0;
+  for (const std::string& l : box.loot)
+    if (l.size() > 6 && l.compare(l.size() - 6, 6, " coins") == 0) coins += std::atoll(l.c_str());
+  return coins;
+}
+
+// The screens from the first "box dialog" on, without the loader's
+// reload on regaining the focus (it may come and go between two frames).
+Screens BoxScreens(const Screens& all) {
+  Screens out;
+  auto at = std::find(all.begin(), all.end(), "box dialog");
+  for (; at != all.end(); ++at)
+    if (*at != "loader" && (out.empty() || out.back() != *at)) out.push_back(*at);
+  return out;
+}
+
 TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheSeedsOwn) {
   doubles::TempFolder data;
   std::vector<std::string> lines;
   const shell::MatchReport first =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
-  EXPECT_EQ(first.screens, (Screens{"consent", "loader", "match", "dialog", "match", "win screen", "loader", "main tabs",
-                                    "rooms", "avatar", "match", "win screen", "main tabs"}))
+  const Screens firstMenu{"consent", "loader", "match", "dialog", "match", "win screen", "loader", "main tabs",
+                          "rooms", "avatar", "match", "win screen", "main tabs"};
+  ASSERT_GE(first.screens.size(), firstMenu.size());
+  EXPECT_EQ(Screens(first.screens.begin(), first.screens.begin() + static_cast<long>(firstMenu.size())), firstMenu)
       << "the tutorial (with its message) first, then the room's practice, the avatar picked on the way";
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.front().rfind("local service login: http://127.0.0.1:", 0), 0u) << lines.front();
@@ -57,20 +85,49 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
   const shell::MatchReport second =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&secondLines](const std::string& l) { secondLines.push_back(l); });
   ASSERT_TRUE(second.reachedWinScreen) << second.error;
-  // Each screen line ends with the wallet: a practice match costs nothing,
-  // and the second run starts with the wallet the first ended with.
-  const std::vector<std::string> wallets = [&] {
-    std::vector<std::string> w;
-    for (const std::vector<std::string>* run : {&lines, &secondLines})
-      for (const std::string& l : *run)
-        if (l.rfind("screen: ", 0) == 0 && l.find(" (") != std::string::npos) w.push_back(l.substr(l.find(" (")));
-    return w;
-  }();
-  ASSERT_EQ(wallets.size(), first.screens.size() + 6);
-  for (const std::string& w : wallets) EXPECT_EQ(w, wallets.front());
-  EXPECT_NE(wallets.front().find(" coins, "), std::string::npos) << wallets.front();
-  // Back from the practice match: the tabs alone, active, no blur, no
-  // loader, the room remembered, nothing of the match left.
+  const Screens secondMenu{"loader", "main tabs", "rooms", "match", "win screen", "main tabs"};
+  ASSERT_GE(second.screens.size(), secondMenu.size());
+  EXPECT_EQ(Screens(second.screens.begin(), second.screens.begin() + static_cast<long>(secondMenu.size())), secondMenu)
+      << "the consent and the tutorial once, the avatar kept";
+
+  // Back on the tabs, each run opens a box from the home page: placed in
+  // the first slot (the first run's box was opened), started, waited out on
+  // the local backend's clock, opened, its show tapped through.
+  for (const shell::MatchReport* r : {&first, &second}) {
+    SCOPED_TRACE(r == &first ? "first run" : "second run");
+    const shell::BoxRound& box = r->box;
+    EXPECT_TRUE(box.error.empty()) << box.error;
+    EXPECT_TRUE(box.placed && box.started && box.waited && box.ready && box.opened && box.backOnTabs);
+    EXPECT_EQ(box.slot, 0);
+    EXPECT_EQ(box.box, "Wooden Box") << "the drop sequence starts with two wooden boxes";
+    EXPECT_FALSE(box.loot.empty());
+    EXPECT_EQ(BoxScreens(r->screens), (Screens{"box dialog", "main tabs", "box opening", "main tabs"}));
+  }
+
+  // Each screen line ends with the wallet: a practice match costs nothing;
+  // the box's coins show from its opening on, and the second run starts
+  // with the wallet the first ended with.
+  long long coins = -1;
+  for (const std::vector<std::string>* run : {&lines, &secondLines}) {
+    const shell::BoxRound& box = run == &lines ? first.box : second.box;
+    bool opened = false;
+    for (const std::string& l : *run) {
+      const long long c = CoinsOn(l);
+      if (c < 0) continue;
+      if (coins < 0) coins = c;
+      if (!opened && l.rfind("screen: box opening ", 0) == 0) {
+        opened = true;
+        EXPECT_EQ(c, coins + LootCoins(box)) << l;
+        coins = c;
+      }
+      EXPECT_EQ(c, coins) << l;
+    }
+    EXPECT_TRUE(opened);
+  }
+  EXPECT_GT(coins, 100) << "the boxes' coins over the start's 100";
+
+  // Back from the practice match and the box: the tabs alone, active, no
+  // blur, no loader, the room remembered, nothing of the match left.
   for (const shell::MatchReport* r : {&first, &second}) {
     EXPECT_EQ(r->historyAtEnd, (Screens{"MainTabsHolder"}));
     EXPECT_TRUE(r->tabsActiveAtEnd);
@@ -80,8 +137,6 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
     EXPECT_TRUE(r->torndown);
     EXPECT_TRUE(r->tutorialShownSaved);
   }
-  EXPECT_EQ(second.screens, (Screens{"loader", "main tabs", "rooms", "match", "win screen", "main tabs"}))
-      << "the consent and the tutorial once, the avatar kept";
 
   // The same seed without the start (no services, no consent, no loader).
   doubles::TempFolder other;
@@ -91,6 +146,7 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
   const shell::MatchReport direct = shell::PlayPracticeMatch(bare, nullptr);
   ASSERT_TRUE(direct.reachedWinScreen) << direct.error;
   EXPECT_TRUE(direct.screens.empty());
+  EXPECT_FALSE(direct.box.placed) << "no box round without the start";
   EXPECT_EQ(Throws(first), Throws(direct));
   EXPECT_EQ(Throws(second), Throws(direct));
   EXPECT_EQ(shell::DescribeResult(first), shell::DescribeResult(direct));

@@ -94,6 +94,35 @@ TEST_F(ServerClockTest, APauseForgetsTheTimeUnlessOnlyStoppingTheAppResetsIt) {
   EXPECT_TRUE(Clock().IsTimeKnown());
 }
 
+TEST_F(ServerClockTest, TheBackendsToldTimeMovedAheadIsLearntAtTheNextAskAndARestartKeepsIt) {
+  ASSERT_TRUE(RunUntilKnown());
+  const std::int64_t hours2 = 2 * engine::TimeSpan::TicksPerHour;
+  EXPECT_FALSE(server_->AdvanceToldTime(std::chrono::milliseconds(-1))) << "the told time never goes back";
+  ASSERT_TRUE(server_->AdvanceToldTime(std::chrono::hours(2)));
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc) << "the game keeps its answer until it asks again";
+  auto askAgain = [&] {
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(false);
+    return RunUntilKnown();
+  };
+  ASSERT_TRUE(askAgain());
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc + hours2);
+
+  RestartServer();
+  RestartGame();
+  EXPECT_EQ(server_->ToldTimeAhead(), std::chrono::hours(2));
+  ASSERT_TRUE(RunUntilKnown());
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc + hours2) << "a new process asks the restarted backend";
+  ASSERT_TRUE(server_->AdvanceToldTime(std::chrono::minutes(30)));
+  ASSERT_TRUE(askAgain());
+  EXPECT_EQ(Clock().currentTime().ticks, kNowUtc + hours2 + 30 * engine::TimeSpan::TicksPerMinute);
+
+  // Signed requests carry the device clock's stamp: still within the window.
+  auto competition = std::make_shared<Backend::ActiveCompetitionRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().GetActiveCompetition(competition, cb); });
+  EXPECT_EQ(competition->status, RequestStatus::Success);
+}
+
 TEST_F(ServerClockTest, AFailedAnswerIsAskedAgainAfterFourOrFiveSeconds) {
   server_->SetFault(Fault::Undecodable, "client/time");
   Clock();  // made at start-up by the navigation manager

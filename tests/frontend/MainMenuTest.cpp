@@ -22,10 +22,12 @@
 #include "engine/io/Preferences.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
+#include "engine/ui/PointerRouter.h"
 #include "src/content/AvatarsDB.h"
 #include "src/content/ContentTypes.h"
 #include "src/economy/CurrencyShopDB.h"
 #include "src/economy/CurrencyShopScreen.h"
+#include "src/economy/LootBoxScreen.h"
 #include "src/economy/LootBoxesBackend.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/frontend/AvatarScreen.h"
@@ -265,6 +267,49 @@ TEST_F(MainMenuTest, TheComputersProfileAndTheOpenBoxButton) {
   std::vector<int> after;
   for (LootBoxSpace* s : backend->LootSpaces(*boxes)) after.push_back(s->boxType());
   EXPECT_EQ(after, before);
+}
+
+// The slot widgets and the shop's tiles are clones of one template each:
+// every clone's button acts on its own widget (a handler made for the
+// template would act on the template's), and the slots stand side by side.
+TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
+  ASSERT_NE(scene.openBox, nullptr);
+  ASSERT_TRUE(scene.openBox->Press());
+  ASSERT_TRUE(scene.openBox->Press());
+  engine::Loop::Frame(1 / 60.0f);
+  std::vector<float> xs;
+  for (int i = 0; i < 4; ++i) {
+    engine::Button* slot = scene.BoxSlotButton(i);
+    ASSERT_NE(slot, nullptr) << i;
+    const auto* rect = dynamic_cast<engine::RectTransform*>(slot->GetTransform());
+    xs.push_back(engine::PointerRouter::ScreenRect(*rect, *scene.match.uiCamera).x);
+  }
+  for (size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i], xs[i - 1] + 100) << "slot " << i << " right of the one before";
+
+  ASSERT_TRUE(scene.BoxSlotButton(1)->Press());
+  engine::Loop::Frame(1 / 60.0f);
+  ASSERT_TRUE(nav->IsCurrentScreen<LootCaseUnlockScreen>());
+  ASSERT_NE(scene.boxDialog->initArgs.space, nullptr);
+  EXPECT_EQ(scene.boxDialog->initArgs.space->index, 1);
+  ASSERT_TRUE(scene.boxDialogBack->Press());
+  engine::Loop::Frame(1 / 60.0f);
+  EXPECT_TRUE(nav->IsCurrentScreen<MainTabsHolder>());
+
+  // A box tile of the shop opens the dialog selling that very box.
+  std::vector<CurrencyShopItem*> boxTiles;
+  for (CurrencyShopItem* tile : scene.shop->container->GetGameObject()->GetComponentsInChildren<CurrencyShopItem>())
+    if (tile->hasItem && tile->shopItem.group == CurrencyShopDB::Group::Boxes) boxTiles.push_back(tile);
+  ASSERT_GE(boxTiles.size(), 2u) << "the shop sells two boxes";
+  for (CurrencyShopItem* tile : boxTiles) {
+    SCOPED_TRACE(tile->shopItem.name);
+    ASSERT_TRUE(tile->GetGameObject()->GetComponent<engine::Button>()->Press());
+    engine::Loop::Frame(1 / 60.0f);
+    ASSERT_TRUE(nav->IsCurrentScreen<LootCaseUnlockScreen>());
+    EXPECT_TRUE(scene.boxDialog->initArgs.hasShopItem);
+    EXPECT_EQ(scene.boxDialog->initArgs.shopItem.name, tile->shopItem.name);
+    ASSERT_TRUE(scene.boxDialogBack->Press());
+    engine::Loop::Frame(1 / 60.0f);
+  }
 }
 
 }  // namespace

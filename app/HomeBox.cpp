@@ -1,0 +1,168 @@
+#include "app/HomeBox.h"
+
+#include <chrono>
+
+#include "engine/core/Application.h"
+#include "engine/core/Loop.h"
+#include "engine/net/Http.h"
+#include "src/balls/BocceBallsDB.h"
+#include "src/backend/ServerTime.h"
+#include "src/economy/BoxScreens.h"
+#include "src/economy/LootBoxScreen.h"
+#include "src/economy/LootBoxesBackend.h"
+#include "src/foundation/XaFormat.h"
+#include "src/frontend/MainTabsHolder.h"
+
+namespace shell {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kLook = 30;  // frames a person looks before pressing
+
+std::string Describe(const LootBoxesDB::LootElement& e) {
+  switch (e.elementType) {
+    case LootBoxesDB::LootElementType::Coins: return std::to_string(e.quantity) + " coins";
+    case LootBoxesDB::LootElementType::Cash: return std::to_string(e.quantity) + " xadollars";
+    default: break;
+  }
+  if (!e.ball) return std::to_string(e.quantity) + " of an unknown kind";
+  return std::to_string(e.quantity) + (e.quantity == 1 ? " card of '" : " cards of '") + e.ball->name + "'" +
+         (e.isNew() ? " (new)" : "");
+}
+
+}  // namespace
+
+BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const LocalServices* services,
+                      const std::function<void()>& afterFrame, const std::function<void(const std::string&)>& say) {
+  BoxRound round;
+  const MatchScene& match = scene.match;
+  auto frame = [&] {
+    finger.BeforeFrame();
+    engine::Loop::Frame(kFrame);
+    if (afterFrame) afterFrame();
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  };
+  // Frames until `done`, at most `limit`; false when it did not come.
+  auto until = [&](const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  };
+  auto look = [&] {
+    for (int i = 0; i < kLook; ++i) frame();
+  };
+  auto onTabs = [&] {
+    return match.nav->IsCurrentScreen<MainTabsHolder>() && match.tabs->GetGameObject()->ActiveSelf() &&
+           !match.tabs->loading && !match.loader->GetGameObject()->ActiveSelf();
+  };
+  auto fail = [&](const std::string& why) {
+    round.error = why;
+    say("box: " + why);
+    return round;
+  };
+
+  MainConfig* config = match.tabs->config.Get();
+  LootBoxesDB* boxes = config ? LootBoxesDB::Of(*config) : nullptr;
+  LootBoxesBackend* slots = LootBoxesBackend::instance();
+  if (!boxes || !slots || !onTabs()) return fail("the main tabs are not in front with a box catalogue");
+
+  // A box already opening (or ready) is the one to open; otherwise the box
+  // button fills the first free slot; with every slot full the round opens
+  // the first box there is.
+  look();
+  LootBoxSpace* space = slots->FirstBoxReadyToOpen(*boxes);
+  for (LootBoxSpace* s : slots->LootSpaces(*boxes))
+    if (!space && s->isOpening()) space = s;
+  if (!space) space = slots->FirstFreeSpace(*boxes);
+  if (space && !space->isOccupied()) {
+    if (!finger.Press(scene.openBox)) return fail("the home page shows no box button");
+    frame();
+    if (!space->isOccupied()) return fail("the box button placed no box");
+    round.placed = true;
+  }
+  for (LootBoxSpace* s : slots->LootSpaces(*boxes))
+    if (!space && s->isOccupied()) space = s;
+  if (!space) return fail("no box in a slot and no free slot");
+  round.slot = space->index;
+  const LootBoxesDB::BoxDescriptor* box = space->GetBox(*boxes);
+  round.box = box ? box->name : "?";
+  say("box: " + std::string(round.placed            ? "the home page's box button puts the next box of the drop sequence, '"
+                           : space->isOpening() ? "the round opens the box already opening, '"
+                                                : "the round opens the box already there, '") +
+      round.box + "', in slot " + std::to_string(round.slot + 1) +
+      (round.placed ? " (a practice match wins no box)" : ""));
+
+  // A tap on the slot opens the dialog; its button starts the opening
+  // (once the server time is known), Back closes it.
+  if (!space->isOpening() && !space->IsReadyToOpen(*boxes)) {
+    look();
+    if (!finger.Press(scene.BoxSlotButton(round.slot))) return fail("the slot shows no button");
+    if (!until([&] { return scene.boxDialog->GetGameObject()->ActiveSelf(); }, 10))
+      return fail("a tap on the slot opened no dialog");
+    for (int tries = 0; !space->isOpening(); ++tries) {
+      if (tries >= 20) return fail("the dialog's button did not start the opening (no server time?)");
+      look();
+      if (scene.boxDialog->actionType != LootCaseUnlockScreen::ActionType::StartOpening) continue;
+      finger.Press(scene.boxDialogButton);
+      frame();
+    }
+    round.started = true;
+    say("box: opening started, " + XaFormat::FormatTimeSpan(space->TimeLeftTillOpen(*boxes)) +
+        " left on the server clock");
+    look();
+    if (!finger.Press(scene.boxDialogBack)) return fail("the dialog shows no Back");
+    if (!until(onTabs, 60)) return fail("Back on the dialog did not lead to the main tabs");
+  }
+
+  // Away from the game while the box opens: the wait is the local
+  // backend's clock moved ahead; back, the game asks for the time again.
+  if (!space->IsReadyToOpen(*boxes)) {
+    // The game's server clock runs on its frames, ahead of the wall clock
+    // the backend keeps: the backend is moved to the box's end as the game
+    // counts it, and a second on.
+    const engine::TimeSpan left = space->TimeLeftTillOpen(*boxes);
+    const engine::DateTime end = space->Now() + left + engine::TimeSpan::FromSeconds(1);
+    if (!services || !services->AdvanceServerClockTo(end)) {
+      say("box: left opening: the backend is not in this process, so its clock cannot be moved on");
+      return round;
+    }
+    round.waited = true;
+    say("box: the player leaves the game for the " + XaFormat::FormatTimeSpan(left) +
+        " the box takes; the local backend's clock moves on to its end");
+    engine::Application::SetFocus(false);
+    engine::Application::SetPaused(true);
+    frame();
+    engine::Application::SetPaused(false);
+    engine::Application::SetFocus(true);
+  }
+  engine::Button* slotButton = nullptr;
+  const bool shown = until(
+      [&] {
+        slotButton = onTabs() ? scene.BoxSlotButton(round.slot) : nullptr;
+        auto* widget = slotButton ? slotButton->GetGameObject()->GetComponent<BoxCasesSlot>() : nullptr;
+        return widget && widget->readyToOpen && widget->readyToOpen->ActiveInHierarchy();
+      },
+      60 * 60);
+  if (!shown) return fail("the slot never showed the box ready to open");
+  round.ready = true;
+  say("box: ready to open");
+
+  // A tap opens it; the finger taps the show through.
+  look();
+  if (!finger.Press(slotButton)) return fail("the ready slot shows no button");
+  if (!until([&] { return scene.boxShow->GetGameObject()->ActiveSelf(); }, 10)) return fail("no opening show");
+  for (const LootBoxesDB::LootElement& e : scene.boxShow->loot.lootList) round.loot.push_back(Describe(e));
+  std::string loot;
+  for (const std::string& l : round.loot) loot += (loot.empty() ? "" : ", ") + l;
+  say("box: the loot: " + (loot.empty() ? std::string("nothing") : loot));
+  if (!until([&] { return !scene.boxShow->GetGameObject()->ActiveSelf(); }, 60 * 120))
+    return fail("the opening show did not end");
+  round.opened = true;
+  round.backOnTabs = until(onTabs, 60 * 10);
+  if (!round.backOnTabs) return fail("the show did not end on the main tabs");
+  return round;
+}
+
+}  // namespace shell
