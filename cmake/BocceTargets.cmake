@@ -11,6 +11,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|
   list(APPEND BOCCE_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 
+# Linking: lld when it is there (scripts/deps.sh installs it). The test
+# programs link large static libraries with their debug info, which GNU ld
+# reads several times slower; without lld the default linker is kept.
+option(BOCCE_USE_LLD "Link with lld when the compiler can use it" ON)
+if(BOCCE_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" BOCCE_HAVE_LLD)
+  if(BOCCE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(BOCCE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

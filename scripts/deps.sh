@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, or says how to.
 # Sourced by run.sh and test.sh; BOCCE_SKIP_DEPS=1 skips the check.
 BOCCE_PACKAGES=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler
   libbullet-dev

@@ -3,60 +3,34 @@
 // the rest is the encoding. Checked: decoding never crashes; what decoded
 // encodes, and that encoding decodes and encodes again to the same bytes;
 // the type model's dispatch by key agrees with the type's own reader.
-#include <array>
+// The round trips themselves are made in slices (RoundTripTable.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "src/records/backend/BackendRecords.h"
-#include "src/records/cuesport/CuesportRecords.h"
-#include "src/records/dormant/DormantRecords.h"
-#include "src/records/encoding/ProtoSerializer.h"
-#include "src/records/match/MatchRecords.h"
-#include "src/records/save/SaveRecords.h"
+#include "fuzz/records/RoundTripTable.h"
 
 namespace {
 
-using records::ByteView;
-using records::Bytes;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-template <class T>
-void RoundTrip(ByteView input) {
-  auto decoded = records::Decode<T>(input);
-  // Through the type model: the same outcome, the same bytes.
-  const records::ProtoSerializer model;
-  auto viaModel = model.Decode(engine::wire::TypeDesc::Of<T>(), input);
-  Check(decoded.ok() == viaModel.ok());
-  if (!decoded.ok()) return;
-
-  auto encoded = records::Encode(*decoded);
-  Check(encoded.ok());
-  auto encodedViaModel = model.Encode(viaModel.value());
-  Check(encodedViaModel.ok() && *encodedViaModel == *encoded);
-
-  auto again = records::Decode<T>(*encoded);
-  Check(again.ok());
-  auto reencoded = records::Encode(*again);
-  Check(reencoded.ok() && *reencoded == *encoded);
-}
-
-using All = records::detail::Concat<records::family::MatchTypes, records::family::SaveTypes,
-                                    records::family::BackendTypes, records::family::DormantTypes,
-                                    records::family::CuesportTypes>::type;
-
-using RoundTripFn = void (*)(ByteView);
+using fuzz_records::FillSlice;
+using fuzz_records::Table;
 
 // The round trip of each key, in a table built once (no fold over 372 types).
-template <class... T>
-std::array<RoundTripFn, records::kTypeCount> MakeTable(records::TypeList<T...>) {
-  const int keys[] = {records::KeyOfType<T>()...};
-  const RoundTripFn fns[] = {&RoundTrip<T>...};
-  std::array<RoundTripFn, records::kTypeCount> table{};
-  for (std::size_t i = 0; i < sizeof...(T); ++i) table[keys[i]] = fns[i];
+Table MakeTable() {
+  Table table{};
+  FillSlice<0>(table);
+  FillSlice<1>(table);
+  FillSlice<2>(table);
+  FillSlice<3>(table);
+  FillSlice<4>(table);
+  FillSlice<5>(table);
+  FillSlice<6>(table);
+  FillSlice<7>(table);
+  static_assert(fuzz_records::kSlices == 8, "one FillSlice call per slice");
+  // A slice left out would leave its keys without a round trip.
+  for (const auto fn : table) {
+    if (fn == nullptr) std::abort();
+  }
   return table;
 }
 
@@ -65,7 +39,7 @@ std::array<RoundTripFn, records::kTypeCount> MakeTable(records::TypeList<T...>) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const int key = (data[0] | (data[1] << 8)) % records::kTypeCount;
-  static const auto table = MakeTable(All{});
-  table[key](ByteView(data + 2, size - 2));
+  static const Table table = MakeTable();
+  table[key](engine::wire::ByteView(data + 2, size - 2));
   return 0;
 }

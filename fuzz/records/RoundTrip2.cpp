@@ -1,0 +1,4 @@
+// Slice 2 of the round trips (see RoundTripTable.h).
+#include "fuzz/records/RoundTrip.h"
+
+template void fuzz_records::FillSlice<2>(fuzz_records::Table&);
