@@ -26,6 +26,7 @@ Entity EntityManager::CreateEntity() {
   r.version += 1;
   r.serial = nextSerial_++;
   ++liveCount_;
+  ++structure_;
   return {index, r.version};
 }
 
@@ -37,6 +38,7 @@ bool EntityManager::DestroyEntity(Entity e) {
   r.alive = false;
   freeIndices_.push_back(e.index);
   --liveCount_;
+  ++structure_;
   return true;
 }
 
@@ -63,11 +65,35 @@ bool EntityQuery::Matches(Entity e) const {
   return manager_->Exists(e) && MatchesIndex(e.index);
 }
 
+const detail::QueryCache& EntityQuery::Matching() const {
+  auto& queries = manager_->queries_;
+  detail::QueryCache* cache = nullptr;
+  for (auto& q : queries)
+    if (q->includeDisabled == includeDisabled_ && q->with == with_ && q->without == without_) {
+      cache = q.get();
+      break;
+    }
+  if (!cache) {
+    queries.push_back(std::make_unique<detail::QueryCache>());
+    cache = queries.back().get();
+    cache->with = with_;
+    cache->without = without_;
+    cache->includeDisabled = includeDisabled_;
+  }
+  if (!cache->valid || cache->structure != manager_->structure_) {
+    cache->indices.clear();
+    const int32_t count = manager_->IndexCapacity();
+    for (int32_t i = 0; i < count; ++i)
+      if (MatchesIndex(i)) cache->indices.push_back(i);
+    cache->structure = manager_->structure_;
+    cache->valid = true;
+  }
+  return *cache;
+}
+
 void EntityQuery::ToEntityArray(std::vector<Entity>& out) const {
   out.clear();
-  const int32_t count = manager_->IndexCapacity();
-  for (int32_t i = 0; i < count; ++i)
-    if (MatchesIndex(i)) out.push_back(manager_->EntityAtIndex(i));
+  for (const int32_t i : Matching().indices) out.push_back(manager_->EntityAtIndex(i));
 }
 
 std::vector<Entity> EntityQuery::ToEntityArray() const {
@@ -76,12 +102,6 @@ std::vector<Entity> EntityQuery::ToEntityArray() const {
   return out;
 }
 
-size_t EntityQuery::CalculateEntityCount() const {
-  size_t n = 0;
-  const int32_t count = manager_->IndexCapacity();
-  for (int32_t i = 0; i < count; ++i)
-    if (MatchesIndex(i)) ++n;
-  return n;
-}
+size_t EntityQuery::CalculateEntityCount() const { return Matching().indices.size(); }
 
 }  // namespace engine::physics

@@ -124,26 +124,65 @@ class DynamicBuffer {
 
 class EntityManager;
 
+namespace detail {
+// A query's component types, held in place: systems make their queries
+// afresh every step, and a heap list per query was most of their cost.
+class TypeList {
+ public:
+  static constexpr size_t kCapacity = 12;
+  void Add(TypeId id) {
+    if (count_ == kCapacity) throw std::logic_error("a query names at most 12 types in each list");
+    ids_[count_++] = id;
+  }
+  const TypeId* begin() const { return ids_; }
+  const TypeId* end() const { return ids_ + count_; }
+  friend bool operator==(const TypeList& a, const TypeList& b) {
+    if (a.count_ != b.count_) return false;
+    for (size_t i = 0; i < a.count_; ++i)
+      if (a.ids_[i] != b.ids_[i]) return false;
+    return true;
+  }
+
+ private:
+  TypeId ids_[kCapacity] = {};
+  size_t count_ = 0;
+};
+
+// The matching entity indices of one query, in ascending order, as of a
+// structure version of the manager.
+struct QueryCache {
+  TypeList with, without;
+  bool includeDisabled = false;
+  uint64_t structure = 0;
+  bool valid = false;
+  std::vector<int32_t> indices;
+};
+}  // namespace detail
+
 // Entities having every `With` type and none of the `Without` types, in
 // ascending index order. Disabled entities are left out unless the query
 // includes them or asks for Disabled itself.
+//
+// The manager keeps each query's matches until the next structural change
+// (an entity made or destroyed, a component or buffer added or removed), so
+// a query asked every step costs its matches, not the manager's size.
 class EntityQuery {
  public:
   explicit EntityQuery(EntityManager& manager) : manager_(&manager) {}
 
   template <class... T>
   EntityQuery& With() {
-    (with_.push_back(detail::TypeIdOf<T>()), ...);
+    (with_.Add(detail::TypeIdOf<T>()), ...);
     return *this;
   }
   template <class... T>
   EntityQuery& Without() {
-    (without_.push_back(detail::TypeIdOf<T>()), ...);
+    (without_.Add(detail::TypeIdOf<T>()), ...);
     return *this;
   }
   template <class... T>
   EntityQuery& WithBuffer() {
-    (with_.push_back(detail::TypeIdOf<detail::BufferElements<T>>()), ...);
+    (with_.Add(detail::TypeIdOf<detail::BufferElements<T>>()), ...);
     return *this;
   }
   EntityQuery& IncludeDisabled() {
@@ -158,16 +197,19 @@ class EntityQuery {
 
   // Calls fn(entity, components...) for every match; the components are
   // fetched fresh per entity, so fn may change structure (better: record the
-  // change in a command buffer).
+  // change in a command buffer): the entities after a change are then
+  // matched as they stand.
   template <class... T, class F>
   void ForEach(F&& fn);
 
  private:
   bool MatchesIndex(int32_t index) const;
+  // The manager's list of this query's matches, brought up to date.
+  const detail::QueryCache& Matching() const;
 
   EntityManager* manager_;
-  std::vector<detail::TypeId> with_;
-  std::vector<detail::TypeId> without_;
+  detail::TypeList with_;
+  detail::TypeList without_;
   bool includeDisabled_ = false;
 };
 
@@ -210,7 +252,10 @@ class EntityManager {
   template <class T>
   bool AddComponent(Entity e, T value = T{}) {
     if (!Exists(e)) return false;
-    PoolFor<T>().Put(e.index, std::move(value));
+    auto& pool = PoolFor<T>();
+    const size_t before = pool.dense.size();
+    pool.Put(e.index, std::move(value));
+    if (pool.dense.size() != before) ++structure_;
     return true;
   }
   // Overwrites a present component; false when it is absent.
@@ -225,6 +270,7 @@ class EntityManager {
   bool RemoveComponent(Entity e) {
     if (!HasComponent<T>(e)) return false;
     PoolFor<T>().Remove(e.index);
+    ++structure_;
     return true;
   }
   template <class T>
@@ -253,7 +299,10 @@ class EntityManager {
   template <class T>
   DynamicBuffer<T> AddBuffer(Entity e) {
     if (!Exists(e)) throw std::logic_error("no entity " + Describe(e) + " to add a buffer to");
-    auto& slot = PoolFor<detail::BufferElements<T>>().Put(e.index, {});
+    auto& pool = PoolFor<detail::BufferElements<T>>();
+    const size_t before = pool.dense.size();
+    auto& slot = pool.Put(e.index, {});
+    if (pool.dense.size() != before) ++structure_;
     return DynamicBuffer<T>(&slot.items);
   }
   template <class T>
@@ -276,6 +325,29 @@ class EntityManager {
   void SetEnabled(Entity e, bool enabled);
 
   EntityQuery CreateQuery() { return EntityQuery(*this); }
+
+  // Reads one component type by entity index without finding its store
+  // each time, for passes over many entities. The index must name a live
+  // entity. A lookup taken before the type's first component was ever added
+  // finds nothing: take it again after adding components.
+  template <class T>
+  class Lookup {
+   public:
+    explicit Lookup(detail::Pool<T>* pool) : pool_(pool) {}
+    T* Find(int32_t index) const { return pool_ ? pool_->Find(index) : nullptr; }
+    bool Has(int32_t index) const { return pool_ && pool_->Has(index); }
+
+   private:
+    detail::Pool<T>* pool_;
+  };
+  template <class T>
+  Lookup<T> LookupOf() const {
+    return Lookup<T>(FindPool<T>());
+  }
+
+  // Counts the structural changes (entities made or destroyed, components
+  // or buffers added or removed); the same count means the same matches.
+  uint64_t StructureVersion() const { return structure_; }
 
   // "(index:version)", for messages.
   static std::string Describe(Entity e);
@@ -307,6 +379,9 @@ class EntityManager {
   std::vector<Record> records_;
   std::vector<int32_t> freeIndices_;
   std::vector<std::unique_ptr<detail::PoolBase>> pools_;
+  // Kept apart so a query's list stays where it is while fn runs.
+  mutable std::vector<std::unique_ptr<detail::QueryCache>> queries_;
+  uint64_t structure_ = 0;
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
 };
@@ -329,11 +404,21 @@ inline bool EntityQuery::MatchesIndex(int32_t index) const {
 
 template <class... T, class F>
 void EntityQuery::ForEach(F&& fn) {
+  const detail::QueryCache& matching = Matching();
+  const uint64_t structure = manager_->structure_;
   const int32_t count = manager_->IndexCapacity();
-  for (int32_t i = 0; i < count; ++i) {
-    if (!MatchesIndex(i)) continue;
+  for (size_t k = 0; k < matching.indices.size(); ++k) {
+    const int32_t i = matching.indices[k];
     const Entity e = manager_->EntityAtIndex(i);
     fn(e, manager_->GetComponent<T>(e)...);
+    if (manager_->structure_ == structure) continue;
+    // fn changed structure: the rest is matched as it stands now.
+    for (int32_t j = i + 1; j < count; ++j) {
+      if (!MatchesIndex(j)) continue;
+      const Entity next = manager_->EntityAtIndex(j);
+      fn(next, manager_->GetComponent<T>(next)...);
+    }
+    return;
   }
 }
 

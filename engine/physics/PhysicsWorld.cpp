@@ -247,16 +247,6 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
-// The entity's pose, identity when it has none.
-Vec3 PositionOf(const EntityManager& em, Entity e) {
-  const auto* t = em.TryGetComponent<Translation>(e);
-  return t ? t->value : Vec3{};
-}
-Quat RotationOf(const EntityManager& em, Entity e) {
-  const auto* r = em.TryGetComponent<Rotation>(e);
-  return r ? r->value : Quat::Identity();
-}
-
 bool ValidMass(const PhysicsMass& m) {
   return std::isfinite(m.mass) && m.mass > 0 && std::isfinite(m.inertia.x) && std::isfinite(m.inertia.y) &&
          std::isfinite(m.inertia.z) && m.inertia.x >= 0 && m.inertia.y >= 0 && m.inertia.z >= 0;
@@ -292,37 +282,39 @@ void PhysicsWorld::BuildFromEntities() {
   auto& world = impl_->world;
   const int32_t capacity = entities_.IndexCapacity();
   if (records.size() < size_t(capacity)) records.resize(size_t(capacity));
-  // Bodies go in by entity index; right after a reset, by creation order, so
-  // the library's world does not depend on which indices were free.
-  std::vector<int32_t> order(records.size());
-  for (int32_t i = 0; i < int32_t(order.size()); ++i) order[size_t(i)] = i;
-  if (orderByCreation_) {
-    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-      return entities_.CreationSerial(a) < entities_.CreationSerial(b);
-    });
-    orderByCreation_ = false;
-  }
-  for (const int32_t i : order) {
+  // Every step visits every index: each store is found once here, not per
+  // entity. Nothing below adds a component.
+  const auto colliders = entities_.LookupOf<PhysicsCollider>();
+  const auto disabled = entities_.LookupOf<Disabled>();
+  const auto velocities = entities_.LookupOf<PhysicsVelocity>();
+  const auto masses = entities_.LookupOf<PhysicsMass>();
+  const auto dampings = entities_.LookupOf<PhysicsDamping>();
+  const auto translations = entities_.LookupOf<Translation>();
+  const auto rotations = entities_.LookupOf<Rotation>();
+  auto visit = [&](const int32_t i) {
     auto& rec = records[size_t(i)];
     const Entity e = entities_.EntityAtIndex(i);
     if (rec && !(rec->entity == e)) impl_->Destroy(rec);
-    if (e.IsNull()) continue;
+    if (e.IsNull()) return;
 
-    const auto* pc = entities_.TryGetComponent<PhysicsCollider>(e);
+    const auto* pc = colliders.Find(i);
     if (!pc || !pc->value || pc->value->GetMaterial().collisionResponse == CollisionResponse::None ||
-        entities_.IsDisabled(e)) {
+        disabled.Has(i)) {
       if (rec) impl_->Destroy(rec);
-      continue;
+      return;
     }
     const Collider& collider = *pc->value;
-    const auto* velocity = entities_.TryGetComponent<PhysicsVelocity>(e);
-    const auto* mass = entities_.TryGetComponent<PhysicsMass>(e);
-    const auto* dampingComponent = entities_.TryGetComponent<PhysicsDamping>(e);
+    const auto* velocity = velocities.Find(i);
+    const auto* mass = masses.Find(i);
+    const auto* dampingComponent = dampings.Find(i);
     const PhysicsDamping damping = dampingComponent ? *dampingComponent : PhysicsDamping{};
     const bool wantsDynamic = velocity && mass;
     const bool dynamic = wantsDynamic && collider.CanBeDynamic() && ValidMass(*mass);
-    const Vec3 position = PositionOf(entities_, e);
-    const Quat rotation = RotationOf(entities_, e);
+    // The entity's pose, identity when it has none.
+    const auto* translation = translations.Find(i);
+    const auto* rotationComponent = rotations.Find(i);
+    const Vec3 position = translation ? translation->value : Vec3{};
+    const Quat rotation = rotationComponent ? rotationComponent->value : Quat::Identity();
 
     if (rec && (rec->collider != pc->value || rec->dynamic != dynamic)) impl_->Destroy(rec);
     if (!rec) {
@@ -378,7 +370,7 @@ void PhysicsWorld::BuildFromEntities() {
       }
       const CollisionFilter& f = collider.Filter();
       world.addRigidBody(&body, int(f.belongsTo), int(f.collidesWith));
-      continue;
+      return;
     }
 
     btRigidBody& body = *rec->body;
@@ -412,7 +404,20 @@ void PhysicsWorld::BuildFromEntities() {
       }
       if (wake) body.activate(true);
     }
+  };
+  // Bodies go in by entity index; right after a reset, by creation order, so
+  // the library's world does not depend on which indices were free.
+  if (!orderByCreation_) {
+    for (int32_t i = 0; i < int32_t(records.size()); ++i) visit(i);
+    return;
   }
+  std::vector<int32_t> order(records.size());
+  for (int32_t i = 0; i < int32_t(order.size()); ++i) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+    return entities_.CreationSerial(a) < entities_.CreationSerial(b);
+  });
+  orderByCreation_ = false;
+  for (const int32_t i : order) visit(i);
 }
 
 void PhysicsWorld::StepSimulation() {

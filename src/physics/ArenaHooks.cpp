@@ -87,7 +87,16 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
     return CourtArea{origin.x, origin.x + size.x, origin.z, origin.z + size.z};
   }
   const engine::Transform* floor = scene.floorTransform.Get();
-  const auto* shape = floor ? floor->GetGameObject()->GetComponent<engine::physics::PhysicsShapeAuthoring>() : nullptr;
+  if (!floor) return std::nullopt;
+  // The floor's shape, found again only when it is gone from the floor:
+  // components are only ever appended, so while the one found stays on the
+  // same object it stays the first of its type there.
+  static engine::Ref<const engine::physics::PhysicsShapeAuthoring> lastShape;
+  const engine::physics::PhysicsShapeAuthoring* shape = lastShape.Get();
+  if (!shape || shape->GetGameObject() != floor->GetGameObject()) {
+    shape = floor->GetGameObject()->GetComponent<engine::physics::PhysicsShapeAuthoring>();
+    lastShape = shape;
+  }
   if (!shape) return std::nullopt;
   // Asked for every ball every frame: the hull (thousands of points on a mesh
   // floor) is walked again only when the floor or its shape changed.

@@ -2,6 +2,7 @@
 // Disabled tag, command buffers and ordered system groups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,72 @@ TEST(EntityQueries, WithWithoutAndDisabledInIndexOrder) {
   // Every live entity, disabled or not.
   em.SetEnabled(es[0], false);
   EXPECT_EQ(em.GetAllEntities().size(), 6u);
+}
+
+// Queries keep their matches between structural changes; after each kind
+// of change they give what a scan of every entity gives.
+TEST(EntityQueries, KeptMatchesFollowEveryStructuralChange) {
+  EntityManager em;
+  std::vector<Entity> es;
+  for (int i = 0; i < 8; ++i) es.push_back(em.CreateEntity());
+  for (int i : {0, 2, 3, 4, 6}) em.AddComponent(es[size_t(i)], Health{i});
+  em.AddComponent(es[3], Speed{});
+  auto query = [&] { return em.CreateQuery().With<Health>().Without<Speed>(); };
+  auto scan = [&] {
+    std::vector<Entity> out;
+    for (const Entity e : em.GetAllEntities())
+      if (em.HasComponent<Health>(e) && !em.HasComponent<Speed>(e) && !em.IsDisabled(e)) out.push_back(e);
+    return out;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"component added", [&] { em.AddComponent(es[1], Health{1}); }},
+      {"component removed", [&] { em.RemoveComponent<Health>(es[0]); }},
+      {"excluded component added", [&] { em.AddComponent(es[2], Speed{}); }},
+      {"excluded component removed", [&] { em.RemoveComponent<Speed>(es[3]); }},
+      {"disabled", [&] { em.SetEnabled(es[4], false); }},
+      {"enabled", [&] { em.SetEnabled(es[4], true); }},
+      {"destroyed", [&] { em.DestroyEntity(es[6]); }},
+      {"made on a freed index", [&] { em.AddComponent(em.CreateEntity(), Health{9}); }},
+      {"made on a new index", [&] {
+         for (int i = 0; i < 3; ++i) em.AddComponent(em.CreateEntity(), Health{10 + i});
+       }},
+      {"value overwritten", [&] { em.AddComponent(es[1], Health{5}); }},
+  };
+  for (const Change& change : changes) {
+    ASSERT_EQ(query().ToEntityArray(), scan()) << "before: " << change.what;
+    change.apply();
+    EXPECT_EQ(query().ToEntityArray(), scan()) << change.what;
+    EXPECT_EQ(query().CalculateEntityCount(), scan().size()) << change.what;
+    std::vector<Entity> visited;
+    query().ForEach<Health>([&](Entity e, Health&) { visited.push_back(e); });
+    EXPECT_EQ(visited, scan()) << change.what;
+  }
+  int sum = 0;
+  query().ForEach<Health>([&](Entity, Health& h) { sum += h.value; });
+  EXPECT_EQ(sum, 5 + 3 + 4 + 9 + 10 + 11 + 12);
+}
+
+// A ForEach whose function changes structure meets the later entities as
+// they are at the time it reaches them.
+TEST(EntityQueries, ForEachThatChangesStructureMeetsTheRestAsTheyStand) {
+  EntityManager em;
+  std::vector<Entity> es;
+  for (int i = 0; i < 6; ++i) es.push_back(em.CreateEntity());
+  for (int i : {0, 1, 2, 3, 5}) em.AddComponent(es[size_t(i)], Health{i});
+  std::vector<Entity> visited;
+  em.CreateQuery().With<Health>().ForEach<Health>([&](Entity e, Health&) {
+    visited.push_back(e);
+    if (e == es[1]) {
+      em.RemoveComponent<Health>(es[2]);
+      em.AddComponent(es[4], Health{4});
+      em.DestroyEntity(es[5]);
+    }
+  });
+  EXPECT_EQ(visited, (std::vector<Entity>{es[0], es[1], es[3], es[4]}));
 }
 
 TEST(CommandBuffers, PlaybackRunsCommandsInRecordedOrder) {
