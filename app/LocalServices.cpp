@@ -148,6 +148,8 @@ LocalServices::~LocalServices() {
     XaInAppPurchase::SetInternals(nullptr);
     if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey.clear();
   }
+  if (matchAddressSet_)
+    if (ConfigBase* config = ConfigBase::instance()) config->matchAddress = matchAddressBefore_;
   XaServerConstants::SetOverrides({});
   profile_config::SetServicesApiOverrides({});
   MainConfig::Loader::SetRemoteUri({});
@@ -188,6 +190,12 @@ void LocalServices::PointGameAtThem() const {
   }
   profile_config::SetServicesApiOverrides(login);
   MainConfig::Loader::SetRemoteUri(addresses_.storage);
+  // The menu's online match searches at the configuration's address.
+  if (ConfigBase* config = ConfigBase::instance(); config && !addresses_.matchmaker.empty()) {
+    matchAddressBefore_ = config->matchAddress;
+    config->matchAddress = addresses_.matchmaker;
+    matchAddressSet_ = true;
+  }
   if (!addresses_.backend.empty()) {
     XaServerConstants::Overrides backend = XaServerConstants::GetOverrides();
     backend.urlBase = addresses_.backend;

@@ -78,8 +78,9 @@ class LocalServices {
   // One line per service: its name, its address and whether it runs here
   // ("local service login: http://127.0.0.1:40123/").
   std::vector<std::string> Describe() const;
-  // Points the game's login, content loads and backend at the services,
-  // and the save's sync when it was asked for.
+  // Points the game's login, content loads, backend and matchmaker (the
+  // configuration's match address) at the services, and the save's sync
+  // when it was asked for.
   void PointGameAtThem() const;
   // Moves the time the local backend tells the game ("client/time") ahead
   // until it says at least `when` (never back), as if that much time had
@@ -112,6 +113,8 @@ class LocalServices {
   std::unique_ptr<servers::Matchmaker> matchmaker_;
   std::unique_ptr<XaInAppPurchaseScripted> store_;
   mutable bool storeInstalled_ = false;
+  mutable bool matchAddressSet_ = false;
+  mutable std::string matchAddressBefore_;
 };
 
 }  // namespace shell

@@ -104,87 +104,62 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     return report;
   };
 
+  // The content's types, and the catalogue's room known before the start.
   MainConfig::Loader configLoader;
-  MainConfig* config = LoadEmbeddedConfig(configLoader);
-  if (!config)
-    return fail(DescribeConfigFailure(configLoader));
-  MultiplayerRoomsDB* rooms = MultiplayerRoomsDB::Of(*config);
-  MultiplayerRoomsDB::Room* catalogueRoom = rooms ? rooms->GetRoomById(options.room) : nullptr;
-  if (!catalogueRoom) return fail("no room '" + options.room + "' in the rooms catalogue");
-  ArtSceneDB::ArtSceneDef* arena = catalogueRoom->artSceneDef();
-  if (!arena) return fail("the room '" + options.room + "' names no known arena");
+  MainConfig* embedded = LoadEmbeddedConfig(configLoader);
+  if (!embedded) return fail(DescribeConfigFailure(configLoader));
+  if (MultiplayerRoomsDB* rooms = MultiplayerRoomsDB::Of(*embedded); !rooms || !rooms->GetRoomById(options.room))
+    return fail("no room '" + options.room + "' in the rooms catalogue");
 
-  const MatchScene scene = MatchScene::Build();
-  const LobbyScene lobby = LobbyScene::Build(scene.nav, scene.tabs->GetTransform()->Parent()->GetGameObject());
-  // The client goes straight to its room: the menu, whose tabs would ask
-  // the loader for a configuration, is passed by.
-  Xa::Disable(scene.tabs);
-  engine::Loop::Frame(kFrame);
-  // A first start asks for the terms of service: the player accepts.
-  if (scene.nav->IsCurrentScreen<TermsOfServiceDialog>() && scene.consentOk) scene.consentOk->Press();
-  engine::Loop::Frame(kFrame);
+  // The client starts as a person does, on the game's first scene: the
+  // consent and the tutorial on a fresh save, the main tabs, Play, the
+  // room's Play (the avatar picked on the way), the find-match screen,
+  // which logs in, searches and joins; the match; the result; the tabs.
+  const GameScene built = GameScene::Build();
+  const MatchScene& scene = built.match;
+  ScriptedFinger finger(scene, options.seed);
   XaPlayerSettings* settings = session->Game().Settings();
-  if (!settings) return fail("no player save");
+  std::string lastScreen;
+  auto watchScreens = [&] {
+    const std::string shown = ScreenName(scene);
+    if (shown == lastScreen) return;
+    lastScreen = shown;
+    say("screen: " + shown + " (" + Wallet(settings) + ")");
+  };
+  auto step = [&](bool paced) {
+    finger.BeforeFrame();
+    NetFrame(paced);
+    watchScreens();
+  };
+  engine::Loop::Frame(kFrame);
+  watchScreens();
+  std::string why;
+  MainConfig* config = WalkToMainTabs(scene, finger, [&] { step(true); }, nullptr, why);
+  if (!config) return fail(why);
+  MultiplayerRoomsDB::Room* catalogueRoom = MultiplayerRoomsDB::Of(*config)->GetRoomById(options.room);
+  if (!catalogueRoom) return fail("the loaded configuration has no room '" + options.room + "'");
   // The main menu sends a player who cannot pay the fee to the shop instead.
   if (!catalogueRoom->CanPayFee()) return fail("the room's fee cannot be paid from the wallet");
-  XaBoccePlayer::PlayerData profile = settings->boccePlayerData();
-  say("player " + PeerDisplayName(profile.Name) + " before: " + Wallet(settings));
-
-  // The find-match screen, as the main menu shows it: it logs the player in
-  // at the login service, searches through the matchmaker and joins.
-  FindMatchScreen::InitArgs search;
-  search.roomName = catalogueRoom->serverRoomName();
-  search.room = catalogueRoom;
-  search.artSceneName = catalogueRoom->artSceneName;
-  search.config = config;
-  search.gameType = "bocce_3";
-  search.gameConfigToken = catalogueRoom->gameConfigToken();
-  search.profileData = profile;
-  search.user = XaUser::instance();
-  search.address = options.services.matchmaker;
-  search.prize = catalogueRoom->prize;
-  engine::Ref<RoomServer> joined;
-  bool found = false;
-  search.onComplete = [&joined, &found](RoomServer* server, FindMatchScreen*) {
-    joined = server;
-    found = true;
-  };
-  FindMatchScreen* findScreen = lobby.findMatch;
-  findScreen->Show(std::move(search));
-  NetRunUntil([&] { return found; }, 60 * 60 * 2);
-  if (!found || !joined) {
+  say("player " + PeerDisplayName(settings->boccePlayerData().Name) + " before: " + Wallet(settings));
+  // A fresh hand for the match: what the tutorial taught it stays there.
+  finger = ScriptedFinger(scene, options.seed);
+  if (!PressIntoMatch(built, finger, catalogueRoom, true, options.seed, [&] { step(true); }, 60 * 60 * 5, why)) {
     XaUser* user = XaUser::instance();
-    return fail(user->isLoggedIn() ? "no match found" : "no match found: not logged in (" + user->lastLoginError + ")");
+    return fail(user->isLoggedIn() ? "no match found (" + why + ")"
+                                   : "no match found: not logged in (" + user->lastLoginError + ")");
   }
-  room = joined.Get();
-  const std::string playerId = findScreen->localPlayerId();
-  const std::string opponentId = findScreen->remotePlayerId();
-  const XaBoccePlayer::PlayerData opponentProfile = FindMatchScreen::GetOpponentData(findScreen->roomCreated());
-  const std::string opponentName = opponentProfile.Name.empty() ? "opponent" : opponentProfile.Name;
-  say("matched in room " + findScreen->roomCreated()->RoomName + " as " + playerId + " against " + opponentName + " (" +
-      opponentId + ")");
-  const int32_t turns = findScreen->MaxTurns();
-  // The main menu pops the screen without activating the menu below.
-  scene.nav->Pop(false);
-
-  auto human = std::make_shared<BocceHumanPlayer>();
-  human->data.playerId = playerId;
-  human->data.profile = profile;
-  auto remote = std::make_shared<BocceRemotePlayer>();
-  remote->data.playerId = opponentId;
-  remote->data.profile = opponentProfile;
-  auto ga = std::make_shared<GameArguments>();
-  ga->mainConfig = config;
-  ga->bocceBallsDB = config->balls;
-  ga->artSceneDef = arena;
-  ga->ui = scene.hub;
-  ga->turnCount = turns;
-  ga->players = {human, remote};
-  ga->roomServer = room;
-  auto rules = std::make_shared<OnlineBocceGameType>(playerId);
-  ga->gameType = rules;
-  if (SavedCard* cards = settings->savedCards()) ga->balls = cards->GetBallAndLevels(*config->balls);
-  catalogueRoom->HookToGameArgumentsCallbacks(*ga);
+  std::shared_ptr<GameArguments> ga = scene.screen->ga;
+  auto rules = ga ? std::dynamic_pointer_cast<OnlineBocceGameType>(ga->gameType) : nullptr;
+  if (!rules || ga->players.size() != 2 || !ga->roomServer) return fail("the menu showed no online match");
+  room = ga->roomServer;
+  const XaBoccePlayer::PlayerData profile = ga->players[0]->data.profile;
+  const std::string playerId = ga->players[0]->data.playerId;
+  const std::string opponentId = ga->players[1]->data.playerId;
+  const std::string opponentName =
+      ga->players[1]->data.profile.Name.empty() ? "opponent" : ga->players[1]->data.profile.Name;
+  const XaServ::MsgRequestMatchComplete* created = built.lobby.findMatch->roomCreated();
+  say("matched in room " + (created ? created->RoomName : std::string("?")) + " as " + playerId + " against " +
+      opponentName + " (" + opponentId + ")");
   auto roomEnd = ga->onMatchEnd;
   ga->onMatchEnd = [&report, roomEnd](const MatchEndArguments& end) {
     report.endType = end.endType == MatchEndArguments::EndType::Won    ? "Won"
@@ -193,8 +168,6 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     return roomEnd ? roomEnd(end) : std::shared_ptr<GameArguments::Winnings>();
   };
 
-  ScriptedFinger finger(scene, options.seed);
-  scene.screen->Show(ga, scene.nav);
   int throwNumber = 0;
   auto observe = [&] {
     GameContainer* container = ga->gameContainer.Get();
@@ -221,12 +194,18 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   engine::Ref<RoomServer> roomRef(room);
   int frames = 0;
   bool left = false;
+  // What a message box said, read while it shows (the finger closes it).
+  std::string dialogSaid;
+  auto readDialog = [&] {
+    if (dialogSaid.empty() && scene.dialog->GetGameObject()->ActiveSelf())
+      dialogSaid = scene.dialog->headerLabel->Text() + ": " + scene.dialog->mainLabel->Text();
+  };
   while (frames < options.maxFrames && !winShown() && !cancelled()) {
-    finger.BeforeFrame();
     // Rejoining after a drop counts frame time again: paced.
-    NetFrame(!roomRef || roomRef->connectionState() != RoomServer::ConnectionState::JoinedRoom);
+    step(!roomRef || roomRef->connectionState() != RoomServer::ConnectionState::JoinedRoom);
     ++frames;
     observe();
+    readDialog();
     if (!left && options.leaveAfterThrows > 0 && throwNumber >= options.leaveAfterThrows && !winShown()) {
       // The player presses the exit button and confirms.
       left = true;
@@ -258,15 +237,19 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
                                               : "the opponent wins";
   say("result: " + result + " (" + report.endType + ") after " + std::to_string(throwNumber) + " throws in " +
       std::to_string(frames) + " frames");
-  if (report.cancelled) {
-    // The player reads why and closes the dialog, which leaves the match.
-    NetRunUntil([&] { return scene.dialog->GetGameObject()->ActiveSelf(); }, 60);
-    say("dialog: " + scene.dialog->headerLabel->Text() + ": " + scene.dialog->mainLabel->Text());
-    scene.dialogOk->Press();
-  } else {
-    scene.win->ButtonCallback_OnTapToClick();
+  // The player reads the result, or why the match was cancelled, and the
+  // finger goes on: the tap to continue (Back beside the next match), or
+  // OK on the dialog; the menu comes back.
+  auto onTabs = [&] {
+    return scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
+           !scene.loader->GetGameObject()->ActiveSelf();
+  };
+  for (int i = 0; i < 60 * 30 && !onTabs(); ++i) {
+    step(true);
+    readDialog();
   }
-  engine::Loop::Frame(kFrame);
+  if (report.cancelled) say("dialog: " + (dialogSaid.empty() ? std::string("none") : dialogSaid));
+  if (!onTabs()) return fail("the match did not end on the main tabs");
   // A last message (the exit) goes out before the connection is let go.
   NetRunUntil([&] { return !roomRef || roomRef->connection() == nullptr; }, 60 * 5);
   say("player " + PeerDisplayName(profile.Name) + " after: " + Wallet(settings));

@@ -141,6 +141,8 @@ std::string Wallet() {
          std::to_string(wallet->CurrencyCount(CurrencyType::diamonds)) + " diamonds";
 }
 
+}  // namespace
+
 // The name a person gives the screen in front of them: the loader while its
 // overlay is up, else the current history entry.
 std::string ScreenName(const MatchScene& scene) {
@@ -167,7 +169,6 @@ std::string ScreenName(const MatchScene& scene) {
   return name;
 }
 
-}  // namespace
 
 std::string Describe(const ThrowReport& t) {
   return "throw " + std::to_string(t.number) + ": " + t.thrower + " throws " + (t.palina ? "the palina " : "") + "'" +
@@ -210,6 +211,71 @@ ShellSession::Options SessionOptions(const Options& options) {
   session.otherServices = options.otherServices;
   session.cloudSync = options.cloudSync;
   return session;
+}
+
+MainConfig* WalkToMainTabs(const MatchScene& scene, ScriptedFinger& finger, const std::function<void()>& step,
+                           const std::function<bool(int)>& onFirstConfig, std::string& error) {
+  (void)finger;  // it acts inside `step`, before each frame
+  MainConfig* loaded = nullptr;
+  bool wasRetry = false;
+  bool configSeen = false;
+  int retryViews = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  auto onTabs = [&] {
+    return scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
+           !scene.tabs->loading && !scene.loader->GetGameObject()->ActiveSelf();
+  };
+  for (int frame = 0; !loaded || !onTabs(); ++frame) {
+    if (engine::Application::QuitRequested()) {
+      error = "the terms of service were not accepted: the game quits";
+      return nullptr;
+    }
+    if (frame >= 60 * 60 * 10 || std::chrono::steady_clock::now() > giveUp) {
+      error = "the start did not reach the main tabs within two minutes";
+      return nullptr;
+    }
+    // The tabs ask the loader for the configuration each time they are
+    // shown; the match is played on the one they were handed.
+    if (onTabs()) loaded = scene.tabs->config.Get();
+    if (!configSeen && scene.tabs->config) {
+      configSeen = true;
+      if (onFirstConfig && onFirstConfig(frame)) return scene.tabs->config.Get();
+    }
+    const bool retry = scene.loader->isShowingRetry();
+    if (retry && !wasRetry && ++retryViews > 3) {
+      error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
+      return nullptr;
+    }
+    wasRetry = retry;
+    step();
+  }
+  return loaded;
+}
+
+bool PressIntoMatch(const GameScene& built, ScriptedFinger& finger, MultiplayerRoomsDB::Room* room, bool online,
+                    uint32_t seed, const std::function<void()>& step, int maxFrames, std::string& error) {
+  const MatchScene& scene = built.match;
+  for (int frame = 0; !scene.nav->IsCurrentScreen<BocceGameScreen>(); ++frame) {
+    if (frame >= maxFrames) {
+      error = "the menu did not lead to a match";
+      return false;
+    }
+    const std::string shown = ScreenName(scene);
+    if (frame % 30 == 29) {  // a person looks before pressing
+      if (shown == "main tabs") {
+        finger.Press(built.play);
+      } else if (shown == "rooms") {
+        RoomsScreenButton* card = built.lobby.rooms->GetButtonWithRoom(room);
+        engine::Random::InitState(seed);
+        finger.Press(card ? (online ? card->playButton : card->practiceButton).Get() : nullptr);
+      } else if (shown == "avatar") {
+        engine::Random::InitState(seed);
+        finger.Press(scene.avatarsBack);
+      }
+    }
+    step();
+  }
+  return true;
 }
 
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
@@ -308,47 +374,25 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
     // in and loads the main configuration the tabs ask for, and on a first
     // start the tutorial the tabs start (the finger plays it through), until
     // the tabs are in front with their configuration.
-    MainConfig* loaded = nullptr;
     MatchReport tutorial;  // the tutorial's throws, printed, not reported
-    bool wasRetry = false;
-    int retryViews = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    auto onTabs = [&] {
-      return scene.nav->IsCurrentScreen<MainTabsHolder>() && scene.tabs->GetGameObject()->ActiveSelf() &&
-             !scene.tabs->loading && !scene.loader->GetGameObject()->ActiveSelf();
-    };
-    for (int frame = 0; !loaded || !onTabs(); ++frame) {
-      if (engine::Application::QuitRequested()) {
-        report.error = "the terms of service were not accepted: the game quits";
-        break;
-      }
-      if (frame >= 60 * 60 * 10 || std::chrono::steady_clock::now() > giveUp) {
-        report.error = "the start did not reach the main tabs within two minutes";
-        break;
-      }
-      // The tabs ask the loader for the configuration each time they are
-      // shown; the match is played on the one they were handed.
-      if (onTabs()) loaded = scene.tabs->config.Get();
-      if (!report.startFrames && scene.tabs->config) {
-        // The start's end: the tabs have their first configuration (on a
-        // first start the tutorial begins in the same frame).
-        report.startFrames = frame + 1;  // with the first frame, before this loop
-        report.startSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began - session->ServicesTook()).count();
-        if (options.untilMainTabs) break;
-      }
-      const bool retry = scene.loader->isShowingRetry();
-      if (retry && !wasRetry && ++retryViews > 3) {
-        report.error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
-        break;
-      }
-      wasRetry = retry;
-      finger.BeforeFrame();
-      engine::Loop::Frame(kFrame);
-      follow(&tutorial, "tutorial ");
-      watchScreens();
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    }
+    MainConfig* loaded = WalkToMainTabs(
+        scene, finger,
+        [&] {
+          finger.BeforeFrame();
+          engine::Loop::Frame(kFrame);
+          follow(&tutorial, "tutorial ");
+          watchScreens();
+          engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+        },
+        [&](int frame) {
+          // The start's end: the tabs have their first configuration (on a
+          // first start the tutorial begins in the same frame).
+          report.startFrames = frame + 1;  // with the first frame, before the walk
+          report.startSeconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began - session->ServicesTook()).count();
+          return options.untilMainTabs;
+        },
+        report.error);
     if (!report.error.empty() || options.untilMainTabs) {
       teardown();
       return report;
@@ -392,28 +436,17 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
         "', seed " + std::to_string(options.seed));
     // The hand starts afresh too: what the tutorial taught it stays there.
     finger = newFinger();
-    for (int frame = 0; !scene.nav->IsCurrentScreen<BocceGameScreen>(); ++frame) {
-      if (frame >= 60 * 60) {
-        report.error = "the menu did not lead to a match";
-        teardown();
-        return report;
-      }
-      const std::string shown = ScreenName(scene);
-      if (frame % 30 == 29) {  // a person looks before pressing
-        if (shown == "main tabs") {
-          finger.Press(built.play);
-        } else if (shown == "rooms") {
-          RoomsScreenButton* card = built.lobby.rooms->GetButtonWithRoom(room);
-          engine::Random::InitState(options.seed);
-          finger.Press(card ? card->practiceButton.Get() : nullptr);
-        } else if (shown == "avatar") {
-          engine::Random::InitState(options.seed);
-          finger.Press(scene.avatarsBack);
-        }
-      }
-      finger.BeforeFrame();
-      engine::Loop::Frame(kFrame);
-      watchScreens();
+    const bool shown = PressIntoMatch(
+        built, finger, room, false, options.seed,
+        [&] {
+          finger.BeforeFrame();
+          engine::Loop::Frame(kFrame);
+          watchScreens();
+        },
+        60 * 60, report.error);
+    if (!shown) {
+      teardown();
+      return report;
     }
     ga = scene.screen->ga;
     frames = 1;

@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "src/content/MainConfig.h"
 #include "src/match/MatchEvents.h"
+#include "src/online/MultiplayerRoomsDB.h"
 #include "src/records/match/XaBoccePlayer.h"
 
 namespace shell {
@@ -145,6 +146,28 @@ ShellSession::Options SessionOptions(const Options& options);
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print);
 
 // Shared with the online client.
+// The name a person gives the screen in front of them: "loader" (or
+// "loader (retry)") while its overlay is up, else the current history
+// entry's ("main tabs", "consent", "match", "win screen", "dialog",
+// "rooms", "avatar", "find match", "box dialog", "box opening", ...).
+std::string ScreenName(const ::MatchScene& scene);
+// As a person meets the start: the consent on a first run, the loader's
+// login and main configuration, on a first start the tutorial the tabs
+// start, until the main tabs are in front with their configuration, which
+// it returns. `step` runs one frame with the finger before it;
+// `onFirstConfig(frame)` is called once, when the tabs first have a
+// configuration, and ends the walk there by returning true. Null, with the
+// reason in `error`, when the consent was refused, the loader stays on
+// Retry or two minutes pass.
+::MainConfig* WalkToMainTabs(const ::MatchScene& scene, ScriptedFinger& finger, const std::function<void()>& step,
+                             const std::function<bool(int)>& onFirstConfig, std::string& error);
+// From the main tabs into the room's match as a person picks it: Play, the
+// room card's Play (online) or Practice, and before the first match Back on
+// the avatar picker; the game's random source is seeded again with `seed`
+// before the presses that lead to the match. False (the reason in `error`)
+// when no match screen came within maxFrames.
+bool PressIntoMatch(const ::GameScene& scene, ScriptedFinger& finger, ::MultiplayerRoomsDB::Room* room, bool online,
+                    uint32_t seed, const std::function<void()>& step, int maxFrames, std::string& error);
 // Steps 1/60 s frames (waiting briefly for file reads between them) until
 // `done`, at most maxFrames or two minutes.
 bool RunUntil(const std::function<bool()>& done, int maxFrames);

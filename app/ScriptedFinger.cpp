@@ -180,11 +180,13 @@ void ScriptedFinger::BeforeFrame() {
     if (++dialogFrames_ >= 60 && Tap(scene_.loaderRetry)) dialogFrames_ = 0;
     return;
   }
-  // The result: watch the entrance, then tap to continue once it is offered.
+  // The result: watch the entrance, then tap to continue once it is
+  // offered, or Back when the next match is offered beside it.
   if (scene_.win && scene_.win->GetGameObject()->ActiveInHierarchy()) {
-    if (scene_.winTap && scene_.winTap->GetGameObject()->ActiveInHierarchy() && ++dialogFrames_ >= 30 &&
-        Tap(scene_.winTap))
-      dialogFrames_ = 0;
+    const engine::Button* on = nullptr;
+    for (const engine::Button* b : {scene_.winTap, scene_.winBack})
+      if (!on && b && b->GetGameObject()->ActiveInHierarchy()) on = b;
+    if (on && ++dialogFrames_ >= 30 && Tap(on)) dialogFrames_ = 0;
     return;
   }
   for (const TapThroughScreen& t : tapThrough_)

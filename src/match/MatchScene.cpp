@@ -298,7 +298,7 @@ MatchScene MatchScene::Build() {
     scene.winNextMatch = MakeButton(next, "NextMatch", {width * 0.65f, height * 0.2f}, [ref] {
       if (WinScreen* screen = ref.Get()) screen->ButtonCallback_OnNextMatch();
     });
-    MakeButton(next, "Back", {width * 0.35f, height * 0.2f}, [ref] {
+    scene.winBack = MakeButton(next, "Back", {width * 0.35f, height * 0.2f}, [ref] {
       if (WinScreen* screen = ref.Get()) screen->ButtonCallback_OnTapToClick();
     });
     win->buttonsTransform.push_back(next->GetTransform());

@@ -40,6 +40,7 @@ struct MatchScene {
   WinScreen* win = nullptr;
   engine::Button* winTap = nullptr;        // the win screen's tap-to-continue area
   engine::Button* winNextMatch = nullptr;  // its next-match button
+  engine::Button* winBack = nullptr;       // and the Back beside it
   ProfileScreen* profile = nullptr;
   engine::Button* profileClose = nullptr;
   AvatarScreen* avatars = nullptr;

@@ -4,7 +4,9 @@
 // pay its fee and play a whole match through the room server; the program
 // checks that both saw every resting position to the last bit and the same
 // result. Also with faults: a connection dropped by the room server
-// mid-match (the client rejoins) and the opponent leaving.
+// mid-match (the client rejoins) and the opponent leaving. Each client goes
+// through the menu as a person does: the consent and the tutorial of a
+// fresh save, the tabs, the room's Play, the find-match screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,21 +41,39 @@ struct GameRun {
     }
     return {};
   }
-  // "[client N] player ... after: C coins, T trophies"
-  std::pair<long, long> After(int client) const {
+  // "[client N] player ... after: C coins, T trophies" (or "before").
+  std::pair<long, long> Wallet(int client, const std::string& when) const {
     const std::string prefix = "[client " + std::to_string(client) + "] player ";
+    const std::string word = " " + when + ": ";
     for (const std::string& l : lines) {
       if (l.rfind(prefix, 0) != 0) continue;
-      const std::size_t at = l.rfind(" after: ");
+      const std::size_t at = l.rfind(word);
       if (at == std::string::npos) continue;
       long coins = 0, trophies = 0;
       char tail = 0;
-      if (std::sscanf(l.c_str() + at, " after: %ld coins, %ld trophies%c", &coins, &trophies, &tail) == 2)
+      if (std::sscanf(l.c_str() + at + word.size(), "%ld coins, %ld trophies%c", &coins, &trophies, &tail) == 2)
         return {coins, trophies};
     }
     return {-1, -1};
   }
+  std::pair<long, long> After(int client) const { return Wallet(client, "after"); }
+  // The screens a client showed, in order ("[client N] screen: NAME (...)").
+  std::vector<std::string> Screens(int client) const {
+    const std::string prefix = "[client " + std::to_string(client) + "] screen: ";
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size(), l.rfind(" (") - prefix.size()));
+    return out;
+  }
 };
+
+// Whether `all` holds `wanted` in order (other screens between).
+bool InOrder(const std::vector<std::string>& all, const std::vector<std::string>& wanted) {
+  size_t next = 0;
+  for (const std::string& s : all)
+    if (next < wanted.size() && s == wanted[next]) ++next;
+  return next == wanted.size();
+}
 
 GameRun Play(const std::string& arguments) {
   doubles::TempFolder data;
@@ -80,8 +100,8 @@ GameRun Play(const std::string& arguments) {
 // its prize 100, a win gives 3 trophies and a loss takes none below 0.
 void ExpectPaidOnce(const GameRun& run, int winner) {
   const int loser = 3 - winner;
-  EXPECT_TRUE(run.Has("[client 1] player You before: 100 coins, 0 trophies"));
-  EXPECT_TRUE(run.Has("[client 2] player You before: 100 coins, 0 trophies"));
+  EXPECT_EQ(run.Wallet(1, "before"), (std::pair<long, long>{100, 0}));
+  EXPECT_EQ(run.Wallet(2, "before"), (std::pair<long, long>{100, 0}));
   EXPECT_EQ(run.After(winner), (std::pair<long, long>{150, 3})) << "the fee once, the prize once";
   EXPECT_EQ(run.After(loser), (std::pair<long, long>{50, 0})) << "the fee once";
 }
@@ -110,7 +130,18 @@ TEST(OnlineMatchTest, TwoClientsPlayAWholeMatchAndAgreeOnEveryRestingPositionAnd
   EXPECT_FALSE(run.PlayerId(1).empty());
   EXPECT_FALSE(run.PlayerId(2).empty());
   EXPECT_NE(run.PlayerId(1), run.PlayerId(2));
-  EXPECT_TRUE(run.Has("[client 1] matched in room ") && run.Has(" against You (" + run.PlayerId(2) + ")"));
+  EXPECT_TRUE(run.Has("[client 1] matched in room ") && run.Has(" against Guest-" + run.PlayerId(2) + " (" + run.PlayerId(2) + ")"));
+  // Each client goes the person's way on a fresh save: the consent, the
+  // tutorial, the tabs, Play, the room's Play, the avatar, the find-match
+  // screen, the match, the result, back to the tabs.
+  for (int client : {1, 2}) {
+    SCOPED_TRACE(client);
+    const std::vector<std::string> screens = run.Screens(client);
+    EXPECT_TRUE(InOrder(screens, {"consent", "match", "win screen", "main tabs", "rooms", "avatar", "find match",
+                                  "match", "win screen", "main tabs"}));
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back(), "main tabs");
+  }
 }
 
 TEST(OnlineMatchTest, AConnectionDroppedMidMatchRejoinsAndTheMatchEndsAsUsual) {
