@@ -11,13 +11,14 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "app/ShellSession.h"
 #include "app/ScriptedFinger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
+#include "engine/net/NetActivity.h"
 #include "engine/physics/Conversion.h"
 #include "engine/physics/World.h"
 #include "src/content/ContentTypes.h"
@@ -48,13 +49,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A frame, then a little real time so the sockets' threads move: half a
-// millisecond while searching and joining (their waits count frame time),
-// nothing during the match (its waits are the messages themselves; a
-// yield could give the processor away for a whole time slice).
-void NetFrame(bool paced = true) {
+// A frame, then, while the game awaits an answer from the network (a
+// login, the search, a join, a send), real time for it until it comes, at
+// most half a millisecond a frame (those waits count frame time, which
+// runs far faster than the clock here); no wait at all when nothing is
+// awaited, as in the match's own frames.
+void NetFrame() {
+  const std::uint64_t seen = engine::NetActivity::Serial();
   engine::Loop::Frame(kFrame);
-  if (paced) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  engine::NetActivity::WaitForAnswer(seen, std::chrono::microseconds(500));
 }
 
 bool NetRunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -126,15 +129,15 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     lastScreen = shown;
     say("screen: " + shown + " (" + Wallet(settings) + ")");
   };
-  auto step = [&](bool paced) {
+  auto step = [&] {
     finger.BeforeFrame();
-    NetFrame(paced);
+    NetFrame();
     watchScreens();
   };
   engine::Loop::Frame(kFrame);
   watchScreens();
   std::string why;
-  MainConfig* config = WalkToMainTabs(scene, finger, [&] { step(true); }, nullptr, why);
+  MainConfig* config = WalkToMainTabs(scene, finger, step, nullptr, why);
   if (!config) return fail(why);
   MultiplayerRoomsDB::Room* catalogueRoom = MultiplayerRoomsDB::Of(*config)->GetRoomById(options.room);
   if (!catalogueRoom) return fail("the loaded configuration has no room '" + options.room + "'");
@@ -143,7 +146,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
   say("player " + PeerDisplayName(settings->boccePlayerData().Name) + " before: " + Wallet(settings));
   // A fresh hand for the match: what the tutorial taught it stays there.
   finger = ScriptedFinger(scene, options.seed);
-  if (!PressIntoMatch(built, finger, catalogueRoom, true, options.seed, [&] { step(true); }, 60 * 60 * 5, why)) {
+  if (!PressIntoMatch(built, finger, catalogueRoom, true, options.seed, step, 60 * 60 * 5, why)) {
     XaUser* user = XaUser::instance();
     return fail(user->isLoggedIn() ? "no match found (" + why + ")"
                                    : "no match found: not logged in (" + user->lastLoginError + ")");
@@ -201,8 +204,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
       dialogSaid = scene.dialog->headerLabel->Text() + ": " + scene.dialog->mainLabel->Text();
   };
   while (frames < options.maxFrames && !winShown() && !cancelled()) {
-    // Rejoining after a drop counts frame time again: paced.
-    step(!roomRef || roomRef->connectionState() != RoomServer::ConnectionState::JoinedRoom);
+    step();
     ++frames;
     observe();
     readDialog();
@@ -245,7 +247,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
            !scene.loader->GetGameObject()->ActiveSelf();
   };
   for (int i = 0; i < 60 * 30 && !onTabs(); ++i) {
-    step(true);
+    step();
     readDialog();
   }
   if (report.cancelled) say("dialog: " + (dialogSaid.empty() ? std::string("none") : dialogSaid));
@@ -305,10 +307,15 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, Onl
   std::string error;
   int status = 1;
   {
-    engine::Loop::Reset();
-    std::unique_ptr<GameStartup> host = GameStartup::Start(root / "services", options.assets, error);
-    std::unique_ptr<LocalServices> services =
-        host ? LocalServices::Start({host->DataFolder(), ServiceAddresses{}}, error) : nullptr;
+    std::unique_ptr<GameStartup> host;
+    std::unique_ptr<LocalServices> ownServices;
+    LocalServices* services = options.services;
+    if (!services) {
+      engine::Loop::Reset();
+      host = GameStartup::Start(root / "services", options.assets, error);
+      ownServices = host ? LocalServices::Start({host->DataFolder(), ServiceAddresses{}}, error) : nullptr;
+      services = ownServices.get();
+    }
     if (!services) {
       say("bocce: the local services did not start: " + error);
     } else {
@@ -350,6 +357,8 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, Onl
       int open = started ? 2 : 0;
       std::string roomName, firstPlayerId;
       bool dropped = false;
+      // When each client showed the find-match screen and its result.
+      std::optional<std::chrono::steady_clock::time_point> shown[2], ended[2];
       while (open > 0) {
         pollfd fds[2];
         for (int i = 0; i < 2; ++i) fds[i] = {clients[i].out, POLLIN, 0};
@@ -369,6 +378,8 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, Onl
             const std::string line = clients[i].pending.substr(0, nl);
             clients[i].pending.erase(0, nl + 1);
             clients[i].lines.push_back(line);
+            if (!shown[i] && line.rfind("screen: find match", 0) == 0) shown[i] = std::chrono::steady_clock::now();
+            if (!ended[i] && line.rfind("result:", 0) == 0) ended[i] = std::chrono::steady_clock::now();
             say("[client " + std::to_string(i + 1) + "] " + line);
             // "matched in room R as ID against NAME (ID)"
             if (const size_t at = line.find("matched in room "); at != std::string::npos) {
@@ -435,6 +446,9 @@ int PlayOnlineMatch(const OnlineHostOptions& options, const LineSink& print, Onl
             if (i == 0) report->throws = throws;
             report->frames[i] = frames;
           }
+        if (shown[0] && shown[1] && ended[0] && ended[1])
+          report->matchSeconds =
+              std::chrono::duration<double>(std::max(*ended[0], *ended[1]) - std::max(*shown[0], *shown[1])).count();
       }
       if (!ok) {
         say("the online match did not finish on both clients");

@@ -58,12 +58,20 @@ struct OnlineHostOptions {
   // are gone: both clients' matches are cancelled and the fees returned).
   enum class Fault { None, DropConnection, OpponentLeaves, RoomServerRestarts };
   Fault fault = Fault::None;
+  // Services already running (a benchmark starts them once for many
+  // matches); none: the match starts its own and stops them afterwards.
+  LocalServices* services = nullptr;
 };
 
 // What the clients reported of the match (read from their result lines).
 struct OnlineHostReport {
   int throws = 0;                // the match's throws, as client 1 counted them
   int frames[2] = {0, 0};        // each client's frames of the match
+  // Wall time from the moment both clients show the find-match screen
+  // (both started, loaded and through the menu; each then loads the arena,
+  // logs in, searches and joins) to the moment both have shown the result;
+  // 0 when either did not get there.
+  double matchSeconds = 0;
 };
 
 // The services and both clients; 0 when both finished and agree.

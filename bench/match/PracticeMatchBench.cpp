@@ -1,37 +1,70 @@
 // A whole headless practice match against the computer, the human played
 // through touch input by the shell's finger, at a fixed 1/60 s frame time
 // with the frames run as fast as they go. The time reported is the match
-// itself, from the match screen's show to the win screen (content loading
-// and the teardown excluded); the counters give the frames it took and the
-// throws, the whole run with loading, and, from the same matches, the
-// time the physics library's steps took inside them ("bullet_ms") and the
-// match's time over it ("match_over_bullet"). Beside it, in the same run, a
-// whole online match: the local services and two client processes of the
-// game through the room server; its time is the whole run (the clients'
-// start-up, search, join and match; each client steps 1/60 s frames,
-// yielding between them in the match and pausing half a millisecond while
-// it searches and joins), with its throws, frames and wall time per throw
-// beside the practice match's (with loading) for a like-for-like figure.
+// itself, from the match screen's show with its arena loaded to the win
+// screen (the start-up, the content loading and the teardown excluded); the
+// counters give the frames it took and the throws, the time per throw, the
+// whole run with loading, and, from the same matches, the time the physics
+// library's steps took inside them ("bullet_ms") and the match's time over
+// it ("match_over_bullet").
+//
+// Beside it, in the same run, a whole online match: two clients of the game
+// (processes of the game program: a client is the whole game, with its one
+// player, wallet, frame loop and physics world per process) and the local
+// services, started once outside the timing (login, backend, matchmaker,
+// room server). Its time runs from the moment both clients show the
+// find-match screen (both started and loaded, and through the menu as a
+// person goes: a fresh save's consent and tutorial, the main tabs, Play,
+// the room's Play, the avatar picker) to the moment both have shown the
+// result: each loads the arena, logs in, searches, joins, plays every
+// throw of the match (each client simulates every throw, its own and the
+// opponent's) and reaches the win screen. The clients step 1/60 s frames as
+// fast as they go, waiting only while the network owes them an answer (at
+// most half a millisecond a frame, since those waits count frame time).
+// Counters: throws, frames, time per throw, the whole run with the clients'
+// start-ups. An online match has more throws than a practice match (its
+// room server plays until a side wins on points), so "ms_per_throw" is the
+// like-for-like figure; at the end the run prints both ratios.
+//
+// Both sides keep their data folders on a memory file system when there is
+// one, so the saves' flushes to disk (the same writes on both sides) do not
+// time the machine's disk under other work instead of the game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "app/GameStartup.h"
+#include "app/LocalServices.h"
 #include "app/OnlineMatch.h"
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
+#include "engine/core/Loop.h"
 
 namespace {
 
 std::filesystem::path FreshFolder() {
   std::random_device rd;
-  const std::filesystem::path p =
-      std::filesystem::temp_directory_path() / ("bocce-bench-" + std::to_string(rd()) + std::to_string(rd()));
+  std::error_code ec;
+  const std::filesystem::path memory = "/dev/shm";
+  const std::filesystem::path base =
+      std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+  const std::filesystem::path p = base / ("bocce-bench-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(p);
   return p;
 }
+
+// Per match and per throw, of the online match and the flat practice match.
+struct Figures {
+  double matchMs = 0, throwMs = 0;
+};
+Figures onlineFigures, practiceFigures;
 
 void PracticeMatch(benchmark::State& state, const char* arena) {
   const std::filesystem::path data = FreshFolder();
@@ -62,9 +95,11 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
     state.counters["frames"] = frames / static_cast<double>(matches);
     state.counters["throws"] = throws / static_cast<double>(matches);
     state.counters["with_loading_s"] = whole / static_cast<double>(matches);
-    if (throws > 0) state.counters["ms_per_throw"] = 1000 * whole / throws;
+    if (throws > 0) state.counters["ms_per_throw"] = 1000 * play / throws;
     state.counters["bullet_ms"] = 1000 * bullet / static_cast<double>(matches);
     if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
+    if (std::string_view(arena) == "flat" && throws > 0)
+      practiceFigures = {1000 * play / static_cast<double>(matches), 1000 * play / throws};
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
@@ -72,33 +107,56 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
 
 void OnlineMatch(benchmark::State& state) {
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  const std::filesystem::path root = FreshFolder();
+  std::string error;
+  // The services, once: a match uses them as the game's default services do.
+  engine::Loop::Reset();
+  std::unique_ptr<shell::GameStartup> host = shell::GameStartup::Start(root / "services", {}, error);
+  std::unique_ptr<shell::LocalServices> services =
+      host ? shell::LocalServices::Start({host->DataFolder(), shell::ServiceAddresses{}}, error) : nullptr;
   int64_t matches = 0;
-  double throws = 0, frames = 0, whole = 0;
+  double throws = 0, frames = 0, timed = 0, whole = 0;
   for (auto _ : state) {
+    if (!services) {
+      state.SkipWithError(("the local services did not start: " + error).c_str());
+      break;
+    }
     shell::OnlineHostOptions options;
     options.seed = static_cast<uint32_t>(1 + matches % 4);
     options.program = BOCCE_APP_BINARY;
+    options.services = services.get();
+    // New players each match.
+    options.dataFolder = root / ("match-" + std::to_string(matches));
     shell::OnlineHostReport report;
     const auto start = std::chrono::steady_clock::now();
     const int status = shell::PlayOnlineMatch(options, {}, &report);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    if (status != 0) {
+    if (status != 0 || report.matchSeconds <= 0) {
       state.SkipWithError("the online match did not finish or the clients disagreed");
       break;
     }
+    state.SetIterationTime(report.matchSeconds);
+    timed += report.matchSeconds;
     whole += seconds;
     throws += report.throws;
     frames += std::max(report.frames[0], report.frames[1]);
     ++matches;
   }
+  services.reset();
+  host.reset();
   engine::Log::SetSink(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
   if (matches > 0) {
     // Who throws first depends on who asked the matchmaker first, so the
     // same seed can give matches of different lengths: per throw compares.
     state.counters["throws"] = throws / static_cast<double>(matches);
     state.counters["frames"] = frames / static_cast<double>(matches);
-    if (throws > 0) state.counters["ms_per_throw"] = 1000 * whole / throws;
+    state.counters["with_loading_s"] = whole / static_cast<double>(matches);
+    if (throws > 0) {
+      state.counters["ms_per_throw"] = 1000 * timed / throws;
+      onlineFigures = {1000 * timed / static_cast<double>(matches), 1000 * timed / throws};
+    }
   }
 }
 
@@ -108,4 +166,15 @@ BENCHMARK_CAPTURE(PracticeMatch, hills, "hills")->UseManualTime()->Unit(benchmar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (onlineFigures.throwMs > 0 && practiceFigures.throwMs > 0)
+    std::printf("online over practice (flat), same run: %.2fx per match (%.0f ms vs %.0f ms), %.2fx per throw "
+                "(%.1f ms vs %.1f ms)\n",
+                onlineFigures.matchMs / practiceFigures.matchMs, onlineFigures.matchMs, practiceFigures.matchMs,
+                onlineFigures.throwMs / practiceFigures.throwMs, onlineFigures.throwMs, practiceFigures.throwMs);
+  return 0;
+}

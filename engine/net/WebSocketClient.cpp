@@ -3,6 +3,8 @@
 // include it.
 #include "engine/net/WebSocketClient.h"
 
+#include "engine/net/NetActivity.h"
+
 #include <openssl/ssl.h>
 
 #include <boost/asio/connect.hpp>
@@ -205,6 +207,8 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   std::mutex handlerMutex;
   WebSocketHandlers handlers;
   bool silenced = false;
+  // From ConnectAsync until the open or the end (handlerMutex held).
+  std::unique_ptr<NetActivity::Awaiting> connecting;
 
   // Held by every handler on the I/O thread; another thread holding it may
   // start a write (SendAsync). Recursive: handlers dispatch further handlers.
@@ -240,10 +244,14 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   void RaiseOpen() {
     std::lock_guard lock(handlerMutex);
     if (!silenced && handlers.onOpen) handlers.onOpen();
+    connecting.reset();
   }
   void RaiseMessage(WebSocketFrame kind, std::string payload) {
-    std::lock_guard lock(handlerMutex);
-    if (!silenced && handlers.onMessage) handlers.onMessage(kind, std::move(payload));
+    {
+      std::lock_guard lock(handlerMutex);
+      if (!silenced && handlers.onMessage) handlers.onMessage(kind, std::move(payload));
+    }
+    NetActivity::Notify();
   }
   void Finish(bool error, const std::string& why) {
     if (phase == Phase::Done) return;
@@ -251,12 +259,15 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     FailWrites();
     if (shutdownTimer) shutdownTimer->cancel();
     std::lock_guard lock(handlerMutex);
-    if (silenced) return;
-    if (error) {
-      if (handlers.onError) handlers.onError(why);
-    } else if (handlers.onClose) {
-      handlers.onClose();
+    if (!silenced) {
+      if (error) {
+        if (handlers.onError) handlers.onError(why);
+      } else if (handlers.onClose) {
+        handlers.onClose();
+      }
     }
+    connecting.reset();
+    NetActivity::Notify();
   }
   void FailWrites() {
     std::deque<Pending> failed;
@@ -523,11 +534,20 @@ WebSocketClient::~WebSocketClient() {
 }
 
 void WebSocketClient::ConnectAsync() {
+  {
+    std::lock_guard lock(impl_->handlerMutex);
+    if (!impl_->connecting) impl_->connecting = std::make_unique<NetActivity::Awaiting>();
+  }
   asio::post(impl_->executor, [impl = impl_] { impl->Connect(); });
 }
 
 void WebSocketClient::SendAsync(WebSocketFrame kind, std::string payload, std::function<void(bool)> onSent) {
-  Impl::Pending p{kind == WebSocketFrame::Binary, std::move(payload), std::move(onSent)};
+  // Awaited until its completion has run (the token goes with the handler).
+  auto awaited = std::make_shared<NetActivity::Awaiting>();
+  Impl::Pending p{kind == WebSocketFrame::Binary, std::move(payload),
+                  [awaited, onSent = std::move(onSent)](bool sent) {
+                    if (onSent) onSent(sent);
+                  }};
   {
     // The I/O thread is between handlers and the socket is open: queue
     // (and start the write) here. A send that would fail at once goes

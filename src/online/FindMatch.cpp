@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetActivity.h"
 #include "src/foundation/Routines.h"
 #include "src/online/MatchServer.h"
 #include "src/online/RoomServer.h"
@@ -48,6 +49,8 @@ std::optional<std::string> FindMatch::RoomAddress() const {
 }
 
 engine::Routine FindMatch::ConnectAndSend(XaServ::MsgRequestMatch request, std::string address) {
+  // The matchmaker's answer is awaited (the connect's wait counts frame time).
+  engine::NetActivity::Awaiting awaiting;
   std::vector<WebSocketRecMessage> messages;
   for (;;) {
     if (attempts_ > kRetries) {

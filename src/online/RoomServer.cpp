@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetActivity.h"
 #include "src/foundation/Routines.h"
 
 namespace {
@@ -129,6 +130,8 @@ void RoomServer::CheckConnectionForMessages(WebSocketConnection* c, State& s) {
 }
 
 engine::Routine RoomServer::DoConnectToRoom(std::shared_ptr<State> s) {
+  // The join's answer is awaited (its wait counts frame time).
+  engine::NetActivity::Awaiting awaiting;
   // One attempt in all: a failure leaves the room Disconnected.
   auto fail = [this, s] {
     readPump = nullptr;

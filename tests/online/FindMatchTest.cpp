@@ -4,6 +4,7 @@
 // host:port, and requests without a valid login.
 #include <gtest/gtest.h>
 
+#include "engine/net/NetActivity.h"
 #include "servers/login/LoginService.h"
 #include "servers/matchmaker/Matchmaker.h"
 #include "servers/wshost/RoomToken.h"
@@ -50,14 +51,22 @@ TEST_F(FindMatchTest, PairsTwoRequestsForTheSameRoomAndGame) {
   FindMatch* ann = FindMatch::Create();
   FindMatch* bob = FindMatch::Create();
   FindMatch* cid = FindMatch::Create();
+  const int awaitedBefore = engine::NetActivity::AwaitingCount();
   ann->Find(Request("ann"), matchmaker->Address());
   ASSERT_TRUE(StepUntil([&] { return matchmaker->Waiting() == 1; }));
+  // A search awaits the answer all along (a fast frame driver waits for it).
+  EXPECT_GE(engine::NetActivity::AwaitingCount(), awaitedBefore + 1);
   cid->Find(Request("cid", "court", "other game"), matchmaker->Address());
   ASSERT_TRUE(StepUntil([&] { return matchmaker->Waiting() == 2; }));
   bob->Find(Request("bob"), matchmaker->Address());
   ASSERT_TRUE(StepUntil([&] { return ann->isComplete() && bob->isComplete(); }));
   EXPECT_FALSE(cid->isComplete());
   EXPECT_EQ(matchmaker->Waiting(), 1u);
+  // Answered searches await nothing more; the unanswered one still does
+  // until it is stopped.
+  EXPECT_TRUE(StepUntil([&] { return engine::NetActivity::AwaitingCount() == awaitedBefore + 1; }));
+  cid->StopFind();
+  EXPECT_EQ(engine::NetActivity::AwaitingCount(), awaitedBefore);
 
   for (FindMatch* f : {ann, bob}) {
     EXPECT_TRUE(f->isRoomFound());

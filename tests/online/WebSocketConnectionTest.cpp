@@ -1,10 +1,12 @@
 // The transport against real sockets: send order by priority, frame kinds,
 // hand-over order, the silence time-out on the moved monotonic clock, the
 // received-message cap, the send deadline, dropped messages hearing
-// onSent(false), TLS, refused and bad addresses.
+// onSent(false), TLS, refused and bad addresses, and what of it a fast frame
+// driver must wait for.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/net/NetActivity.h"
 #include "engine/net/WebSocketClient.h"
 #include "src/online/MatchServer.h"
 #include "tests/online/OnlineFixture.h"
@@ -161,6 +163,34 @@ TEST_F(OnlineTest, ARefusedPortOrABadAddressEndsClosed) {
     EXPECT_TRUE(StepUntil([&] { return c->state() == WebSocketConnection::State::Closed; })) << address;
     c->DestroyConnection();
   }
+}
+
+// A driver that steps frames faster than the clock waits for the network
+// only while it owes the game an answer: from the connect to the open or the
+// failure, from a send to its completion.
+TEST_F(OnlineTest, TheNetworkIsAwaitedWhileAConnectOrASendIsUnderwayAndNotOtherwise) {
+  const int before = engine::NetActivity::AwaitingCount();
+  RecordingServer server;
+  for (const std::string& address : {server.Address(), "ws://127.0.0.1:" + std::to_string(RefusedPort()) + "/"}) {
+    WebSocketConnection* c = WebSocketConnection::Create();
+    c->Connect(address);
+    EXPECT_EQ(engine::NetActivity::AwaitingCount(), before + 1) << address;
+    EXPECT_TRUE(StepUntil([&] { return engine::NetActivity::AwaitingCount() == before; })) << address;
+    EXPECT_NE(c->state(), WebSocketConnection::State::Connecting) << address;
+    c->DestroyConnection();
+  }
+  WebSocketConnection* connection = Open(server.Address());
+  ASSERT_TRUE(StepUntil([&] { return engine::NetActivity::AwaitingCount() == before; }));
+  const std::uint64_t serial = engine::NetActivity::Serial();
+  std::vector<std::string> heard;
+  connection->SendWrite(Text("m", 0, &heard));
+  Step();  // the write pump hands it to the socket
+  ASSERT_TRUE(StepUntil([&] { return !heard.empty() && engine::NetActivity::AwaitingCount() == before; }));
+  EXPECT_EQ(heard, std::vector<std::string>{"m:ok"});
+  EXPECT_GT(engine::NetActivity::Serial(), serial);  // the completion woke any waiting driver
+  // Nothing awaited: the driver's wait returns at once, whatever the limit.
+  engine::NetActivity::WaitForAnswer(engine::NetActivity::Serial(), std::chrono::hours(1));
+  connection->DestroyConnection();
 }
 
 TEST_F(OnlineTest, PlainAddressesOnlyToLoopbackHosts) {
