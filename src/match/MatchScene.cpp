@@ -183,7 +183,16 @@ MatchScene MatchScene::Build() {
     message->label = message->GetGameObject()->AddComponent<engine::TextLabel>();
     screen->messages.push_back(message);
     screen->ballDescriptionContainers.push_back(Child<BallDescriptionContainer>(s, "Description" + std::to_string(i)));
-    auto* box = Child<AvatarBox>(s, "AvatarBox" + std::to_string(i), true);
+    // The player boxes in the top corners; a tap on one opens that player's
+    // profile over the match.
+    engine::RectTransform* boxRect = Rect(s, "AvatarBox" + std::to_string(i), {200, 200});
+    boxRect->SetLocalPosition({width * (0.12f + 0.76f * static_cast<float>(i)), height * 0.92f, 0});
+    auto* box = boxRect->GetGameObject()->AddComponent<AvatarBox>();
+    engine::Ref<AvatarBox> boxRef(box);
+    scene.avatarBoxButtons[i] = boxRect->GetGameObject()->AddComponent<engine::Button>();
+    scene.avatarBoxButtons[i]->onClick += [boxRef] {
+      if (AvatarBox* b = boxRef.Get()) b->ButtonCallback_OnClick();
+    };
     box->group = box->GetGameObject()->AddComponent<engine::CanvasGroup>();
     box->fillImage = Child<engine::Image>(box->GetGameObject(), "Ring", true);
     box->dot = Child<RoundRectPosition>(box->GetGameObject(), "Dot", true);
@@ -209,6 +218,9 @@ MatchScene MatchScene::Build() {
   connecting->waitingForOpponent =
       Child<engine::Transform>(connecting->GetGameObject(), "WaitingForOpponent")->GetGameObject();
   screen->connecting = connecting;
+  // Drawn over the aim gesture, the view drag area and the catcher, the
+  // boxes take a press only where they are hit.
+  for (const engine::Ref<AvatarBox>& box : screen->avatarBoxes) box->GetTransform()->SetAsLastSibling();
   auto* finger = Child<InputShow>(s, "InputShow");
   finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
   screen->inputShow = finger;

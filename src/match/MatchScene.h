@@ -36,6 +36,7 @@ struct MatchScene {
   MainTabsHolder* tabs = nullptr;
   BocceGameScreen* screen = nullptr;
   GameMechanicsUI* hub = nullptr;
+  engine::Button* avatarBoxButtons[2] = {nullptr, nullptr};  // a tap on a player's box
   engine::Camera* mainCamera = nullptr;
   WinScreen* win = nullptr;
   engine::Button* winTap = nullptr;        // the win screen's tap-to-continue area

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/core/Random.h"
+#include "engine/ui/PointerRouter.h"
+#include "src/frontend/ProfileScreen.h"
 #include "src/match/BocceAIPlayer.h"
 #include "src/match/StartTurnParams.h"
 #include "tests/match/TouchFixture.h"
@@ -68,6 +70,40 @@ TEST_F(HumanTurnTest, TheTurnOpensThePanelAndAPickFliesTheBallInBeforeTheAimCanS
   ASSERT_TRUE(screen->selectBallPanelUI->openButton()->Press());
   EXPECT_TRUE(human->blPanelState.open);
   EXPECT_FALSE(AimingShown());
+}
+
+// A tap where a UI target is, as the pointer router hands it on.
+void TapAt(const engine::Button* button, const engine::Camera& camera) {
+  const engine::Rect r =
+      engine::PointerRouter::ScreenRect(*dynamic_cast<const engine::RectTransform*>(button->GetTransform()), camera);
+  const Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  engine::Input::PointerDown(centre);
+  engine::Input::PointerUp(centre);
+  engine::Loop::Frame(kDt);
+}
+
+TEST_F(HumanTurnTest, ATapOnAPlayersBoxOpensTheirProfileOverTheMatchAndTheAimBesideItStillThrows) {
+  ASSERT_TRUE(PickBall());
+  for (int i : {1, 0}) {
+    SCOPED_TRACE(i);
+    engine::Button* tap = scene.avatarBoxButtons[i];
+    ASSERT_NE(tap, nullptr);
+    TapAt(tap, *scene.uiCamera);
+    ASSERT_TRUE(nav->IsCurrentScreen<ProfileScreen>());
+    const ProfileScreen::InitArgs& shown = scene.profile->initArgs;
+    EXPECT_FALSE(shown.hasButtons);
+    EXPECT_TRUE(shown.continuousBlur);
+    ASSERT_TRUE(shown.stat.has_value());
+    EXPECT_EQ(shown.stat->Name, screen->avatarBoxes[static_cast<size_t>(i)]->playerData.Name);
+    EXPECT_TRUE(screen->GetGameObject()->ActiveSelf()) << "the match goes on under the profile";
+    EXPECT_FALSE(aiming()->state.isPressed) << "the box took the press, not the aim";
+    TapAt(scene.profileClose, *scene.uiCamera);
+    ASSERT_TRUE(nav->IsCurrentScreen<BocceGameScreen>());
+  }
+  // The aim from the ball, with the boxes in their corners, throws.
+  const Vector2 ball = BallOnScreen();
+  Gesture(ball, ball - Vector2(0, PullFor(0.5f)), 8);
+  ASSERT_NE(Simulation(), nullptr) << "the release threw";
 }
 
 TEST_F(HumanTurnTest, APullShorterThanTheLockShowsNothingButItsReleaseThrows) {
