@@ -120,7 +120,7 @@ IoResult<Buffer> ReadWhole(const fs::path& path) {
 
 }  // namespace
 
-IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess access) {
+IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess access, FolderFlush folderFlush) {
   const fs::path name = path.filename();
   if (name.empty() || name == "." || name == "..") {
     return IoStatus::Error(IoCode::Failed, "not a file path: " + path.string());
@@ -129,15 +129,14 @@ IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess acce
 
   mode_t mode = 0666;  // narrowed by the umask at creation
   bool setMode = false;
+  struct stat existing {};
+  const bool replaces = ::lstat(path.c_str(), &existing) == 0;
   if (access == FileAccess::OwnerOnly) {
     mode = 0600;
     setMode = true;
-  } else {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-      mode = existing.st_mode & 07777;
-      setMode = true;
-    }
+  } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode = existing.st_mode & 07777;
+    setMode = true;
   }
 
   const fs::path temp = TempNameFor(folder, name);
@@ -165,6 +164,7 @@ IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess acce
 
   // The rename is durable only once the folder is flushed. The new content is
   // already in place, so a failure here is worth a warning, not an error.
+  if (folderFlush == FolderFlush::WhenNameIsNew && replaces) return IoStatus::Ok();
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || ::fsync(dirFd) != 0) {
     Log::Warning("cannot flush folder " + folder.string() + ": " + ErrnoText(errno));

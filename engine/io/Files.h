@@ -19,10 +19,20 @@ enum class FileAccess {
   OwnerOnly,  // readable and writable by the owning user only (0600), e.g. login files
 };
 
+// When a write flushes the folder after its rename. The rename of a file
+// over an existing one may, without the folder's flush, come undone in a
+// power cut (the old content comes back, whole); a new name may vanish.
+enum class FolderFlush {
+  Always,
+  // Only when the name is new: for a file whose content is also kept
+  // durably elsewhere, from where a start brings it up to date.
+  WhenNameIsNew,
+};
+
 class Files {
  public:
   static IoStatus WriteAtomic(const std::filesystem::path& path, ByteView data,
-                              FileAccess access = FileAccess::Default);
+                              FileAccess access = FileAccess::Default, FolderFlush folder = FolderFlush::Always);
   static IoStatus WriteText(const std::filesystem::path& path, std::string_view text,
                             FileAccess access = FileAccess::Default);
   static IoStatus WriteBytes(const std::filesystem::path& path, ByteView bytes,

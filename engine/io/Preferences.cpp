@@ -1,7 +1,9 @@
 #include "engine/io/Preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -61,9 +63,46 @@ void Fail(OpenOutcome& out, int rc, bool corrupt, std::string reason) {
   out.db = nullptr;
 }
 
+// A new store starts as an empty file of the owner's: SQLite gives its
+// write-ahead log and index the database file's permissions, and the log
+// holds the same login copies.
+void CreatePrivately(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+// The write-ahead log: a commit is one flush of the log instead of the
+// rollback journal's four (journal, its header, the database, the folder),
+// and it stays as durable, since the log is flushed before the commit
+// returns (synchronous FULL). A torn commit fails the log's checksums and
+// is not played back, so the store keeps its previous state. A file system
+// without the log's shared memory keeps the rollback journal.
+//
+// A new, empty store has nothing a crash could cost: its header goes to disk
+// without a rollback journal (one flush instead of four), and a write torn
+// there leaves a damaged empty store, moved aside at the next open.
+void UseWriteAheadLog(sqlite3* db, const fs::path& file, bool empty) {
+  // Should this fail, the switch below goes through the journal, as for any store.
+  if (empty) (void)sqlite3_exec(db, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+  sqlite3_stmt* mode = nullptr;
+  std::string journal;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(mode, 0);
+    journal = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  sqlite3_finalize(mode);
+  if (journal != "wal")
+    Log::Warning("preferences store " + file.string() + " keeps its rollback journal (" +
+                 (journal.empty() ? std::string(sqlite3_errmsg(db)) : journal) + ")");
+}
+
 // Opens the file and checks that it is a readable store with the table in place.
 OpenOutcome OpenChecked(const fs::path& file) {
   OpenOutcome out;
+  CreatePrivately(file);
+  struct stat info {};
+  const bool empty = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
   int rc = sqlite3_open_v2(file.c_str(), &out.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -100,6 +139,9 @@ OpenOutcome OpenChecked(const fs::path& file) {
   rc = sqlite3_exec(out.db, "PRAGMA synchronous = FULL", nullptr, nullptr, &message);
   bool layout = false;
   if (rc == SQLITE_OK) {
+    // A file with content switches only once it proved to be a store of ours
+    // (see Open): one moved aside must keep its bytes as they were.
+    if (empty) UseWriteAheadLog(out.db, file, true);
     rc = sqlite3_exec(out.db, kCreateTable, nullptr, nullptr, &message);
     // Something else of that name (a view, an index) is in the way.
     layout = (rc & 0xff) == SQLITE_ERROR;
@@ -170,7 +212,10 @@ IoResult<std::unique_ptr<PreferencesStore>> PreferencesStore::Open(const fs::pat
       if (opened.db) {
         store->db_ = opened.db;
         const Prepared prepared = store->PrepareStatements();
-        if (prepared.rc == SQLITE_OK) break;
+        if (prepared.rc == SQLITE_OK) {
+          UseWriteAheadLog(store->db_, file, false);  // nothing to do for a store already on its log
+          break;
+        }
         store->statements_.reset();
         sqlite3_close(store->db_);
         store->db_ = nullptr;
@@ -207,9 +252,15 @@ IoResult<std::unique_ptr<PreferencesStore>> PreferencesStore::Open(const fs::pat
                moved.value.string() + ", starting an empty store");
   }
   // The store holds copies of login files, so it is private like them; SQLite
-  // gives its journal the same permissions.
+  // gives the journals it makes later the same permissions, and a store of
+  // an earlier, wider mode already has its log and index.
   if (::chmod(file.c_str(), 0600) != 0) {
     Log::Warning("cannot make preferences store " + file.string() + " private: " + std::strerror(errno));
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = file.string() + suffix;
+    if (Files::Exists(companion) && ::chmod(companion.c_str(), 0600) != 0)
+      Log::Warning("cannot make " + companion.string() + " private: " + std::strerror(errno));
   }
   result.value = std::move(store);
   return result;

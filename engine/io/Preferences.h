@@ -2,7 +2,10 @@
 // The key-value preferences store: text values by key in one SQLite table.
 //
 // Every write is its own transaction and is committed to disk before the call
-// returns, so Save has nothing left to do. Keys and values are bound as
+// returns, so Save has nothing left to do. The store keeps a write-ahead log
+// next to it ("-wal", "-shm"): a commit costs one flush of the log, a crash
+// or a power cut keeps every commit that returned, and a commit torn by one
+// is dropped whole. Keys and values are bound as
 // parameters, never spliced into SQL. Numbers are kept as their text.
 #include <filesystem>
 #include <memory>

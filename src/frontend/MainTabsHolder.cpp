@@ -1,5 +1,6 @@
 #include "src/frontend/MainTabsHolder.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -76,7 +77,13 @@ void MainTabsHolder::Init(MainConfig* newConfig) {
       page->GetTransform()->SetLocalPosition({w / 2 + w * fi - w * static_cast<float>(n) / 2, 0, 0});
     }
   }
-  if (showPages && newConfig) showPages(*this, newConfig);
+  if (showPages && newConfig) {
+    // The pages fill in their parts of the save as they show (the box
+    // slots, the balls in use): one write of the save for all of them.
+    std::optional<XaPlayerSettings::SaveBatch> batch;
+    if (XaPlayerSettings* settings = XaPlayerSettings::instance()) batch.emplace(*settings);
+    showPages(*this, newConfig);
+  }
 }
 
 void MainTabsHolder::Update() {

@@ -1,6 +1,10 @@
 #include "src/profile/XaFileIO.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -47,10 +51,11 @@ std::optional<engine::Bytes> DecodeEntry(const std::string& path, const std::str
   return bytes;
 }
 
-IoStatus WriteDataFolderCopy(const std::string& path, engine::ByteView bytes, engine::FileAccess access) {
+IoStatus WriteDataFolderCopy(const std::string& path, engine::ByteView bytes, engine::FileAccess access,
+                             engine::FolderFlush flush = engine::FolderFlush::Always) {
   engine::IoResult<std::filesystem::path> folder = engine::DataFolder::Ensure();
   if (!folder) return folder.status;
-  return engine::Files::WriteAtomic(XaFileIOLocal::FullPath(path), bytes, access);
+  return engine::Files::WriteAtomic(XaFileIOLocal::FullPath(path), bytes, access, flush);
 }
 
 }  // namespace
@@ -94,19 +99,40 @@ bool XaFileIOLocal::IsPrivate(const std::string& name) { return PrivateNames().c
 
 namespace {
 
+// Both copies already hold exactly this (and the file has the access it
+// must have): writing them again would only cost disk flushes.
+bool BothCopiesHold(engine::PreferencesStore& store, const std::string& path, std::string_view entry,
+                    engine::ByteView bytes, engine::FileAccess access) {
+  const std::optional<std::string> stored = store.FindString(path);
+  if (!stored || *stored != entry) return false;
+  const std::filesystem::path file = XaFileIOLocal::FullPath(path);
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) != bytes.size())
+    return false;
+  if (access == engine::FileAccess::OwnerOnly && (info.st_mode & 07777) != 0600) return false;
+  engine::IoResult<engine::Bytes> held = engine::Files::ReadBytes(file);
+  return held && engine::AsText(engine::ByteView(held.value)) == engine::AsText(bytes);
+}
+
 // A preferences store that cannot be opened must not cost the data-folder
 // copy too: reads then see that copy alone, so it is kept current (the write
 // still reports the store's failure). A store that is open but refuses the
-// write keeps both old copies, which still agree.
+// write keeps both old copies, which still agree. The store's entry is the
+// copy reads prefer and is durable once set, so the data-folder copy flushes
+// its folder only for a new file: a replacement a power cut undoes is
+// brought up to date from the entry at the next start.
 IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes) {
   IoStatus unavailable;
   engine::PreferencesStore* store = engine::Preferences::Store(&unavailable);
+  const engine::FileAccess access = AccessFor(path);
   if (store == nullptr) {
-    const IoStatus file = WriteDataFolderCopy(path, bytes, AccessFor(path));
+    const IoStatus file = WriteDataFolderCopy(path, bytes, access);
     return file ? unavailable : file;
   }
+  if (BothCopiesHold(*store, path, entry, bytes, access)) return IoStatus::Ok();
   if (IoStatus set = store->SetString(path, entry); !set) return set;
-  return WriteDataFolderCopy(path, bytes, AccessFor(path));
+  return WriteDataFolderCopy(path, bytes, access, engine::FolderFlush::WhenNameIsNew);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Resources.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
@@ -36,6 +38,7 @@
 #include "src/online/FindMatchScreen.h"
 #include "src/physics/PhysicsSystems.h"
 #include "src/physics/PhysicsTypes.h"
+#include "src/profile/ProtoIO.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "servers/login/LoginService.h"
@@ -310,6 +313,25 @@ TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
     ASSERT_TRUE(scene.boxDialogBack->Press());
     engine::Loop::Frame(1 / 60.0f);
   }
+}
+
+// The pages record their parts of a new save as they show (the box slots one
+// by one): the save is written once for all of them, and holds them all.
+TEST_F(MainMenuTest, ThePagesFillingInTheirPartsOfTheSaveWriteItOnce) {
+  settings->Model()->lootCratesModel.reset();  // as on a new save: no slot recorded yet
+  int writes = 0;
+  settings->onChange += [&] { ++writes; };
+  scene.match.tabs->OnConfigLoaded(config);
+  EXPECT_EQ(writes, 1);
+  ASSERT_TRUE(settings->Model()->lootCratesModel.has_value());
+  const size_t slots = settings->Model()->lootCratesModel->lootSpaces.size();
+  EXPECT_GT(slots, 1u);
+  engine::IoResult<engine::Bytes> file = engine::Files::ReadBytes(data / XaPlayerSettings::PlayerFilename);
+  ASSERT_TRUE(file) << file.status.message;
+  std::optional<ProtoModels::PlayerModel> written;
+  ASSERT_TRUE(ProtoIO::LoadFromByteStream(engine::ByteView(file.value), written));
+  ASSERT_TRUE(written->lootCratesModel.has_value());
+  EXPECT_EQ(written->lootCratesModel->lootSpaces.size(), slots);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -163,6 +167,79 @@ TEST_F(FileStoreTest, AWriteThatCannotReachThePreferencesLeavesBothOldCopies) {
   std::optional<XaUserLogin> loaded;
   ASSERT_TRUE(ProtoIO::LoadFromFile("l.test", loaded));
   EXPECT_EQ(loaded->userId, "old");
+}
+
+// The preferences store's commit count as another connection sees it: it
+// moves only when some other connection commits.
+class CommitWatch {
+ public:
+  explicit CommitWatch(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+  }
+  ~CommitWatch() { sqlite3_close(db_); }
+  std::int64_t Version() const {
+    sqlite3_stmt* query = nullptr;
+    std::int64_t version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+      version = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    return version;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(FileStoreTest, AWriteOfWhatBothCopiesHoldTouchesNeitherAndAnyDifferenceWritesBoth) {
+  XaFileIOLocal::KeepPrivate("kept.bytes");
+  const engine::Bytes bytes = {0x08, 0x01, 0x12, 0x03, 0x61, 0x62, 0x63};
+  const std::string entry = engine::Base64Encode(engine::ByteView(bytes));
+  const std::filesystem::path file = DataFile("kept.bytes");
+  auto inode = [&] {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // what happens to the copies before the same write again
+    bool writes;                   // the file is replaced
+    bool commits;                  // the entry is written (the store skips an equal value by itself)
+  };
+  const Case cases[] = {
+      {"both copies hold it", [] {}, false, false},
+      {"the file holds other bytes of the same size",
+       [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(bytes.size(), 'x'); }, true,
+       false},
+      {"the file is cut short", [&] { std::filesystem::resize_file(file, 3); }, true, false},
+      {"the file is gone", [&] { std::filesystem::remove(file); }, true, false},
+      {"the private file is readable by others",
+       [&] { std::filesystem::permissions(file, std::filesystem::perms::others_read, std::filesystem::perm_options::add); },
+       true, false},
+      {"the entry holds something else", [] { ASSERT_TRUE(engine::Preferences::SetString("kept.bytes", "AAAA")); },
+       true, true},
+      {"the entry is gone", [] { ASSERT_TRUE(engine::Preferences::DeleteKey("kept.bytes")); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(store().Write("kept.bytes", engine::ByteView(bytes)));
+    c.change();
+    CommitWatch watch(data_ / std::string(engine::Preferences::kFileName));
+    const std::int64_t version = watch.Version();
+    const ino_t before = inode();
+    ASSERT_TRUE(store().Write("kept.bytes", engine::ByteView(bytes)));
+    EXPECT_EQ(watch.Version() != version, c.commits) << "the preferences entry was (not) written";
+    if (!c.writes) {
+      EXPECT_EQ(inode(), before) << "the file was replaced";
+    } else if (before != 0) {
+      EXPECT_NE(inode(), before) << "the file was not replaced";
+    }
+    EXPECT_EQ(PreferencesEntry("kept.bytes"), entry);
+    EXPECT_EQ(DataFolderBytes("kept.bytes"), bytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
 }
 
 TEST_F(FileStoreTest, TheBaseStoreHoldsNothingAndStreamsWhatReadGives) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -90,6 +94,91 @@ TEST_F(PreferencesStoreTest, EveryWriteIsCommittedBeforeItReturns) {
   EXPECT_EQ(reader->GetString("k"), "v2");
   ASSERT_TRUE(writer->DeleteKey("k"));
   EXPECT_FALSE(reader->HasKey("k"));
+}
+
+// A process killed right after its writes returned keeps them; a commit torn
+// in the store's log (cut short, or damaged, as a power cut in the middle of
+// its write leaves it) is dropped whole and the value before it is read.
+TEST_F(PreferencesStoreTest, AKilledWriterKeepsItsCommitsAndATornCommitLeavesThePreviousValue) {
+  const fs::path log = file.string() + "-wal";
+  const fs::path fresh = folder / "fresh.sqlite";
+  const std::string second(3000, 's');
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The log's size after each commit; -1 for a write that failed.
+    long long sizes[2] = {-1, -1};
+    auto untouched = PreferencesStore::Open(fresh);  // a new store, killed before its first write
+    auto opened = PreferencesStore::Open(file);
+    std::error_code ec;
+    if (untouched && opened && opened.value->SetString("player.bytes", "first")) {
+      sizes[0] = static_cast<long long>(fs::file_size(log, ec));
+      if (opened.value->SetString("player.bytes", second)) sizes[1] = static_cast<long long>(fs::file_size(log, ec));
+    }
+    (void)!::write(channel[1], sizes, sizeof sizes);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+  }
+  ::close(channel[1]);
+  long long sizes[2] = {0, 0};
+  const ssize_t got = ::read(channel[0], sizes, sizeof sizes);
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof sizes));
+  ASSERT_GT(sizes[0], 0) << "the first write failed";
+  ASSERT_GT(sizes[1], sizes[0]) << "the second write failed or went elsewhere";
+
+  // The log holds the player's data too: private like the store.
+  for (const fs::path& companion : {log, fs::path(file.string() + "-shm")}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(companion.c_str(), &info), 0) << companion;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << companion;
+  }
+
+  struct Case {
+    const char* what;
+    void (*tear)(const fs::path& log, long long firstEnd, long long secondEnd);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"as the kill left it", [](const fs::path&, long long, long long) {}, second},
+      {"the last commit cut short",
+       [](const fs::path& wal, long long firstEnd, long long secondEnd) {
+         fs::resize_file(wal, static_cast<std::uintmax_t>(firstEnd + (secondEnd - firstEnd) / 2));
+       },
+       "first"},
+      {"the last commit damaged",
+       [](const fs::path& wal, long long, long long secondEnd) {
+         std::fstream io(wal, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(static_cast<std::streamoff>(secondEnd - 100));
+         io.put('\x5a').put('\xa5');
+       },
+       "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doubles::TempFolder copy;
+    const fs::path copied = copy / "prefs.sqlite";
+    fs::copy_file(file, copied);
+    fs::copy_file(log, copied.string() + "-wal");
+    c.tear(copied.string() + "-wal", sizes[0], sizes[1]);
+    auto reopened = PreferencesStore::Open(copied);
+    ASSERT_TRUE(reopened) << reopened.status.message;
+    EXPECT_TRUE(reopened.value->MovedAside().empty());
+    EXPECT_EQ(reopened.value->GetString("player.bytes"), c.expected);
+    ASSERT_TRUE(reopened.value->SetString("after", "yes"));
+    EXPECT_EQ(reopened.value->GetString("after"), "yes");
+  }
+
+  SCOPED_TRACE("the new store");
+  auto reopened = PreferencesStore::Open(fresh);
+  ASSERT_TRUE(reopened) << reopened.status.message;
+  EXPECT_TRUE(reopened.value->MovedAside().empty());
+  ASSERT_TRUE(reopened.value->SetString("k", "v"));
 }
 
 TEST_F(PreferencesStoreTest, KeysAndValuesAreStoredLiterally) {
