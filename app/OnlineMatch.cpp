@@ -50,10 +50,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A frame, then, while the game awaits an answer from the network (a
-// login, the search, a join, a send), real time for it until it comes, at
-// most half a millisecond a frame (those waits count frame time, which
-// runs far faster than the clock here); no wait at all when nothing is
-// awaited, as in the match's own frames.
+// login, the search, a join, a send, the room server's next state while
+// the opponent plays), real time for it until it comes, at most half a
+// millisecond a frame (those waits count frame time, which runs far
+// faster than the clock here); no wait at all while the game itself has
+// work (the menu, this side's turns and simulations).
 void NetFrame() {
   const std::uint64_t seen = engine::NetActivity::Serial();
   engine::Loop::Frame(kFrame);

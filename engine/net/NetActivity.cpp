@@ -11,11 +11,17 @@ namespace engine {
 
 namespace {
 
+// Frames after an event that do not wait (a message goes from the socket's
+// queue to the connection's, to the room client's state, to the rules).
+constexpr int kWorkThroughFrames = 3;
+
 struct Shared {
   std::mutex lock;
   std::condition_variable changed;
   std::atomic<std::uint64_t> serial{0};
   std::atomic<int> awaiting{0};
+  std::atomic<bool> frameAwaits{false};
+  std::atomic<int> framesSinceEvent{0};  // the driver's thread only
 };
 
 Shared& State() {
@@ -32,6 +38,8 @@ NetActivity::Awaiting::~Awaiting() {
   Notify();  // a driver waiting on this answer can stop waiting
 }
 
+void NetActivity::AwaitThisFrame() { State().frameAwaits.store(true); }
+
 void NetActivity::Notify() {
   Shared& s = State();
   {
@@ -47,7 +55,15 @@ int NetActivity::AwaitingCount() { return State().awaiting.load(); }
 
 void NetActivity::WaitForAnswer(std::uint64_t since, std::chrono::microseconds limit) {
   Shared& s = State();
-  if (s.serial.load() != since) return;
+  const bool frameAwaits = s.frameAwaits.exchange(false);
+  if (s.serial.load() != since) {
+    s.framesSinceEvent.store(0);
+    return;
+  }
+  if (s.framesSinceEvent.load() < kWorkThroughFrames) {
+    s.framesSinceEvent.fetch_add(1);
+    return;
+  }
   if (HttpClient::Shared().ActiveCount() > 0) {
     // Transfers move only inside the client's poll, on this thread: wait on
     // their sockets (at least a millisecond, curl's unit).
@@ -55,7 +71,7 @@ void NetActivity::WaitForAnswer(std::uint64_t since, std::chrono::microseconds l
                                        std::chrono::duration_cast<std::chrono::milliseconds>(limit)));
     return;
   }
-  if (s.awaiting.load() == 0) return;
+  if (s.awaiting.load() == 0 && !frameAwaits) return;
   std::unique_lock hold(s.lock);
   s.changed.wait_for(hold, limit, [&] { return s.serial.load() != since; });
 }

@@ -9,9 +9,12 @@
 // after a fixed pause.
 //
 // Awaited: a websocket connect until it opens or fails, a websocket send
-// until it completes, every running HTTP transfer of the shared client, and
+// until it completes, every running HTTP transfer of the shared client,
 // whatever the game marks with an Awaiting (a matchmaking search, a room
-// join).
+// join), and a frame in which the game said it had nothing to do but wait
+// (AwaitThisFrame: an online match between its own turns and simulations).
+// The few frames right after an event never wait: the game's pumps take a
+// frame or two to carry a message to whoever waits for it.
 #include <chrono>
 #include <cstdint>
 
@@ -28,6 +31,9 @@ class NetActivity {
     Awaiting& operator=(const Awaiting&) = delete;
   };
 
+  // This frame did nothing but wait for the network (the frame's thread).
+  static void AwaitThisFrame();
+
   // An event was handed to the game (any thread).
   static void Notify();
   // Counts the events so far; a driver reads it before a frame.
@@ -36,8 +42,8 @@ class NetActivity {
   static int AwaitingCount();
 
   // After a frame: returns at once when nothing is awaited or an event came
-  // after `since` was read; otherwise waits for the next event (or the
-  // shared HTTP client's sockets), at most `limit`.
+  // after `since` was read or shortly before; otherwise waits for the next
+  // event (or the shared HTTP client's sockets), at most `limit`.
   static void WaitForAnswer(std::uint64_t since, std::chrono::microseconds limit);
 };
 

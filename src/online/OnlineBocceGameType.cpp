@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/net/NetActivity.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Conversion.h"
@@ -157,6 +158,30 @@ void OnlineBocceGameType::Update() {
   Xa::UpdateEnumerator(connectAction);
   Xa::UpdateEnumerator(action);
   Xa::UpdateEnumerator(symAction);
+  // A driver stepping frames faster than the clock may then wait for the
+  // network instead of spinning frames.
+  if (OnlyAwaitsTheRoomServer()) engine::NetActivity::AwaitThisFrame();
+}
+
+bool OnlineBocceGameType::OnlyAwaitsTheRoomServer() const {
+  if (IsDone() || currentSym.isSymulating) return false;
+  const XaBocce::BocceState* state = CurrentState();
+  if (!state) return false;
+  switch (state->State) {
+    case XaBocce::CommandState::WaitingToStart:
+      return IsPlayerStarted(*state, playerId);
+    case XaBocce::CommandState::PlayerTurn: {
+      if (!state->Turn) return false;
+      if (state->Turn->Player != playerId) return true;
+      const auto it = turns.find(state->Turn->TurnId);
+      return it != turns.end() && it->second.turnResponse && it->second.worldSym;
+    }
+    case XaBocce::CommandState::SymulationStart:
+      return state->Symulation &&
+             (IsMyPlayerResponendWithSym(*state) || GetCompleteSymResponse(state->Symulation->SymId) != nullptr);
+    default:
+      return false;
+  }
 }
 
 void OnlineBocceGameType::OnFocusChange(bool focus) {

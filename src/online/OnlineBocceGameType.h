@@ -127,6 +127,9 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   void StartSymLocal(const XaBocce::PlayerTurnResponse& turnResponse, const XaBocce::BocceState& state);
   void OnSymComplete(BocceSymulationAction* symAction, const XaBocce::BocceState& state);
   void OnAfterPlayerUpdate(const XaBocce::BocceState& state, BoccePlayer* player);
+  // Nothing of the match runs on this side until the room server's next
+  // state: the opponent's turn, or this side's throw or answer sent.
+  bool OnlyAwaitsTheRoomServer() const;
   // One aim sample of the local player in its turn into the stream.
   void OnAimSample(const XaBocce::PlayerControl& control);
   void SendControlIfPossible();

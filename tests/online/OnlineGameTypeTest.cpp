@@ -227,6 +227,8 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   sym.Symulation = XaBocce::SymulationState{};
   sym.Symulation->SymId = "s1";
   Start();
+  // Its own turn: the match runs here (a fast frame driver must not wait).
+  EXPECT_FALSE(rules->OnlyAwaitsTheRoomServer());
   ASSERT_TRUE(Frames([&] { return !throws.empty(); })) << "the turn started and the scripted player threw";
   ASSERT_EQ(throws.size(), 1u);
   EXPECT_TRUE(throws[0].palina) << "an empty world opens with the palina";
@@ -238,6 +240,7 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   ASSERT_TRUE(response->BallAndLevel);
   sym.Symulation->turnResponse = *response;
   ASSERT_TRUE(rules->currentSym.isSymulating) << "the thrower simulates without waiting";
+  EXPECT_FALSE(rules->OnlyAwaitsTheRoomServer());
   Send(sym);
   EXPECT_EQ(Decode(server->Frames()).Count(XaBocce::MsgType::MtSymulationResponse), 0);
   ASSERT_TRUE(Frames([&] { return !rules->currentSym.isSymulating; }));
@@ -247,6 +250,7 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   ASSERT_TRUE(answer && answer->World);
   EXPECT_EQ(answer->SymId, "s1");
   EXPECT_EQ(answer->World->Balls.size(), 1u) << "the palina at rest";
+  EXPECT_TRUE(rules->OnlyAwaitsTheRoomServer()) << "thrown and answered: only the server's next state is awaited";
 
   // A reconnect into the turn already thrown: the throw goes again, no turn starts.
   const int turns = local->turnsStarted;
@@ -271,6 +275,7 @@ TEST_F(OnlineRulesTest, TheOpponentsTurnShowsItsMessagesAndItsThrowIsSimulatedFr
   EXPECT_EQ(ga->gameContainer->currentTurnParams()->endTurnReason, "Timeout");
   EXPECT_EQ(ga->gameContainer->currentTurnParams()->player, remote.get());
   EXPECT_EQ(ga->gameContainer->currentTurnParams()->p2Thrown, 0) << "the opponent's own turn is not counted";
+  EXPECT_TRUE(rules->OnlyAwaitsTheRoomServer()) << "the opponent's throw comes from the server";
 
   XaBocce::BocceState sym = Turn(2, kOpponent, "t1");
   sym.State = XaBocce::CommandState::SymulationStart;
@@ -284,7 +289,10 @@ TEST_F(OnlineRulesTest, TheOpponentsTurnShowsItsMessagesAndItsThrowIsSimulatedFr
   thrown.Velocity = XaBocce::Vector3{0, -0.05f, 0};
   sym.Symulation->turnResponse = thrown;
   Send(sym);
+  ASSERT_TRUE(Frames([&] { return rules->currentSym.isSymulating; }));
+  EXPECT_FALSE(rules->OnlyAwaitsTheRoomServer()) << "its simulation runs here";
   ASSERT_TRUE(Frames([&] { return Decode(server->Frames()).Count(XaBocce::MsgType::MtSymulationResponse) == 1; }));
+  EXPECT_TRUE(rules->OnlyAwaitsTheRoomServer());
   auto answer = Decode(server->Frames()).Last<XaBocce::SymulationResponse>(XaBocce::MsgType::MtSymulationResponse);
   ASSERT_TRUE(answer && answer->World && answer->World->Balls.size() == 1);
   EXPECT_NEAR(answer->World->Balls[0].Position->z, 8, 0.05);
