@@ -210,11 +210,10 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     observe();
     readDialog();
     if (!left && options.leaveAfterThrows > 0 && throwNumber >= options.leaveAfterThrows && !winShown()) {
-      // The player presses the exit button and confirms.
+      // The player taps the exit control and confirms.
       left = true;
       say("leaving the match");
-      rules->OnButtonCallback_PlayerWantsToExit();
-      if (scene.dialog && scene.dialog->GetGameObject()->ActiveSelf()) scene.dialog->ButtonCallback_OnOK();
+      finger.LeaveMatch();
     }
   }
   if (!winShown() && !cancelled()) return fail("no result within " + std::to_string(options.maxFrames) + " frames");

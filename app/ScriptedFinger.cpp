@@ -195,6 +195,11 @@ void ScriptedFinger::BeforeFrame() {
       return;
     }
   dialogFrames_ = 0;
+  if (leave_ && !engine::Input::PointerHeld() && scene_.matchExit &&
+      scene_.matchExit->GetGameObject()->ActiveInHierarchy() && Tap(scene_.matchExit)) {
+    leave_ = false;
+    return;
+  }
   BocceHumanPlayer* player = HumanInTurn();
   if (!player) {
     step_ = Step::Idle;

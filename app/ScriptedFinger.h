@@ -62,6 +62,10 @@ class ScriptedFinger {
   // While `screen` is shown, a tap on `area` each time it shows (after a
   // look), and nothing else.
   void TapThrough(const engine::GameObject* screen, const engine::Button* area) { tapThrough_.push_back({screen, area}); }
+  // The player leaves the match: the finger taps the match's exit control
+  // as soon as no gesture of its own is held, and confirms the dialog with
+  // OK like any message box.
+  void LeaveMatch() { leave_ = true; }
   // Presses so far, and the roll per judged metre it has learned.
   int presses() const { return presses_; }
   float strength(bool palina) const { return strength_[palina ? 1 : 0]; }
@@ -105,6 +109,7 @@ class ScriptedFinger {
   size_t nextFrame_ = 0;
   int waitFrames_ = 0;
   int dialogFrames_ = 0;
+  bool leave_ = false;
   int heldFrames_ = 0;
   bool pulled_ = false;
   PendingThrow pending_;

@@ -221,6 +221,16 @@ MatchScene MatchScene::Build() {
   // Drawn over the aim gesture, the view drag area and the catcher, the
   // boxes take a press only where they are hit.
   for (const engine::Ref<AvatarBox>& box : screen->avatarBoxes) box->GetTransform()->SetAsLastSibling();
+  // The exit control at the top, between the boxes and above the view
+  // drag's band: it asks the rules whether to leave (an online match asks
+  // to confirm the loss). Over the catcher too, so it works in either turn.
+  engine::RectTransform* exitRect = Rect(s, "ExitButton", {120, 60});
+  exitRect->SetLocalPosition({width * 0.5f, height * 0.95f, 0});
+  engine::Ref<BocceGameScreen> screenRef(screen);
+  scene.matchExit = exitRect->GetGameObject()->AddComponent<engine::Button>();
+  scene.matchExit->onClick += [screenRef] {
+    if (BocceGameScreen* gs = screenRef.Get()) gs->ButtonCallback_OnBack();
+  };
   auto* finger = Child<InputShow>(s, "InputShow");
   finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
   screen->inputShow = finger;

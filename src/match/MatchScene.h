@@ -37,6 +37,7 @@ struct MatchScene {
   BocceGameScreen* screen = nullptr;
   GameMechanicsUI* hub = nullptr;
   engine::Button* avatarBoxButtons[2] = {nullptr, nullptr};  // a tap on a player's box
+  engine::Button* matchExit = nullptr;  // the match screen's exit control
   engine::Camera* mainCamera = nullptr;
   WinScreen* win = nullptr;
   engine::Button* winTap = nullptr;        // the win screen's tap-to-continue area
