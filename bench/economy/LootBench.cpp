@@ -9,8 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "src/balls/BocceBallsDB.h"
-#include "src/balls/CardsData.h"
 #include "src/economy/LootBoxesDB.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ struct World {
   World() {
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     engine::Loop::Reset();
-    cards.Reinit(model, [] {});
-    CardsData::SetPlayerCardsSource([this] { return &cards; });
     engine::Resources::SetRoot(BOCCE_MAINCONFIG_SOURCE);
     balls = engine::Resources::Load<BocceBallsDB>("BocceBallsDB");
     boxes = engine::Resources::Load<LootBoxesDB>("LootBoxesDB");
@@ -29,13 +27,11 @@ struct World {
   BoxDescriptor::CreateLootArguments Args(int season, int subtype) const {
     BoxDescriptor::CreateLootArguments args;
     args.allBalls = balls->NewPlayingBallsList();
-    args.ownedBalls = balls->OwnedBalls();
+    args.ownedBalls = balls->OwnedBalls(XaPlayerSettings::PlayerCards());
     args.season = season;
     args.variationIndex = subtype;
     return args;
   }
-  ProtoModels::PlayerModel model;
-  CardsData cards;
   BocceBallsDB* balls = nullptr;
   LootBoxesDB* boxes = nullptr;
 };

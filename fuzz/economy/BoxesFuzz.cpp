@@ -20,7 +20,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "src/balls/CardsData.h"
 #include "src/economy/LootBoxesDB.h"
 
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
@@ -33,8 +32,6 @@ void Check(bool condition) {
 
 struct Balls {
   Balls() {
-    cards.Reinit(model, [] {});
-    CardsData::SetPlayerCardsSource([this] { return &cards; });
     const CollectableCardType rarities[] = {CollectableCardType::Normal, CollectableCardType::Rare,
                                             CollectableCardType::Epic};
     for (int i = 0; i < 6; ++i) {
@@ -46,8 +43,6 @@ struct Balls {
       db.AddBall(std::move(ball));
     }
   }
-  ProtoModels::PlayerModel model;
-  CardsData cards;
   BocceBallsDB db;
 };
 

@@ -306,10 +306,10 @@ BocceBallsDB::BallList BocceBallsDB::GetAllBalls() {
   return out;
 }
 
-BocceBallsDB::BallList BocceBallsDB::OwnedBalls() {
+BocceBallsDB::BallList BocceBallsDB::OwnedBalls(CardsData& cards) {
   BallList out;
   for (auto& b : balls)
-    if (InitBall(b.get())->isOwned()) out.push_back(b.get());
+    if (InitBall(b.get())->isOwned(cards)) out.push_back(b.get());
   return out;
 }
 
@@ -457,48 +457,48 @@ std::shared_ptr<BallProperties> BocceBallsDB::Ball::GetBallProperties(int level)
   return p;
 }
 
-CardsData::Card BocceBallsDB::Ball::cardData() const { return CardsData::PlayerCards().GetOrCreate(name); }
+CardsData::Card BocceBallsDB::Ball::cardData(CardsData& cards) const { return cards.GetOrCreate(name); }
 
-int BocceBallsDB::Ball::levelIndex() const {
+int BocceBallsDB::Ball::levelIndex(CardsData& cards) const {
   // Without levels there is no valid index; 0 keeps every reader in range.
-  return std::clamp(cardData().level(), 0, std::max(0, maxLevel()));
+  return std::clamp(cardData(cards).level(), 0, std::max(0, maxLevel()));
 }
 
-const BocceBallsDB::PropertyLevel& BocceBallsDB::Ball::currentLevel() const {
-  return levels.empty() ? EmptyLevel() : levels[size_t(levelIndex())];
+const BocceBallsDB::PropertyLevel& BocceBallsDB::Ball::currentLevel(CardsData& cards) const {
+  return levels.empty() ? EmptyLevel() : levels[size_t(levelIndex(cards))];
 }
 
-bool BocceBallsDB::Ball::isOwned() const {
+bool BocceBallsDB::Ball::isOwned(CardsData& cards) const {
   if (preowned) return true;
-  const auto card = cardData();
+  const auto card = cardData(cards);
   return card.cardCount() > 0 || card.level() > 0;
 }
 
-bool BocceBallsDB::Ball::canUpgrade() const {
-  return !isMaxLevel() && cardData().cardCount() >= currentLevel().cardCount;
+bool BocceBallsDB::Ball::canUpgrade(CardsData& cards) const {
+  return !isMaxLevel(cards) && cardData(cards).cardCount() >= currentLevel(cards).cardCount;
 }
 
-void BocceBallsDB::Ball::Upgrade() {
-  const PropertyLevel& level = currentLevel();
+void BocceBallsDB::Ball::Upgrade(CardsData& cards) {
+  const PropertyLevel& level = currentLevel(cards);
   const int needed = level.cardCount;
-  auto card = cardData();
+  auto card = cardData(cards);
   card.SetLevel(card.level() + 1);
   card.SetCardCount(std::max(0, card.cardCount() - needed));
 }
 
-void BocceBallsDB::Ball::AddCards(int cards) {
-  auto card = cardData();
-  card.SetCardCount(card.cardCount() + cards);
+void BocceBallsDB::Ball::AddCards(CardsData& cards, int count) {
+  auto card = cardData(cards);
+  card.SetCardCount(card.cardCount() + count);
 }
 
-void BocceBallsDB::Ball::NextLevel() {
-  if (isMaxLevel()) return;
-  auto card = cardData();
+void BocceBallsDB::Ball::NextLevel(CardsData& cards) {
+  if (isMaxLevel(cards)) return;
+  auto card = cardData(cards);
   card.SetLevel(card.level() + 1);
 }
 
-void BocceBallsDB::Ball::PrevLevel() {
-  auto card = cardData();
+void BocceBallsDB::Ball::PrevLevel(CardsData& cards) {
+  auto card = cardData(cards);
   if (card.level() != 0) card.SetLevel(card.level() - 1);
 }
 

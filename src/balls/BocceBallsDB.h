@@ -7,7 +7,8 @@
 // The catalogue is a settings asset that comes with the main configuration;
 // it is read from JSON whose keys are the field names below. Player state
 // (cards held, level reached) never lives in a definition: it is read from
-// the player's card collection every time (CardsData).
+// the player's card collection every time, which every such operation is
+// given (CardsData; the player settings own the player's).
 //
 // Definitions are owned by the catalogue and handed out as plain pointers
 // that stay valid as long as the catalogue lives. Every operation that
@@ -149,20 +150,21 @@ class BocceBallsDB : public engine::SettingsAsset {
     std::shared_ptr<BallProperties> GetBallProperties(int level) const;
     int maxLevel() const { return int(levels.size()) - 1; }
 
-    // --- the player's progress with this ball, read from the save each time
+    // --- the player's progress with this ball, read each time from the
+    // collection given (the player settings' one in the game)
     // Creates the saved entry (level 0, no cards) when the player has none.
-    CardsData::Card cardData() const;
-    int levelIndex() const;                  // saved level limited to [0, maxLevel]
-    const PropertyLevel& currentLevel() const;
-    bool isMaxLevel() const { return levelIndex() >= maxLevel(); }
-    bool isOwned() const;
-    bool canUpgrade() const;
+    CardsData::Card cardData(CardsData& cards) const;
+    int levelIndex(CardsData& cards) const;  // saved level limited to [0, maxLevel]
+    const PropertyLevel& currentLevel(CardsData& cards) const;
+    bool isMaxLevel(CardsData& cards) const { return levelIndex(cards) >= maxLevel(); }
+    bool isOwned(CardsData& cards) const;
+    bool canUpgrade(CardsData& cards) const;
     // Level + 1 and the level's cards used up (not below 0). Checks nothing
     // and charges nothing: the caller checks canUpgrade and pays the price.
-    void Upgrade();
-    void AddCards(int cards);
-    void NextLevel();
-    void PrevLevel();
+    void Upgrade(CardsData& cards);
+    void AddCards(CardsData& cards, int count);
+    void NextLevel(CardsData& cards);
+    void PrevLevel(CardsData& cards);
 
     // A clone of the look under `parent` (scale 20, descendants reset), or
     // null without a look template.
@@ -216,7 +218,7 @@ class BocceBallsDB : public engine::SettingsAsset {
   BallList NewPlayingBallsList();
   BallList GetAllBalls();
   BallList GetAllLootBalls() { return GetAllBalls(); }
-  BallList OwnedBalls();
+  BallList OwnedBalls(CardsData& cards);
   // The first playing ball; null when the catalogue has none.
   Ball* GetDefaultBall();
   Ball* GetNextFreeBall(const BallList& usedBalls);

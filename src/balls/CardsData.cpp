@@ -2,13 +2,6 @@
 
 #include "engine/core/Log.h"
 
-namespace {
-CardsData::Source& PlayerCardsSource() {
-  static CardsData::Source source;
-  return source;
-}
-}  // namespace
-
 ProtoModels::CardData::Card* CardsData::Card::card() const { return cData ? cData->ProtoCard(id) : nullptr; }
 
 int CardsData::Card::level() const {
@@ -74,16 +67,4 @@ CardsData::Card CardsData::GetOrCreate(const std::string& id) {
 
 void CardsData::Save() {
   if (onSave) onSave();
-}
-
-void CardsData::SetPlayerCardsSource(Source source) { PlayerCardsSource() = std::move(source); }
-
-CardsData& CardsData::PlayerCards() {
-  if (const auto& source = PlayerCardsSource())
-    if (CardsData* cards = source()) return *cards;
-  static CardsData* fallback = [] {
-    engine::Log::Warning("No player settings give the card collection: ball progress is kept in memory only");
-    return new CardsData();  // never released: outlives every reader
-  }();
-  return *fallback;
 }

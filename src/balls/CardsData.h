@@ -2,7 +2,9 @@
 // The player's ball cards over the save: for each ball the cards held and
 // the level reached. Nothing is copied: every read and write goes to the
 // save record `CardData`, and every change is saved at once through the
-// save callback the player settings give.
+// save callback the player settings give. The ball definitions' progress
+// operations are handed the collection to read (the settings own the
+// player's).
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,14 +42,6 @@ class CardsData {
   // Appends {id, level 0, no cards} when missing; saved with the next save.
   Card GetOrCreate(const std::string& id);
   void Save();
-
-  // The collection the ball definitions read: the player settings' one.
-  // The settings are built above this library, so they hand it over here;
-  // without a source the definitions read a collection over an empty
-  // in-memory model that is never written (logged once).
-  using Source = std::function<CardsData*()>;
-  static void SetPlayerCardsSource(Source source);
-  static CardsData& PlayerCards();
 
  private:
   std::unique_ptr<ProtoModels::CardData> unboundCardData_;

@@ -85,7 +85,9 @@ SavedCard::Card* SavedCard::GetUsedCardForBall(BocceBallsDB& db, const BocceBall
 
 std::vector<BallIdAndLevel> SavedCard::GetBallAndLevels(BocceBallsDB& db) {
   std::vector<BallIdAndLevel> out;
+  CardsData none;
+  CardsData& cards = cardsData ? *cardsData : none;
   for (const auto& slot : GetUsedCards(db))
-    if (slot->ball) out.push_back({slot->ball->name, slot->ball->levelIndex()});
+    if (slot->ball) out.push_back({slot->ball->name, slot->ball->levelIndex(cards)});
   return out;
 }

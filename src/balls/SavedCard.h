@@ -26,6 +26,9 @@ class SavedCard {
 
   std::function<void()> onSave;
   ProtoModels::CardsProtfolio* cardsProtfolio = nullptr;
+  // The collection the slots' levels are read from: the settings bind
+  // their own. Unbound, every ball reads level 0.
+  CardsData* cardsData = nullptr;
   BocceBallsDB::BallList usedBalls;            // rebuilt by every GetUsedCards
   std::vector<std::unique_ptr<Card>> usedCards;  // one per slot, kept between calls
 

@@ -5,6 +5,7 @@
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/profile/WalletManager.h"
+#include "src/profile/XaPlayerSettings.h"
 
 void BallPropertiesScreen::Show(BocceBallsDB* db, Ball* b, engine::Delegate<void(Ball*)> onSelectSlot,
                                 engine::Delegate<void()> onComplete) {
@@ -45,7 +46,8 @@ void BallPropertiesScreen::Init(Ball* b) {
   if (!b) return;
   BocceBallsDB* db = initArguments.ballsDb.Get();
   if (!db) db = b->ballsDb();
-  const bool owned = b->isOwned();
+  CardsData& cards = XaPlayerSettings::PlayerCards();
+  const bool owned = b->isOwned(cards);
 
   if (BocceBallCard* card = ballCardTemplate.instance()) {
     card->Init(b, false, nullptr);
@@ -72,14 +74,14 @@ void BallPropertiesScreen::Init(Ball* b) {
 
   Xa::Hide(widgetsToHide);
   if (owned) {
-    const bool upgradable = b->canUpgrade();
+    const bool upgradable = b->canUpgrade(cards);
     Xa::SetActive(chooseSlotContainer, !upgradable);
     Xa::SetActive(chooseSlotAndUpgradeContainer, upgradable);
   } else {
     Xa::Show(lockedContainer);
     Xa::ChangeText(lockLabel, "Drops on " + b->unlockLabelText() + " or higher");
   }
-  const SingleCurrencyPrice& price = b->currentLevel().price;
+  const SingleCurrencyPrice& price = b->currentLevel(cards).price;
   Xa::ChangeText(upgradeCostLabel,
                  price.isFree() ? std::string("Upgrade") : std::to_string(price.cost) + price.CurrencyRichTextString());
   Xa::SetActive(levelArrows, developerLevelArrows);
@@ -103,8 +105,9 @@ void BallPropertiesScreen::ButtonCallback_OnBack() {
 void BallPropertiesScreen::ButtonCallback_OnUpgrade() {
   Ball* b = ball();
   // canUpgrade: below the last level and enough cards for this level.
-  if (!b || !b->canUpgrade()) return;
-  const SingleCurrencyPrice price = b->currentLevel().price;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
+  if (!b || !b->canUpgrade(cards)) return;
+  const SingleCurrencyPrice price = b->currentLevel(cards).price;
   WalletManager* wallet = WalletManager::instance();
   if (!wallet) {
     engine::Log::Error("No wallet to pay the upgrade of " + b->name);
@@ -120,19 +123,19 @@ void BallPropertiesScreen::ButtonCallback_OnUpgrade() {
     }
     if (!wallet->BuyItem(price)) return;
   }
-  b->Upgrade();
+  b->Upgrade(cards);
   Reinit();
 }
 
 void BallPropertiesScreen::ButtonCallback_Prev() {
   if (!developerLevelArrows || !ball()) return;
-  ball()->PrevLevel();
+  ball()->PrevLevel(XaPlayerSettings::PlayerCards());
   Reinit();
 }
 
 void BallPropertiesScreen::ButtonCallback_Next() {
   if (!developerLevelArrows || !ball()) return;
-  ball()->NextLevel();
+  ball()->NextLevel(XaPlayerSettings::PlayerCards());
   Reinit();
 }
 

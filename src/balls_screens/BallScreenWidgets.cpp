@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/Xa.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace Mathf = engine::Mathf;
 using engine::Vector3;
@@ -37,16 +38,17 @@ void BocceBallCard::Init(Ball* b, bool locked, engine::Delegate<void(Ball*)> cal
   Xa::SetSprite(centerBallImage, ball->sprite());
   Xa::Show(levelGroup);
 
-  const int need = ball->currentLevel().cardCount;
-  const int have = ball->cardData().cardCount();
+  CardsData& cards = XaPlayerSettings::PlayerCards();
+  const int need = ball->currentLevel(cards).cardCount;
+  const int have = ball->cardData(cards).cardCount();
   float fill = need > 0 ? Mathf::Clamp01(static_cast<float>(have) / static_cast<float>(need)) : 0.0f;
   if (need == 0 && have >= 1) fill = 1;
-  if (ball->isMaxLevel()) {
+  if (ball->isMaxLevel(cards)) {
     Xa::ChangeText(levelIndexLabel, "Max Level");
     Xa::ChangeText(levelCountLabel, "Max");
     fill = 1;
   } else {
-    Xa::ChangeText(levelIndexLabel, "Level " + std::to_string(ball->levelIndex() + 1));
+    Xa::ChangeText(levelIndexLabel, "Level " + std::to_string(ball->levelIndex(cards) + 1));
     Xa::ChangeText(levelCountLabel, std::to_string(have) + "/" + std::to_string(need));
   }
 
@@ -54,7 +56,7 @@ void BocceBallCard::Init(Ball* b, bool locked, engine::Delegate<void(Ball*)> cal
   float scale = 1;
   if (const BocceBallsDB* db = ball->ballsDb()) {
     const auto limits = db->LimitsFor(BocceBallsDB::PropertyType::Size);
-    const float v = ball->PropertyValue(BocceBallsDB::PropertyType::Size, ball->levelIndex());
+    const float v = ball->PropertyValue(BocceBallsDB::PropertyType::Size, ball->levelIndex(cards));
     if (v < 0)
       scale = Mathf::Lerp(minScale, 1, Mathf::InverseLerp(limits.min, 0, v));
     else if (v > 0)
@@ -165,7 +167,8 @@ void SelectedCardHolder::RemapReferences(const engine::CloneMap& map) {
 
 void BallPropertyLine::Init(const BocceBallsDB& db, const BocceBallsDB::Ball& ball,
                             BocceBallsDB::PropertyType propertyType) {
-  const int level = ball.levelIndex();
+  CardsData& cards = XaPlayerSettings::PlayerCards();
+  const int level = ball.levelIndex(cards);
   const float f = ball.PropertyFill(db, propertyType, level);
   Xa::ChangeText(titleLabel, db.GetPropertyTypeName(propertyType));
   Xa::ChangeText(countLabel, static_cast<int32_t>(f * 600));
@@ -173,7 +176,7 @@ void BallPropertyLine::Init(const BocceBallsDB& db, const BocceBallsDB::Ball& ba
   Xa::Hide(fillUpgrade);
   Xa::Hide(upgradeLabel);
   Xa::SetFill(fillMax, ball.PropertyFill(db, propertyType, ball.maxLevel()));
-  if (!ball.canUpgrade()) return;
+  if (!ball.canUpgrade(cards)) return;
   const float g = ball.PropertyFill(db, propertyType, level + 1);
   if (g == f) return;
   Xa::Show(fillUpgrade);

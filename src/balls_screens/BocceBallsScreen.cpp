@@ -123,7 +123,7 @@ void BocceBallsScreen::Init() {
       BocceBallCard* card = ballPool.Next<BocceBallCard>(true);
       if (!card) break;
       engine::Ref<BocceBallsScreen> self(this);
-      card->Init(balls[i], !balls[i]->isOwned(), [self](Ball* b) {
+      card->Init(balls[i], !balls[i]->isOwned(XaPlayerSettings::PlayerCards()), [self](Ball* b) {
         if (self) self->OnBallClick(b);
       });
       const int column = static_cast<int>(i) % kColumns;

@@ -63,16 +63,17 @@ void DragController::MakePlayers() {
   players.push_back(std::make_shared<Player>(this, 1));
   BocceBallsDB* db = startGameArguments.ballsDb;
   if (!db) return;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   // Player 0: the player's own selected balls at their levels.
   if (XaPlayerSettings* settings = XaPlayerSettings::instance())
     if (SavedCard* slots = settings->savedCards())
       for (const auto& slot : slots->GetUsedCards(*db))
-        if (slot && slot->ball) players[0]->ballProperties.push_back(slot->ball->GetBallProperties(slot->ball->levelIndex()));
+        if (slot && slot->ball) players[0]->ballProperties.push_back(slot->ball->GetBallProperties(slot->ball->levelIndex(cards)));
   // Player 1: up to six balls drawn from the whole catalogue.
   BocceBallsDB::BallList all = db->GetAllBalls();
   Xa::Shuffle(all);
   for (size_t i = 0; i < all.size() && i < 6; ++i)
-    if (all[i]) players[1]->ballProperties.push_back(all[i]->GetBallProperties(all[i]->levelIndex()));
+    if (all[i]) players[1]->ballProperties.push_back(all[i]->GetBallProperties(all[i]->levelIndex(cards)));
 }
 
 void DragController::Show(const StartGameArguments& arguments) {

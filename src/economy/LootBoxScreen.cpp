@@ -12,6 +12,7 @@
 #include "src/foundation/Xa.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/GameMechanicsUI.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace {
 
@@ -306,8 +307,8 @@ engine::Routine LootBoxScreen::ShowCard(LootBoxScreen* self, LootBoxesDB::LootEl
   BocceBallCard* big = self->bigBallCard.template_ ? self->bigBallCard.instance() : nullptr;
   if (big) self->FitIntoCardParent(big->GetTransform());
   BocceBallsDB::Ball* ball = element.ball;
-  const bool last = ball->isMaxLevel();
-  const int levelCards = ball->currentLevel().cardCount;
+  const bool last = ball->isMaxLevel(XaPlayerSettings::PlayerCards());
+  const int levelCards = ball->currentLevel(XaPlayerSettings::PlayerCards()).cardCount;
   const int need = std::max(levelCards, 1);
   const float fillStart = last ? 1.f : static_cast<float>(element.collectedCardsAtStart) / need;
   const float fillEnd = last ? 1.f : static_cast<float>(element.collectedCardsAtStart + element.quantity) / need;
@@ -319,7 +320,7 @@ engine::Routine LootBoxScreen::ShowCard(LootBoxScreen* self, LootBoxesDB::LootEl
   Xa::Show(self->cardFillContainer);
   Xa::SetFill(self->cardFill, fillStart);
   Xa::Show(self->cardLevelLabel);
-  Xa::ChangeText(self->cardLevelLabel, "Level " + std::to_string(ball->levelIndex() + 1));
+  Xa::ChangeText(self->cardLevelLabel, "Level " + std::to_string(ball->levelIndex(XaPlayerSettings::PlayerCards()) + 1));
   if (big) {
     Xa::Show(big);
     big->Init(ball, false, nullptr);

@@ -63,7 +63,7 @@ BoxDescriptor::CreateLootArguments BoxDescriptor::CreateLootArguments::Create(Ma
   CreateLootArguments args;
   if (BocceBallsDB* balls = config.balls.Get()) {
     args.allBalls = balls->NewPlayingBallsList();
-    args.ownedBalls = balls->OwnedBalls();
+    args.ownedBalls = balls->OwnedBalls(XaPlayerSettings::PlayerCards());
   }
   args.season = season;
   args.variationIndex = subtype;
@@ -134,8 +134,9 @@ Loot LootBoxesDB::CreateLootForFreeBox(MainConfig& config) {
 
 void LootElement::RecordPlayerState() {
   if (ball) {
-    wasBallOwned = ball->isOwned();
-    collectedCardsAtStart = ball->cardData().cardCount();
+    CardsData& cards = XaPlayerSettings::PlayerCards();
+    wasBallOwned = ball->isOwned(cards);
+    collectedCardsAtStart = ball->cardData(cards).cardCount();
   }
   if (isCurrency()) {
     WalletManager* wallet = WalletManager::instance();
@@ -174,7 +175,7 @@ bool Loot::GiveLootToPlayer() {
         break;
       }
       case LootBoxesDB::LootElementType::Ball:
-        if (e.ball) e.ball->AddCards(e.quantity);
+        if (e.ball) e.ball->AddCards(XaPlayerSettings::PlayerCards(), e.quantity);
         break;
       case LootBoxesDB::LootElementType::Chalk:
       case LootBoxesDB::LootElementType::DeckCard:
@@ -295,15 +296,17 @@ BallsList BallsList::FilterByCardType(int cardType) const {
 
 BallsList BallsList::FilterByNotMaxedOut() const {
   BallList out;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   for (Ball* b : balls)
-    if (!b->isMaxLevel()) out.push_back(b);
+    if (!b->isMaxLevel(cards)) out.push_back(b);
   return Carrying(std::move(out));
 }
 
 BallsList BallsList::FilterByOwned(bool isOwned) const {
   BallList out;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   for (Ball* b : balls)
-    if (b->isOwned() == isOwned) out.push_back(b);
+    if (b->isOwned(cards) == isOwned) out.push_back(b);
   return BallsList(std::move(out));
 }
 
@@ -342,15 +345,17 @@ int LootList::ChalkCardCount() const {
 
 int LootList::NewCuesCount() const {
   int n = 0;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   for (const LootElement& e : loot)
-    if (e.ball && !e.ball->isOwned()) ++n;
+    if (e.ball && !e.ball->isOwned(cards)) ++n;
   return n;
 }
 
 BallsList LootList::NewCues() const {
   BallsList out;
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   for (const LootElement& e : loot)
-    if (e.ball && !e.ball->isOwned()) out.balls.push_back(e.ball);
+    if (e.ball && !e.ball->isOwned(cards)) out.balls.push_back(e.ball);
   return out;
 }
 
@@ -457,7 +462,7 @@ int FillLootWithCards(BocceBallsDB& ballsDB, LootList& list, CollectableCardType
     }
     Ball* ball = source ? source->Random() : pool.Random();
     if (!ball) ball = pool.Random();
-    const bool owned = ball->isOwned();
+    const bool owned = ball->isOwned(XaPlayerSettings::PlayerCards());
     const LootBoxesDB::FloatRange range = owned ? d.MinMaxQuantityForType(cardType) : d.NewMinMaxQuantityForType(cardType);
     const int quantity = QuantityFromRange(range, desired - work.CueCardCount());
     pools.notOwned.Remove(ball);
@@ -479,7 +484,7 @@ void RemoveExcessNewCards(LootList& list, CollectableCardType cardType, Pools& p
   LootElement* first = nullptr;
   for (size_t i = 0; i < list.loot.size() && list.NewCuesCount() >= d.maxNewCuesPerDrop;) {
     LootElement& e = list.loot[i];
-    if (!e.ball || e.ball->isOwned() || e.ball->cardType != cardType) {
+    if (!e.ball || e.ball->isOwned(XaPlayerSettings::PlayerCards()) || e.ball->cardType != cardType) {
       ++i;
       continue;
     }
@@ -566,7 +571,7 @@ Loot BoxDescriptor::CreateLoot(BocceBallsDB& ballsDb, const Variation& variation
     if (!ball) ball = pools.seasonCues.Random();
     if (!ball) break;
     const auto range =
-        ball->isOwned() ? d->MinMaxQuantityForType(ball->cardType) : d->NewMinMaxQuantityForType(ball->cardType);
+        ball->isOwned(XaPlayerSettings::PlayerCards()) ? d->MinMaxQuantityForType(ball->cardType) : d->NewMinMaxQuantityForType(ball->cardType);
     list.AddBall(ball, QuantityFromRange(range, missing));
   }
   for (LootElement& e : list.loot) loot.lootList.push_back(e);

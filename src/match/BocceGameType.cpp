@@ -70,14 +70,15 @@ std::vector<BallAndLevel> BocceGameType::AvailableBalls(int playerIndex) {
   if (!ui || !db) return out;
   ui->playerSet.Init(&ui->balls);
   GameMechanicsUI::Player& view = ui->playerSet.GetPlayer(Player(playerIndex)->data.playerIndex);
+  CardsData& cards = XaPlayerSettings::PlayerCards();
   if (XaPlayerSettings* settings = XaPlayerSettings::instance())
     if (SavedCard* slots = settings->savedCards())
       for (const auto& slot : slots->GetUsedCards(*db)) {
         BocceBallsDB::Ball* ball = slot ? slot->ball : nullptr;
-        if (ball && !view.IsBallUsed(ball)) out.emplace_back(ball, ball->levelIndex());
+        if (ball && !view.IsBallUsed(ball)) out.emplace_back(ball, ball->levelIndex(cards));
       }
   if (out.empty())
-    if (BocceBallsDB::Ball* fallback = db->GetDefaultBall()) out.emplace_back(fallback, fallback->levelIndex());
+    if (BocceBallsDB::Ball* fallback = db->GetDefaultBall()) out.emplace_back(fallback, fallback->levelIndex(cards));
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "src/match/GameMechanicsUI.h"
 #include "src/match/ViewMath.h"
 #include "src/physics/BocceBall.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace Mathf = engine::Mathf;
 using engine::Quaternion;
@@ -53,7 +54,7 @@ std::vector<BallAndLevel> BocceHumanPlayer::OfferedBalls(const StartTurnArgument
       const std::vector<BallAndLevel> palinas = db->GetAvailablePalinasWithLevels();
       if (!palinas.empty()) out.push_back(palinas.front());
     } else if (BocceBallsDB::Ball* fallback = db->GetDefaultBall()) {
-      out.emplace_back(fallback, fallback->levelIndex());
+      out.emplace_back(fallback, fallback->levelIndex(XaPlayerSettings::PlayerCards()));
     }
   }
   engine::Log::Error(out.empty() ? std::string("A turn offered no ball and the catalogue has none to offer")

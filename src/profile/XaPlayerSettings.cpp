@@ -84,11 +84,6 @@ void XaPlayerSettings::Init() {
   }
   ReloadModel();
   if (!isSavingSuspended && !subscribed_) {
-    // The ball definitions read the collection of the settings in play.
-    CardsData::SetPlayerCardsSource([]() -> CardsData* {
-      XaPlayerSettings* settings = XaPlayerSettings::instance();
-      return settings != nullptr ? settings->cardsData() : nullptr;
-    });
     // The avatar catalogue reads and stores the player's choice in this save.
     AvatarsDB::SetPlayerAvatarStore({
         []() -> std::string {
@@ -215,7 +210,10 @@ std::optional<std::string> XaPlayerSettings::ApplyVersionRule() {
 
 void XaPlayerSettings::Rebind() {
   if (walletManager_) walletManager_->ReloadModel(model_.get());
-  if (savedCards_) savedCards_->Init(cardsPortfolioModel(), [this] { Save(); });
+  if (savedCards_) {
+    savedCards_->Init(cardsPortfolioModel(), [this] { Save(); });
+    savedCards_->cardsData = cardsData_.get();
+  }
   if (cardsData_ && model_) cardsData_->Reinit(*model_, [this] { Save(); });
   for (const std::unique_ptr<XaPlayerSettingsPart>& part : parts_) part->OnModelReloaded(*this);
 }
@@ -279,6 +277,16 @@ void XaPlayerSettings::ResetEverything() {
     walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
     walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
   }
+}
+
+CardsData& XaPlayerSettings::PlayerCards() {
+  if (XaPlayerSettings* settings = instance())
+    if (CardsData* cards = settings->cardsData()) return *cards;
+  static CardsData* fallback = [] {
+    engine::Log::Warning("No player settings give the card collection: ball progress is kept in memory only");
+    return new CardsData();  // never released: outlives every reader
+  }();
+  return *fallback;
 }
 
 SavedCard* XaPlayerSettings::savedCards() {

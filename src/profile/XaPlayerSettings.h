@@ -107,11 +107,21 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   WalletManager* walletManager() { return walletManager_.get(); }
   void SetWalletManager(std::unique_ptr<WalletManager> wallet) { walletManager_ = std::move(wallet); }
   CardsData* cardsData() { return cardsData_.get(); }
-  void SetCardsData(std::unique_ptr<CardsData> cards) { cardsData_ = std::move(cards); }
+  void SetCardsData(std::unique_ptr<CardsData> cards) {
+    cardsData_ = std::move(cards);
+    if (savedCards_) savedCards_->cardsData = cardsData_.get();
+  }
+  // The card collection of the settings in play (the singleton's), which
+  // the ball definitions' progress operations are given; without settings
+  // an in-memory one that is never written (logged once).
+  static CardsData& PlayerCards();
   // Runs Init first when no selected-balls object is built yet (a settings
   // component placed in a scene); nullptr for detached settings.
   SavedCard* savedCards();
-  void SetSavedCards(std::unique_ptr<SavedCard> cards) { savedCards_ = std::move(cards); }
+  void SetSavedCards(std::unique_ptr<SavedCard> cards) {
+    savedCards_ = std::move(cards);
+    if (savedCards_) savedCards_->cardsData = cardsData_.get();
+  }
 
   // The part of type T, made (with this object) and attached on first use.
   template <class T>

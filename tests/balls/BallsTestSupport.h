@@ -22,10 +22,8 @@ class CatalogueTest : public ::testing::Test {
     db = engine::Resources::Load<BocceBallsDB>("TestBallCatalogue");
     ASSERT_NE(db, nullptr);
     cards.Reinit(model, [this] { ++saves; });
-    CardsData::SetPlayerCardsSource([this] { return &cards; });
   }
   void TearDown() override {
-    CardsData::SetPlayerCardsSource({});
     engine::Loop::Reset();
   }
 

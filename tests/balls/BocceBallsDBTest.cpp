@@ -116,9 +116,9 @@ TEST_F(CatalogueTest, BallWithoutLevelsReadsZero) {
   auto* bare = db->AddBall(std::make_unique<BocceBallsDB::Ball>());
   bare->name = "bare";
   EXPECT_FLOAT_EQ(bare->PropertyValue(PropertyType::Guide, 0), 0);
-  EXPECT_EQ(bare->levelIndex(), 0);
-  EXPECT_EQ(bare->currentLevel().cardCount, 0);
-  EXPECT_FALSE(bare->canUpgrade());  // no level to go to
+  EXPECT_EQ(bare->levelIndex(cards), 0);
+  EXPECT_EQ(bare->currentLevel(cards).cardCount, 0);
+  EXPECT_FALSE(bare->canUpgrade(cards));  // no level to go to
 }
 
 // ----------------------------------------------------------- type tables

@@ -22,7 +22,7 @@ std::vector<std::string> Names(const BocceBallsDB::BallList& list) {
 TEST_F(CatalogueTest, ReadingAProgressCreatesTheEntryWithoutSaving) {
   auto& heavy = BallNamed("heavy");
   EXPECT_EQ(cards.ProtoCard("heavy"), nullptr);
-  EXPECT_EQ(heavy.levelIndex(), 0);
+  EXPECT_EQ(heavy.levelIndex(cards), 0);
   ASSERT_NE(cards.ProtoCard("heavy"), nullptr);
   EXPECT_EQ(*model.cardData->cards.back().id, "heavy");
   EXPECT_EQ(saves, 0);
@@ -40,7 +40,7 @@ TEST_F(CatalogueTest, UpgradeUsesUpTheLevelsCardsAndNeverRefuses) {
     entry.level = 0;
     entry.cardCount = c.cardsHeld;
     saves = 0;
-    BallNamed("heavy").Upgrade();
+    BallNamed("heavy").Upgrade(cards);
     EXPECT_EQ(entry.level, c.levelAfter);
     EXPECT_EQ(entry.cardCount, c.cardsAfter);
     EXPECT_EQ(saves, 2);  // each of the two writes saves at once
@@ -51,44 +51,44 @@ TEST_F(CatalogueTest, CanUpgradeNeedsEnoughCardsAndAHigherLevel) {
   auto& heavy = BallNamed("heavy");
   auto& entry = Saved("heavy");
   entry.cardCount = 4;
-  EXPECT_FALSE(heavy.canUpgrade());
+  EXPECT_FALSE(heavy.canUpgrade(cards));
   entry.cardCount = 5;
-  EXPECT_TRUE(heavy.canUpgrade());
+  EXPECT_TRUE(heavy.canUpgrade(cards));
   entry.level = 1;  // needs 10
-  EXPECT_FALSE(heavy.canUpgrade());
-  EXPECT_EQ(heavy.currentLevel().price.cost, 250);
-  EXPECT_EQ(heavy.currentLevel().price.currency, CurrencyType::xadollars);
+  EXPECT_FALSE(heavy.canUpgrade(cards));
+  EXPECT_EQ(heavy.currentLevel(cards).price.cost, 250);
+  EXPECT_EQ(heavy.currentLevel(cards).price.currency, CurrencyType::xadollars);
   entry.level = 2;
   entry.cardCount = 100;
-  EXPECT_TRUE(heavy.isMaxLevel());
-  EXPECT_FALSE(heavy.canUpgrade());
+  EXPECT_TRUE(heavy.isMaxLevel(cards));
+  EXPECT_FALSE(heavy.canUpgrade(cards));
   entry.level = 9;  // a saved level past the last reads as the last
-  EXPECT_EQ(heavy.levelIndex(), 2);
-  EXPECT_EQ(&heavy.currentLevel(), &heavy.levels[2]);
+  EXPECT_EQ(heavy.levelIndex(cards), 2);
+  EXPECT_EQ(&heavy.currentLevel(cards), &heavy.levels[2]);
 }
 
 TEST_F(CatalogueTest, OwnershipComesFromPreownedCardsOrLevel) {
-  EXPECT_TRUE(BallNamed("classic").isOwned());  // preowned
-  EXPECT_FALSE(BallNamed("iron").isOwned());
+  EXPECT_TRUE(BallNamed("classic").isOwned(cards));  // preowned
+  EXPECT_FALSE(BallNamed("iron").isOwned(cards));
   Saved("iron").level = 1;
-  EXPECT_TRUE(BallNamed("iron").isOwned());  // level 1, no cards
-  BallNamed("glass").AddCards(1);
-  EXPECT_TRUE(BallNamed("glass").isOwned());
+  EXPECT_TRUE(BallNamed("iron").isOwned(cards));  // level 1, no cards
+  BallNamed("glass").AddCards(cards, 1);
+  EXPECT_TRUE(BallNamed("glass").isOwned(cards));
   EXPECT_EQ(Saved("glass").cardCount, 1);
-  EXPECT_EQ(Names(db->OwnedBalls()), (std::vector<std::string>{"classic", "glass", "iron"}));
+  EXPECT_EQ(Names(db->OwnedBalls(cards)), (std::vector<std::string>{"classic", "glass", "iron"}));
 }
 
 TEST_F(CatalogueTest, LevelSteppingStopsAtBothEndsAndSaves) {
   auto& steady = BallNamed("steady");
-  steady.PrevLevel();
+  steady.PrevLevel(cards);
   EXPECT_EQ(Saved("steady").level, 0);
   EXPECT_EQ(saves, 0);
-  steady.NextLevel();
-  steady.NextLevel();
-  steady.NextLevel();
+  steady.NextLevel(cards);
+  steady.NextLevel(cards);
+  steady.NextLevel(cards);
   EXPECT_EQ(Saved("steady").level, 2);
   EXPECT_EQ(saves, 2);
-  steady.PrevLevel();
+  steady.PrevLevel(cards);
   EXPECT_EQ(Saved("steady").level, 1);
   EXPECT_EQ(saves, 3);
 }
@@ -144,7 +144,6 @@ class SlotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Loop::Reset();
-    CardsData::SetPlayerCardsSource([this] { return &cards; });
     cards.Reinit(model, [this] { ++saves; });
     db = std::make_unique<BocceBallsDB>();
     for (int i = 0; i < 10; ++i) {
@@ -159,8 +158,8 @@ class SlotsTest : public ::testing::Test {
     db->balls.insert(db->balls.begin(), std::move(palina));  // a palina first never fills a slot
     model.cardsPortfolio.emplace();
     slots.Init(&*model.cardsPortfolio, [this] { ++saves; });
+    slots.cardsData = &cards;
   }
-  void TearDown() override { CardsData::SetPlayerCardsSource({}); }
 
   std::vector<std::string> SlotNames() {
     std::vector<std::string> out;
@@ -224,6 +223,9 @@ TEST_F(SlotsTest, BallsAndLevelsReportTheClampedLevel) {
   EXPECT_EQ(list[1].blId, "ball1");
   EXPECT_EQ(list[1].blLevel, 2);
   EXPECT_EQ(list[0].blLevel, 0);
+  // Levels come from the bound collection only: unbound, every ball is at 0.
+  slots.cardsData = nullptr;
+  EXPECT_EQ(slots.GetBallAndLevels(*db)[1].blLevel, 0);
 }
 
 TEST_F(SlotsTest, SetBallSavesAndTheSlotCanBeFoundByBall) {

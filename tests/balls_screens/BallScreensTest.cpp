@@ -221,6 +221,8 @@ class BallScreensTest : public ::testing::Test {
     return out;
   }
 
+  CardsData& Cards() { return *settings->cardsData(); }
+
   doubles::TempFolder data_;
   std::unique_ptr<BocceBallsDB> db;
   XaPlayerSettings* settings = nullptr;
@@ -322,8 +324,8 @@ TEST_F(BallScreensTest, AnUpgradeHappensOnlyWhenCardsAndCoinsCoverIt) {
   for (const UpgradeCase& c : cases) {
     SCOPED_TRACE(c.what);
     Ball* ball = B("precise0");
-    ball->cardData().SetLevel(0);
-    ball->cardData().SetCardCount(c.cards);
+    ball->cardData(Cards()).SetLevel(0);
+    ball->cardData(Cards()).SetCardCount(c.cards);
     ASSERT_TRUE(wallet->SetCurrency(CurrencyType::coins, c.coins));
     shopOpened.clear();
     BallPropertiesScreen::Show(db.get(), ball, nullptr, nullptr);
@@ -334,12 +336,12 @@ TEST_F(BallScreensTest, AnUpgradeHappensOnlyWhenCardsAndCoinsCoverIt) {
     settings->ReloadModel();  // what the save holds
     ball = B("precise0");
     if (c.upgrades) {
-      EXPECT_EQ(ball->levelIndex(), 1);
-      EXPECT_EQ(ball->cardData().cardCount(), 2);
+      EXPECT_EQ(ball->levelIndex(Cards()), 1);
+      EXPECT_EQ(ball->cardData(Cards()).cardCount(), 2);
       EXPECT_EQ(WalletManager::instance()->CurrencyCount(CurrencyType::coins), 0);
     } else {
-      EXPECT_EQ(ball->levelIndex(), 0);
-      EXPECT_EQ(ball->cardData().cardCount(), c.cards);
+      EXPECT_EQ(ball->levelIndex(Cards()), 0);
+      EXPECT_EQ(ball->cardData(Cards()).cardCount(), c.cards);
       EXPECT_EQ(WalletManager::instance()->CurrencyCount(CurrencyType::coins), c.coins);
     }
     ASSERT_EQ(shopOpened.size(), c.opensShop ? 1u : 0u);
@@ -355,7 +357,7 @@ TEST_F(BallScreensTest, AnUpgradeHappensOnlyWhenCardsAndCoinsCoverIt) {
 
 TEST_F(BallScreensTest, TheDetailsShowOneBarPerPropertyAndTheUpgradeGain) {
   Ball* ball = B("precise0");
-  ball->cardData().SetCardCount(5);
+  ball->cardData(Cards()).SetCardCount(5);
   BallPropertiesScreen::Show(db.get(), ball, nullptr, nullptr);
   const auto bars = Used<BallPropertyLine>(details->propertyLinePool);
   ASSERT_EQ(bars.size(), 2u) << "Roll and Bounce for a precise ball";
@@ -387,17 +389,17 @@ TEST_F(BallScreensTest, TheLevelArrowsExistOnlyInADeveloperBuild) {
   BallPropertiesScreen::Show(db.get(), ball, nullptr, nullptr);
   for (const auto& arrow : details->levelArrows) EXPECT_FALSE(arrow->ActiveSelf());
   details->ButtonCallback_Next();
-  EXPECT_EQ(ball->levelIndex(), 0) << "no free levels";
+  EXPECT_EQ(ball->levelIndex(Cards()), 0) << "no free levels";
   details->ButtonCallback_Prev();
-  EXPECT_EQ(ball->levelIndex(), 0);
+  EXPECT_EQ(ball->levelIndex(Cards()), 0);
 
   details->developerLevelArrows = true;
   details->Reinit();
   for (const auto& arrow : details->levelArrows) EXPECT_TRUE(arrow->ActiveSelf());
   details->ButtonCallback_Next();
-  EXPECT_EQ(ball->levelIndex(), 1);
+  EXPECT_EQ(ball->levelIndex(Cards()), 1);
   details->ButtonCallback_Prev();
-  EXPECT_EQ(ball->levelIndex(), 0);
+  EXPECT_EQ(ball->levelIndex(Cards()), 0);
 }
 
 struct CardCase {
@@ -423,8 +425,8 @@ TEST_F(BallScreensTest, ACardShowsTheCardsTowardsTheNextLevel) {
     SCOPED_TRACE(c.what);
     Ball* ball = B("precise1");
     ball->levels[0].cardCount = c.levelCards;
-    ball->cardData().SetLevel(c.level);
-    ball->cardData().SetCardCount(c.cards);
+    ball->cardData(Cards()).SetLevel(c.level);
+    ball->cardData(Cards()).SetCardCount(c.cards);
     card->Init(ball, false, nullptr);
     EXPECT_FLOAT_EQ(card->levelFillBar->FillAmount(), c.fill);
     EXPECT_EQ(card->levelIndexLabel->Text(), c.index);

@@ -70,6 +70,7 @@ class EconomyTest : public profile_test::ProfileTest {
 
   XaPlayerSettings& Settings() { return *XaPlayerSettings::instance(); }
   WalletManager& Wallet() { return *Settings().walletManager(); }
+  CardsData& Cards() { return *Settings().cardsData(); }
   LootBoxesBackend& Backend() { return LootBoxesBackend::Of(Settings()); }
 
   Ball* AddBall(const std::string& name, int season, CollectableCardType rarity, bool preowned = false) {
@@ -79,7 +80,7 @@ class EconomyTest : public profile_test::ProfileTest {
   Args ArgsFor(int season, int variationIndex = 0) {
     Args args;
     args.allBalls = balls->NewPlayingBallsList();
-    args.ownedBalls = balls->OwnedBalls();
+    args.ownedBalls = balls->OwnedBalls(Cards());
     args.season = season;
     args.variationIndex = variationIndex;
     return args;

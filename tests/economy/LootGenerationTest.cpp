@@ -110,12 +110,12 @@ TEST_F(LootGenerationTest, CardsOfARaritySpreadOverItsUniqueBalls) {
 }
 
 TEST_F(LootGenerationTest, BallsAtTheirLastLevelStillGetCardsWhenNothingElseIsLeft) {
-  for (const char* name : {"r0", "r1"}) balls->GetBall(name)->cardData().SetLevel(2);
-  ASSERT_TRUE(balls->GetBall("r0")->isMaxLevel());
+  for (const char* name : {"r0", "r1"}) balls->GetBall(name)->cardData(Cards()).SetLevel(2);
+  ASSERT_TRUE(balls->GetBall("r0")->isMaxLevel(Cards()));
   const Loot loot = Draw({{"cardCount", 2}, {"guaranteedRareCount", 2}, {"rareUniqueCount", 1}});
   EXPECT_EQ(loot.GetTotalCountOfType(R), 2);
   // With one rare ball below its last level, that one is the pool.
-  balls->GetBall("r1")->cardData().SetLevel(1);
+  balls->GetBall("r1")->cardData(Cards()).SetLevel(1);
   for (uint32_t seed = 0; seed < 20; ++seed)
     EXPECT_EQ(Names(Draw({{"cardCount", 2}, {"guaranteedRareCount", 2}, {"rareUniqueCount", 1}}, 0, seed)),
               std::set<std::string>{"r1"});
@@ -176,7 +176,7 @@ TEST_F(LootGenerationTest, GrantingRecordsTheStateBeforeAndCreditsEverything) {
   Wallet().SetCurrency(CurrencyType::xadollars, 10);
   Ball* fresh = balls->GetBall("n1");
   Ball* preowned = balls->GetBall("n0a");
-  preowned->AddCards(1);
+  preowned->AddCards(Cards(), 1);
   Loot loot(std::vector<LootElement>{LootElement(ElementType::Coins, 40), LootElement(ElementType::Cash, 3),
                                      LootElement(fresh, 2), LootElement(preowned, 5), LootElement(ElementType::Chalk, 9),
                                      LootElement(ElementType::DeckCard, 4)});
@@ -190,9 +190,9 @@ TEST_F(LootGenerationTest, GrantingRecordsTheStateBeforeAndCreditsEverything) {
   EXPECT_EQ(loot.lootList[3].collectedCardsAtStart, 1);
   EXPECT_EQ(Wallet().CurrencyCount(CurrencyType::coins), 140);
   EXPECT_EQ(Wallet().CurrencyCount(CurrencyType::xadollars), 13);
-  EXPECT_EQ(fresh->cardData().cardCount(), 2);
-  EXPECT_TRUE(fresh->isOwned());
-  EXPECT_EQ(preowned->cardData().cardCount(), 6);
+  EXPECT_EQ(fresh->cardData(Cards()).cardCount(), 2);
+  EXPECT_TRUE(fresh->isOwned(Cards()));
+  EXPECT_EQ(preowned->cardData(Cards()).cardCount(), 6);
   EXPECT_EQ(loot.GetBalls().size(), 2u);
   EXPECT_EQ(loot.GetBallsOfType(N).size(), 2u);
 
@@ -279,7 +279,7 @@ TEST_F(LootGenerationTest, ThePreciseRulesKeepTheirProgressInTheSave) {
                            {"seasonLoot",
                             {{{"cardCount", 6}, {"chanceForNewCue", 40}, {"newNormalChance", 1}, {"ownedRare", 0.5},
                               {"normalMinMaxQuantity", {{"min", 1}, {"max", 2}}}}}}}}}}}}});
-  balls->GetBall("r0")->AddCards(1);  // a rare ball the player owns
+  balls->GetBall("r0")->AddCards(Cards(), 1);  // a rare ball the player owns
   engine::Random::InitState(3);
   const auto& box = boxes->boxes[0];
   for (int i = 0; i < 3; ++i) {

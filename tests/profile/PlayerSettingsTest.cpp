@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "src/balls/BocceBallsDB.h"
 #include "src/content/AvatarsDB.h"
 #include "src/foundation/XaNotificationCenter.h"
 #include "src/profile/ProtoIO.h"
@@ -496,6 +497,34 @@ TEST_F(PlayerSettingsTest, DetachedSettingsOverTheServersCopyNeverWrite) {
   file.data = "not base64";
   EXPECT_EQ(settings.CreateFromData(&envelope)->Model()->coins, 100) << "a copy of the local save";
   EXPECT_EQ(settings.CreateFromData(nullptr)->Model()->coins, 100);
+}
+
+TEST_F(PlayerSettingsTest, TheSelectedBallsReadTheirLevelsFromTheSettingsOwnCollectionAcrossAReload) {
+  XaPlayerSettings& settings = Settings();
+  EXPECT_EQ(&XaPlayerSettings::PlayerCards(), settings.cardsData());
+  BocceBallsDB db;
+  for (const char* name : {"a", "b"}) {
+    auto ball = std::make_unique<BocceBallsDB::Ball>();
+    ball->name = name;
+    ball->levels.resize(3);
+    db.AddBall(std::move(ball));
+  }
+  PlayerModel server;
+  server.cardData.emplace();
+  ProtoModels::CardData::Card card;
+  card.id = "a";
+  card.level = 2;
+  server.cardData->cards.push_back(card);
+  StoreSave(server);
+  XaNotificationCenter::instance()->Broadcast("MessageConflictResolved");
+
+  EXPECT_EQ(&XaPlayerSettings::PlayerCards(), settings.cardsData());
+  const std::vector<BallIdAndLevel> chosen = settings.savedCards()->GetBallAndLevels(db);
+  ASSERT_EQ(chosen.size(), 6u);
+  EXPECT_EQ(chosen[0].blId, "a");
+  EXPECT_EQ(chosen[0].blLevel, 2) << "the reloaded save's level";
+  EXPECT_EQ(chosen[1].blId, "b");
+  EXPECT_EQ(chosen[1].blLevel, 0);
 }
 
 TEST_F(PlayerSettingsTest, AResolvedCloudConflictReloadsTheSave) {

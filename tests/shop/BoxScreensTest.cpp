@@ -310,12 +310,12 @@ TEST_F(BoxScreensTest, ABallCardFillsFromThreeTenthsToHalfAndAMaxedBallDoesNotFi
   LootBoxesDB::Loot before({Element(ball, 3)});
   before.RecordPlayerState();
   before.GiveLootToPlayer();
-  ASSERT_EQ(ball->cardData().cardCount(), 3);
+  ASSERT_EQ(ball->cardData(*XaPlayerSettings::instance()->cardsData()).cardCount(), 3);
 
   LootBoxesDB::Loot loot({Element(ball, 2), Element(maxed, 1)});
   loot.box = boxes->GetBox(LootBoxesDB::LootBoxType::Box1);
   LootBoxScreen::Show(loot);
-  EXPECT_EQ(ball->cardData().cardCount(), 5) << "granted before the show";
+  EXPECT_EQ(ball->cardData(*XaPlayerSettings::instance()->cardsData()).cardCount(), 5) << "granted before the show";
   UntilTapAsked();
   Tap();  // opens the box
   UntilTapAsked();  // the first card's animation waits with the speed-up
