@@ -36,13 +36,7 @@ class PlayedMatchTest : public TouchFixture {
 
   // Frames, waiting for the bundle loader's file reads between them.
   bool Run(const std::function<bool()>& done, int maxFrames = 60 * 60 * 10) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
-      if (done()) return true;
-      engine::Loop::Frame(kDt);
-      if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test_common::StepFramesUntil(done, maxFrames);
   }
 
   std::shared_ptr<GameArguments> Match(const std::string& arena, std::vector<std::shared_ptr<BoccePlayer>> players) {

@@ -41,13 +41,7 @@ class WholeMatchTest : public MatchFixture {
 
   // Frames (waiting for the bundle loader's file reads between them).
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 60 * 10) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
-      if (done()) return true;
-      engine::Loop::Frame(kDt);
-      if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test_common::StepFramesUntil(done, maxFrames);
   }
 
   // A player throwing its pulls in order with the real launch calculation.

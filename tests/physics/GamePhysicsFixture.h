@@ -19,6 +19,7 @@
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsSystems.h"
+#include "tests/common/PhysicsMaterial.h"
 
 namespace physics_test {
 
@@ -30,16 +31,7 @@ using engine::physics::Material;
 inline constexpr float kDt = 1.0f / 60.0f;
 inline constexpr float kBallRadius = 0.1f;
 
-inline Material MakeMaterial(float friction, float restitution,
-                             CombinePolicy restitutionPolicy = CombinePolicy::GeometricMean,
-                             CombinePolicy frictionPolicy = CombinePolicy::GeometricMean) {
-  Material m;
-  m.friction = friction;
-  m.frictionCombinePolicy = frictionPolicy;
-  m.restitution = restitution;
-  m.restitutionCombinePolicy = restitutionPolicy;
-  return m;
-}
+using test_common::MakeMaterial;
 
 // The ground as the arenas make it: no friction of its own (the game's
 // contact friction does the rolling), both values combined by Minimum.

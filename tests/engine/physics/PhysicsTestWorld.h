@@ -5,22 +5,14 @@
 
 #include "engine/physics/Bodies.h"
 #include "engine/physics/World.h"
+#include "tests/common/PhysicsMaterial.h"
 
 namespace engine::physics::testing {
 
 inline constexpr float kBallRadius = 0.055f;
 inline constexpr float kBallMass = 0.92f;
 
-inline Material MakeMaterial(float friction, float restitution,
-                             CombinePolicy frictionPolicy = CombinePolicy::GeometricMean,
-                             CombinePolicy restitutionPolicy = CombinePolicy::GeometricMean) {
-  Material m;
-  m.friction = friction;
-  m.frictionCombinePolicy = frictionPolicy;
-  m.restitution = restitution;
-  m.restitutionCombinePolicy = restitutionPolicy;
-  return m;
-}
+using test_common::MakeMaterial;
 
 // A 20 m square static slab whose top face is at y = top.
 inline Entity AddFloor(World& w, Material material = {}, float top = 0, CollisionFilter filter = {}) {
