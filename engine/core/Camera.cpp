@@ -22,6 +22,21 @@ void Screen::SetSize(int width, int height) {
 }
 void Screen::Reset() { SS() = ScreenSize{}; }
 
+Rect Camera::PixelRect() const {
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
+int Camera::PixelWidth() const {
+  const int w = static_cast<int>(std::lround(rect.width * static_cast<float>(Screen::Width())));
+  return w > 0 ? w : 1;
+}
+
+int Camera::PixelHeight() const {
+  const int h = static_cast<int>(std::lround(rect.height * static_cast<float>(Screen::Height())));
+  return h > 0 ? h : 1;
+}
+
 float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
 
 Vector3 Camera::WorldToCameraSpace(Vector3 world) const {
@@ -45,12 +60,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   halfW = halfH * Aspect();
   const float nx = halfW != 0 ? c.x / halfW : 0.0f;
   const float ny = halfH != 0 ? c.y / halfH : 0.0f;
-  return {(nx + 1.0f) * 0.5f * PixelWidth(), (ny + 1.0f) * 0.5f * PixelHeight(), c.z};
+  const Rect r = PixelRect();
+  return {r.x + (nx + 1.0f) * 0.5f * PixelWidth(), r.y + (ny + 1.0f) * 0.5f * PixelHeight(), c.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  const float nx = screen.x / PixelWidth() * 2.0f - 1.0f;
-  const float ny = screen.y / PixelHeight() * 2.0f - 1.0f;
+  const Rect r = PixelRect();
+  const float nx = (screen.x - r.x) / PixelWidth() * 2.0f - 1.0f;
+  const float ny = (screen.y - r.y) / PixelHeight() * 2.0f - 1.0f;
   const float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   const float halfW = halfH * Aspect();
   return CameraSpaceToWorld({nx * halfW, ny * halfH, screen.z});

@@ -25,14 +25,21 @@ class Camera : public Cloneable<Camera> {
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units
   bool isMain = false;            // the camera of the 3D world
+  // The part of the screen the camera draws into, in fractions of the
+  // screen from its bottom left (a split screen gives each camera a half).
+  Rect rect{0, 0, 1, 1};
 
   // The first live main camera on an active object, or null.
   static Camera* main();
 
   float Aspect() const;
-  int PixelWidth() const { return Screen::Width(); }
-  int PixelHeight() const { return Screen::Height(); }
+  // The viewport's size in pixels.
+  int PixelWidth() const;
+  int PixelHeight() const;
+  // The viewport in screen pixels.
+  Rect PixelRect() const;
 
+  // Screen points lie inside the viewport.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   // World into the camera's own axes (x right, y up, z forward).

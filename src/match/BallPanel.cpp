@@ -375,7 +375,9 @@ void BallPanel3D::SetDesiredDistance(BocceGameScreen* screen, bool flip) {
     const Vector3 c = ViewMath::WorldToViewportPoint(*uiCamera, side->TransformPoint({r.Center().x, r.Center().y, 0}));
     const Vector3 b = ViewMath::WorldToViewportPoint(*uiCamera, side->TransformPoint({0, -r.height / 2, 0}));
     const Vector3 viewport(flip ? 1 - c.x : c.x, c.y, c.z);
-    const ViewMath::Ray ray = ViewMath::ScreenPointToRay(*camera, ViewMath::ViewportToScreenPoint(*camera, viewport));
+    // Through the screen point: the panel camera may draw into a part of
+    // the screen only (a split screen's half), the UI over all of it.
+    const ViewMath::Ray ray = ViewMath::ScreenPointToRay(*camera, ViewMath::ViewportToScreenPoint(*uiCamera, viewport));
     const Vector3 p = ray.origin + ray.direction * desiredDistance;
     engine::Transform* space = panelStartPosition ? panelStartPosition->Parent() : holder->Parent();
     const Vector3 local = space ? space->InverseTransformPoint(p) : p;

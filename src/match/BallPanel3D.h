@@ -131,7 +131,11 @@ class BallPanel3D : public engine::Cloneable<BallPanel3D> {
   void Hide();
   // The first panel ball whose ball has that name, or null.
   BallPanel3DBall* GetBall(const std::string& blId) const;
-  void SetCameraRect(engine::Rect rect) { cameraRect = rect; }
+  // The panel camera draws into that part of the screen.
+  void SetCameraRect(engine::Rect rect) {
+    cameraRect = rect;
+    if (engine::Camera* camera = panelCamera.Get()) camera->rect = rect;
+  }
   // The height of the panel camera's view at a point.
   float FrustrumHeightAtPoint(engine::Vector3 point) const;
   // Places and sizes the panel by the screen's side button.

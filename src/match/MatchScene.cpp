@@ -72,7 +72,7 @@ BocceBall* MakeTemplateBall(engine::GameObject* parent) {
   return ball;
 }
 
-void BuildAimingControl(BocceGameScreen* screen) {
+void BuildAimingControl(BocceGameScreen* screen, engine::Rect area) {
   engine::GameObject* s = screen->GetGameObject();
   AimingControl* aiming = Child<AimingControl>(s, "AimingControl");
   engine::GameObject* a = aiming->GetGameObject();
@@ -86,10 +86,9 @@ void BuildAimingControl(BocceGameScreen* screen) {
   screen->aimingControl = aiming;
 
   MoveCameraControl* drag = Child<MoveCameraControl>(s, "MoveCameraControl");
-  const Vector2 size(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
-  engine::RectTransform* area = Rect(drag->GetGameObject(), "ClickArea", size);
-  area->SetLocalPosition({size.x * 0.5f, size.y * 0.5f, 0});
-  drag->clickArea = area;
+  engine::RectTransform* clickArea = Rect(drag->GetGameObject(), "ClickArea", area.Size());
+  clickArea->SetLocalPosition({area.Center().x, area.Center().y, 0});
+  drag->clickArea = clickArea;
   screen->moveCameraControl = drag;
   // The drag area lies beneath the aim control: a press on the ball is the
   // aim's, anywhere else it turns the view.
@@ -105,7 +104,7 @@ void BuildAimingControl(BocceGameScreen* screen) {
   panelUI->buttonsTransform = engine::GameObject::Create("Buttons", panelUI->GetTransform())->GetTransform();
   screen->selectBallPanelUI = panelUI;
   engine::RectTransform* side = Rect(s, "OpenSideButton", {120, 240});
-  side->SetLocalPosition({size.x - 80, size.y * 0.5f, 0});
+  side->SetLocalPosition({area.XMax() - 80, area.Center().y, 0});
   screen->openSideButton = side;
 }
 
@@ -144,6 +143,105 @@ void BuildFlag(GameMechanicsUI* hub) {
 
 }  // namespace
 
+BocceGameScreen* MatchScene::BuildGameScreen(engine::GameObject* parent, engine::Rect area,
+                                             engine::Button* avatarBoxButtons[2], engine::Button** exit) {
+  BocceGameScreen* screen = Child<BocceGameScreen>(parent, "GameScreen");
+  engine::GameObject* s = screen->GetGameObject();
+  for (int i = 0; i < 2; ++i) {
+    auto* message = Child<GameScreenMessage>(s, "Message" + std::to_string(i));
+    message->label = message->GetGameObject()->AddComponent<engine::TextLabel>();
+    screen->messages.push_back(message);
+    screen->ballDescriptionContainers.push_back(Child<BallDescriptionContainer>(s, "Description" + std::to_string(i)));
+    // The player boxes in the area's top corners; a tap on one opens that
+    // player's profile over the match.
+    engine::RectTransform* boxRect = Rect(s, "AvatarBox" + std::to_string(i), {200, 200});
+    boxRect->SetLocalPosition(
+        {area.x + area.width * (0.12f + 0.76f * static_cast<float>(i)), area.y + area.height * 0.92f, 0});
+    auto* box = boxRect->GetGameObject()->AddComponent<AvatarBox>();
+    engine::Ref<AvatarBox> boxRef(box);
+    engine::Button* boxButton = boxRect->GetGameObject()->AddComponent<engine::Button>();
+    boxButton->onClick += [boxRef] {
+      if (AvatarBox* b = boxRef.Get()) b->ButtonCallback_OnClick();
+    };
+    if (avatarBoxButtons) avatarBoxButtons[i] = boxButton;
+    box->group = box->GetGameObject()->AddComponent<engine::CanvasGroup>();
+    box->fillImage = Child<engine::Image>(box->GetGameObject(), "Ring", true);
+    box->dot = Child<RoundRectPosition>(box->GetGameObject(), "Dot", true);
+    box->timerTransform = Child<engine::Transform>(box->GetGameObject(), "Timer", true);
+    auto* counter = Child<BallCounter>(box->GetGameObject(), "BallCounter", true);
+    counter->holder = Child<engine::Transform>(counter->GetGameObject(), "Column", true);
+    box->ballCounter = counter;
+    screen->avatarBoxes.push_back(box);
+  }
+  screen->tutorialHand = Child<TutorialHandContainer>(s, "TutorialHand");
+  screen->winParticle = Child<engine::Transform>(s, "WinParticle");
+  BuildAimingControl(screen, area);
+  screen->loadingTransform = Child<engine::Transform>(s, "Loading");
+  // The not-your-turn catcher covers the screen's area; a touch on it while
+  // shown plays its feedback.
+  engine::RectTransform* catcherArea = Rect(s, "WrongClick", area.Size(), false);
+  catcherArea->SetLocalPosition({area.Center().x, area.Center().y, 0});
+  auto* catcher = catcherArea->GetGameObject()->AddComponent<WrongClickContainer>();
+  catcher->displayContainer = Child<engine::Transform>(catcher->GetGameObject(), "Display");
+  screen->wrongClickContainer = catcher;
+  auto* connecting = Child<ConnectingContainer>(s, "Connecting");
+  connecting->reconnecting = Child<engine::Transform>(connecting->GetGameObject(), "Reconnecting")->GetGameObject();
+  connecting->waitingForOpponent =
+      Child<engine::Transform>(connecting->GetGameObject(), "WaitingForOpponent")->GetGameObject();
+  screen->connecting = connecting;
+  // Drawn over the aim gesture, the view drag area and the catcher, the
+  // boxes take a press only where they are hit.
+  for (const engine::Ref<AvatarBox>& box : screen->avatarBoxes) box->GetTransform()->SetAsLastSibling();
+  // The exit control at the top, between the boxes and above the view
+  // drag's band: it asks the rules whether to leave (an online match asks
+  // to confirm the loss). Over the catcher too, so it works in either turn.
+  engine::RectTransform* exitRect = Rect(s, "ExitButton", {120, 60});
+  exitRect->SetLocalPosition({area.Center().x, area.y + area.height * 0.95f, 0});
+  engine::Ref<BocceGameScreen> screenRef(screen);
+  engine::Button* exitButton = exitRect->GetGameObject()->AddComponent<engine::Button>();
+  exitButton->onClick += [screenRef] {
+    if (BocceGameScreen* gs = screenRef.Get()) gs->ButtonCallback_OnBack();
+  };
+  if (exit) *exit = exitButton;
+  auto* finger = Child<InputShow>(s, "InputShow");
+  finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
+  screen->inputShow = finger;
+  return screen;
+}
+
+GameMechanicsUI* MatchScene::BuildHub(engine::Camera** mainCamera) {
+  engine::GameObject* h = engine::GameObject::Create("GameMechanicsUI");
+  GameMechanicsUI* hub = h->AddComponent<GameMechanicsUI>();
+  hub->focusContainer = Child<FocusContainer>(h, "Focus");
+  hub->focusContainer->group = hub->focusContainer->GetGameObject()->AddComponent<engine::CanvasGroup>();
+  hub->focusContainer->image = hub->focusContainer->GetGameObject()->AddComponent<engine::Image>();
+  BuildBallPanel(hub);
+  hub->rangeCircle = Child<RangeCircle>(h, "RangeCircle");
+  hub->ballMarkers = Child<BallMarkers>(h, "BallMarkers");
+  hub->trajectoryPlot = Child<TrajectoryPlot>(h, "TrajectoryPlot");
+  hub->trajectoryPlot->lineRenderer = engine::GameObject::Create("Line", hub->trajectoryPlot->GetTransform());
+  hub->trajectoryPlot->landingImage = Child<engine::Image>(hub->trajectoryPlot->GetGameObject(), "Landing");
+  hub->rubberBand3D = Child<RubberBand3D>(h, "RubberBand3D");
+  hub->rubberBand3D->rubberBand = Child<engine::Image>(hub->rubberBand3D->GetGameObject(), "Band", true);
+  hub->trajectoryPointer = Child<TrajectoryPointer>(h, "TrajectoryPointer");
+  hub->trajectoryPointer->image = Child<engine::Image>(hub->trajectoryPointer->GetGameObject(), "Pointer", true);
+  hub->trajectoryPointer->minSize = 0.5f;
+  hub->trajectoryPointer->maxSize = 2;
+  hub->arrow = Child<ArrowImage3D>(h, "Arrow");
+  hub->distanceLineAnimation = Child<DistanceLineAnimation>(h, "DistanceLine");
+  BuildFlag(hub);
+  hub->ballPosition = Child<engine::Transform>(h, "BallPosition", true);
+  hub->ballPosition->SetLocalPosition({0, kBallRadius, 0});
+  hub->bocceBall = MakeTemplateBall(h);
+  engine::GameObject* camera = engine::GameObject::Create("MainCamera");
+  engine::Camera* cam = camera->AddComponent<engine::Camera>();
+  if (mainCamera) *mainCamera = cam;
+  camera->GetTransform()->SetPositionAndRotation({0, 1.5f, -2.5f}, engine::Quaternion::Euler(20, 0, 0));
+  hub->cameraBehaviour = camera->AddComponent<CameraBehaviour>();
+  hub->cameraBehaviour->videoParams.push_back({});
+  return hub;
+}
+
 MatchScene MatchScene::Build() {
   MatchScene scene;
   const float width = static_cast<float>(engine::Screen::Width());
@@ -175,97 +273,13 @@ MatchScene MatchScene::Build() {
   scene.nav->Register(scene.tabs->GetGameObject());
 
   // The match screen and its widgets.
-  BocceGameScreen* screen = Child<BocceGameScreen>(ui, "GameScreen");
-  scene.screen = screen;
-  engine::GameObject* s = screen->GetGameObject();
-  for (int i = 0; i < 2; ++i) {
-    auto* message = Child<GameScreenMessage>(s, "Message" + std::to_string(i));
-    message->label = message->GetGameObject()->AddComponent<engine::TextLabel>();
-    screen->messages.push_back(message);
-    screen->ballDescriptionContainers.push_back(Child<BallDescriptionContainer>(s, "Description" + std::to_string(i)));
-    // The player boxes in the top corners; a tap on one opens that player's
-    // profile over the match.
-    engine::RectTransform* boxRect = Rect(s, "AvatarBox" + std::to_string(i), {200, 200});
-    boxRect->SetLocalPosition({width * (0.12f + 0.76f * static_cast<float>(i)), height * 0.92f, 0});
-    auto* box = boxRect->GetGameObject()->AddComponent<AvatarBox>();
-    engine::Ref<AvatarBox> boxRef(box);
-    scene.avatarBoxButtons[i] = boxRect->GetGameObject()->AddComponent<engine::Button>();
-    scene.avatarBoxButtons[i]->onClick += [boxRef] {
-      if (AvatarBox* b = boxRef.Get()) b->ButtonCallback_OnClick();
-    };
-    box->group = box->GetGameObject()->AddComponent<engine::CanvasGroup>();
-    box->fillImage = Child<engine::Image>(box->GetGameObject(), "Ring", true);
-    box->dot = Child<RoundRectPosition>(box->GetGameObject(), "Dot", true);
-    box->timerTransform = Child<engine::Transform>(box->GetGameObject(), "Timer", true);
-    auto* counter = Child<BallCounter>(box->GetGameObject(), "BallCounter", true);
-    counter->holder = Child<engine::Transform>(counter->GetGameObject(), "Column", true);
-    box->ballCounter = counter;
-    screen->avatarBoxes.push_back(box);
-  }
-  screen->tutorialHand = Child<TutorialHandContainer>(s, "TutorialHand");
-  screen->winParticle = Child<engine::Transform>(s, "WinParticle");
-  BuildAimingControl(screen);
-  screen->loadingTransform = Child<engine::Transform>(s, "Loading");
-  // The not-your-turn catcher covers the screen; a touch on it while shown
-  // plays its feedback.
-  engine::RectTransform* catcherArea = Rect(s, "WrongClick", {width, height}, false);
-  catcherArea->SetLocalPosition({width * 0.5f, height * 0.5f, 0});
-  auto* catcher = catcherArea->GetGameObject()->AddComponent<WrongClickContainer>();
-  catcher->displayContainer = Child<engine::Transform>(catcher->GetGameObject(), "Display");
-  screen->wrongClickContainer = catcher;
-  auto* connecting = Child<ConnectingContainer>(s, "Connecting");
-  connecting->reconnecting = Child<engine::Transform>(connecting->GetGameObject(), "Reconnecting")->GetGameObject();
-  connecting->waitingForOpponent =
-      Child<engine::Transform>(connecting->GetGameObject(), "WaitingForOpponent")->GetGameObject();
-  screen->connecting = connecting;
-  // Drawn over the aim gesture, the view drag area and the catcher, the
-  // boxes take a press only where they are hit.
-  for (const engine::Ref<AvatarBox>& box : screen->avatarBoxes) box->GetTransform()->SetAsLastSibling();
-  // The exit control at the top, between the boxes and above the view
-  // drag's band: it asks the rules whether to leave (an online match asks
-  // to confirm the loss). Over the catcher too, so it works in either turn.
-  engine::RectTransform* exitRect = Rect(s, "ExitButton", {120, 60});
-  exitRect->SetLocalPosition({width * 0.5f, height * 0.95f, 0});
-  engine::Ref<BocceGameScreen> screenRef(screen);
-  scene.matchExit = exitRect->GetGameObject()->AddComponent<engine::Button>();
-  scene.matchExit->onClick += [screenRef] {
-    if (BocceGameScreen* gs = screenRef.Get()) gs->ButtonCallback_OnBack();
-  };
-  auto* finger = Child<InputShow>(s, "InputShow");
-  finger->fingerPosition = Rect(finger->GetGameObject(), "Finger", {40, 40});
-  screen->inputShow = finger;
-  scene.nav->Register(s);
+  scene.screen = BuildGameScreen(ui, engine::Rect(0, 0, width, height), scene.avatarBoxButtons, &scene.matchExit);
+  scene.nav->Register(scene.screen->GetGameObject());
 
   // The match world hub, its widgets, the template ball and the camera.
-  engine::GameObject* h = engine::GameObject::Create("GameMechanicsUI");
-  GameMechanicsUI* hub = h->AddComponent<GameMechanicsUI>();
-  scene.hub = hub;
-  hub->focusContainer = Child<FocusContainer>(h, "Focus");
-  hub->focusContainer->group = hub->focusContainer->GetGameObject()->AddComponent<engine::CanvasGroup>();
-  hub->focusContainer->image = hub->focusContainer->GetGameObject()->AddComponent<engine::Image>();
-  BuildBallPanel(hub);
-  hub->rangeCircle = Child<RangeCircle>(h, "RangeCircle");
-  hub->ballMarkers = Child<BallMarkers>(h, "BallMarkers");
-  hub->trajectoryPlot = Child<TrajectoryPlot>(h, "TrajectoryPlot");
-  hub->trajectoryPlot->lineRenderer = engine::GameObject::Create("Line", hub->trajectoryPlot->GetTransform());
-  hub->trajectoryPlot->landingImage = Child<engine::Image>(hub->trajectoryPlot->GetGameObject(), "Landing");
-  hub->rubberBand3D = Child<RubberBand3D>(h, "RubberBand3D");
-  hub->rubberBand3D->rubberBand = Child<engine::Image>(hub->rubberBand3D->GetGameObject(), "Band", true);
-  hub->trajectoryPointer = Child<TrajectoryPointer>(h, "TrajectoryPointer");
-  hub->trajectoryPointer->image = Child<engine::Image>(hub->trajectoryPointer->GetGameObject(), "Pointer", true);
-  hub->trajectoryPointer->minSize = 0.5f;
-  hub->trajectoryPointer->maxSize = 2;
-  hub->arrow = Child<ArrowImage3D>(h, "Arrow");
-  hub->distanceLineAnimation = Child<DistanceLineAnimation>(h, "DistanceLine");
-  BuildFlag(hub);
-  hub->ballPosition = Child<engine::Transform>(h, "BallPosition", true);
-  hub->ballPosition->SetLocalPosition({0, kBallRadius, 0});
-  hub->bocceBall = MakeTemplateBall(h);
-  engine::GameObject* camera = engine::GameObject::Create("MainCamera");
-  scene.mainCamera = camera->AddComponent<engine::Camera>();
-  camera->GetTransform()->SetPositionAndRotation({0, 1.5f, -2.5f}, engine::Quaternion::Euler(20, 0, 0));
-  hub->cameraBehaviour = camera->AddComponent<CameraBehaviour>();
-  hub->cameraBehaviour->videoParams.push_back({});
+  scene.hub = BuildHub(&scene.mainCamera);
+  engine::GameObject* h = scene.hub->GetGameObject();
+  GameMechanicsUI* hub = scene.hub;
   scene.nav->Register(h, false);
   // Back on the menu the match display is hidden.
   scene.tabs->matchDisplay = h;

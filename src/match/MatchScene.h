@@ -58,4 +58,15 @@ struct MatchScene {
   // Builds the scene in the active scene for the current screen size. The
   // navigation starts with the first frame.
   static MatchScene Build();
+  // The match screen with its widgets (inactive, not registered) under
+  // `parent`; its screen-wide parts (the view drag area, the not-your-turn
+  // catcher, the side button's column) cover `area`, in screen pixels.
+  // The player boxes' buttons go to `avatarBoxButtons`, the exit control
+  // to `exit`, when given.
+  static BocceGameScreen* BuildGameScreen(engine::GameObject* parent, engine::Rect area,
+                                          engine::Button* avatarBoxButtons[2] = nullptr,
+                                          engine::Button** exit = nullptr);
+  // The match world hub with its widgets and template ball, and the match
+  // camera with its camera director (given back through `mainCamera`).
+  static GameMechanicsUI* BuildHub(engine::Camera** mainCamera);
 };

@@ -27,11 +27,15 @@ bool RaycastHorizontalPlane(const Ray& ray, Vector3 planePoint, Vector3& hit) {
 }
 
 Vector3 ScreenToViewportPoint(const engine::Camera& camera, Vector3 p) {
-  return {p.x / static_cast<float>(camera.PixelWidth()), p.y / static_cast<float>(camera.PixelHeight()), p.z};
+  const engine::Rect r = camera.PixelRect();
+  return {(p.x - r.x) / static_cast<float>(camera.PixelWidth()), (p.y - r.y) / static_cast<float>(camera.PixelHeight()),
+          p.z};
 }
 
 Vector3 ViewportToScreenPoint(const engine::Camera& camera, Vector3 p) {
-  return {p.x * static_cast<float>(camera.PixelWidth()), p.y * static_cast<float>(camera.PixelHeight()), p.z};
+  const engine::Rect r = camera.PixelRect();
+  return {r.x + p.x * static_cast<float>(camera.PixelWidth()), r.y + p.y * static_cast<float>(camera.PixelHeight()),
+          p.z};
 }
 
 Vector3 WorldToViewportPoint(const engine::Camera& camera, Vector3 world) {

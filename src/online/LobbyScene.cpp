@@ -60,6 +60,37 @@ engine::GameObject* BuildCardTemplate(engine::GameObject* content, float cardWid
 
 }  // namespace
 
+FindMatchScreen* LobbyScene::BuildFindMatchScreen(engine::GameObject* parent, engine::Rect area) {
+  const float width = area.width;
+  const float height = area.height;
+  engine::RectTransform* root = Rect(parent, "FindMatchScreen", {width, height}, area.Center(), false);
+  engine::GameObject* f = root->GetGameObject();
+  auto* find = f->AddComponent<FindMatchScreen>();
+  engine::GameObject* main = Rect(f, "Main", {width, height})->GetGameObject();
+  find->mainContainer = main;
+  auto avatar = [&](engine::GameObject* parent, const std::string& name, Vector2 at) {
+    AvatarDisplay* a = Rect(parent, name, {220, 220}, at)->GetGameObject()->AddComponent<AvatarDisplay>();
+    a->image = Child<engine::Image>(a->GetGameObject(), "Picture");
+    a->nameLabel = Label(a->GetGameObject(), "Name");
+    a->trophyCountLabel = Label(a->GetGameObject(), "Trophies");
+    a->allWidgets = {a->image->GetTransform(), a->nameLabel->GetTransform(), a->trophyCountLabel->GetTransform()};
+    return a;
+  };
+  find->localAtavar = avatar(main, "LocalAvatar", {-width * 0.25f, 0});
+  find->spinContainer = Rect(main, "Searching", {200, 200}, {width * 0.25f, 0})->GetGameObject();
+  engine::GameObject* found = Rect(main, "Opponent", {240, 240}, {width * 0.25f, 0}, false)->GetGameObject();
+  find->avatarContainer = found;
+  find->remoteAvatar = avatar(found, "RemoteAvatar", {});
+  RewardPot* pot = Rect(main, "PrizePot", {240, 160}, {0, height * 0.3f})->GetGameObject()->AddComponent<RewardPot>();
+  pot->prizeLabel = Label(pot->GetGameObject(), "Prize");
+  pot->reward = Child<RewardCoinsAnimation>(pot->GetGameObject(), "PrizeCoins", false);
+  pot->reward->target = Child<engine::Transform>(pot->reward->GetGameObject(), "Target");
+  for (int i = 0; i < 2; ++i)
+    pot->feeStreams.push_back(Child<RewardCoinsAnimation>(pot->GetGameObject(), "FeeCoins" + std::to_string(i), false));
+  find->rewardPot = pot;
+  return find;
+}
+
 LobbyScene LobbyScene::Build(NavigationManager* nav, engine::GameObject* ui) {
   LobbyScene lobby;
   const float width = static_cast<float>(engine::Screen::Width());
@@ -92,34 +123,7 @@ LobbyScene LobbyScene::Build(NavigationManager* nav, engine::GameObject* ui) {
   }
 
   // The find-match screen.
-  {
-    engine::RectTransform* root = Rect(ui, "FindMatchScreen", {width, height}, middle, false);
-    engine::GameObject* f = root->GetGameObject();
-    auto* find = f->AddComponent<FindMatchScreen>();
-    engine::GameObject* main = Rect(f, "Main", {width, height})->GetGameObject();
-    find->mainContainer = main;
-    auto avatar = [&](engine::GameObject* parent, const std::string& name, Vector2 at) {
-      AvatarDisplay* a = Rect(parent, name, {220, 220}, at)->GetGameObject()->AddComponent<AvatarDisplay>();
-      a->image = Child<engine::Image>(a->GetGameObject(), "Picture");
-      a->nameLabel = Label(a->GetGameObject(), "Name");
-      a->trophyCountLabel = Label(a->GetGameObject(), "Trophies");
-      a->allWidgets = {a->image->GetTransform(), a->nameLabel->GetTransform(), a->trophyCountLabel->GetTransform()};
-      return a;
-    };
-    find->localAtavar = avatar(main, "LocalAvatar", {-width * 0.25f, 0});
-    find->spinContainer = Rect(main, "Searching", {200, 200}, {width * 0.25f, 0})->GetGameObject();
-    engine::GameObject* found = Rect(main, "Opponent", {240, 240}, {width * 0.25f, 0}, false)->GetGameObject();
-    find->avatarContainer = found;
-    find->remoteAvatar = avatar(found, "RemoteAvatar", {});
-    RewardPot* pot = Rect(main, "PrizePot", {240, 160}, {0, height * 0.3f})->GetGameObject()->AddComponent<RewardPot>();
-    pot->prizeLabel = Label(pot->GetGameObject(), "Prize");
-    pot->reward = Child<RewardCoinsAnimation>(pot->GetGameObject(), "PrizeCoins", false);
-    pot->reward->target = Child<engine::Transform>(pot->reward->GetGameObject(), "Target");
-    for (int i = 0; i < 2; ++i)
-      pot->feeStreams.push_back(Child<RewardCoinsAnimation>(pot->GetGameObject(), "FeeCoins" + std::to_string(i), false));
-    find->rewardPot = pot;
-    lobby.findMatch = find;
-    if (nav) nav->Register(f);
-  }
+  lobby.findMatch = BuildFindMatchScreen(ui, engine::Rect(0, 0, width, height));
+  if (nav) nav->Register(lobby.findMatch->GetGameObject());
   return lobby;
 }

@@ -22,4 +22,7 @@ struct LobbyScene {
 
   // Builds both screens (hidden) under `ui` and registers them.
   static LobbyScene Build(NavigationManager* nav, engine::GameObject* ui);
+  // A find-match screen (hidden, not registered) under `parent`, covering
+  // `area` in screen pixels.
+  static FindMatchScreen* BuildFindMatchScreen(engine::GameObject* parent, engine::Rect area);
 };

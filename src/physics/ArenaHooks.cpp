@@ -136,12 +136,17 @@ engine::Vector3 GetPositionOnFloor(ArtScene& scene, engine::Vector3 position, fl
 bool UseProjectorOnFloor(ArtScene& scene) {
   return T().useProjectorOnFloor ? T().useProjectorOnFloor(scene) : scene.useProjectorOnFloor;
 }
+// The palina checks take a position relative to the match's offset; the
+// bound markers stand in the world wherever the arena was placed (a second
+// client's copy lies at its offset), so the position goes back to the
+// world by the arena's own placement.
 bool IsInPalinaDestroyArea(ArtScene& scene, engine::Vector3 position) {
   return T().isInPalinaDestroyArea ? T().isInPalinaDestroyArea(scene, position)
-                                   : scene.palinaBounds.IsInPalinaDestroyArea(position);
+                                   : scene.palinaBounds.IsInPalinaDestroyArea(position + scene.GetTransform()->Position());
 }
 bool IsPalinaOutOfBounds(ArtScene& scene, engine::Vector3 position) {
-  return T().isPalinaOutOfBounds ? T().isPalinaOutOfBounds(scene, position) : scene.palinaBounds.IsOutOfBounds(position);
+  return T().isPalinaOutOfBounds ? T().isPalinaOutOfBounds(scene, position)
+                                 : scene.palinaBounds.IsOutOfBounds(position + scene.GetTransform()->Position());
 }
 bool IsOffCourt(ArtScene& scene, engine::Vector3 position, float radius) {
   if (T().isOffCourt) return T().isOffCourt(scene, position, radius);

@@ -428,6 +428,42 @@ TEST_F(ContactEffects, PalinaBoundsChecksUseTheArenaAndTheGameOffset) {
   EXPECT_FALSE(ball->isRemovedFromGame);
 }
 
+// A second client's match: its arena copy, with the bound markers, stands
+// at the match's offset, and so do its balls.
+TEST_F(ContactEffects, PalinaBoundsFollowAnArenaPlacedAtTheGameOffset) {
+  const engine::Vector3 offset(3000, 0, 0);
+  scene->palinaBounds.start = Marker(2);
+  scene->palinaBounds.end = Marker(6);
+  scene->palinaBounds.palinaDestroy = Marker(7);
+  scene->palinaBounds.left = Marker(4);
+  scene->palinaBounds.left->SetPosition({-1, 0, 4});
+  scene->palinaBounds.right = Marker(4);
+  scene->palinaBounds.right->SetPosition({1, 0, 4});
+  for (engine::Transform* m : {scene->palinaBounds.start.Get(), scene->palinaBounds.end.Get(),
+                               scene->palinaBounds.palinaDestroy.Get(), scene->palinaBounds.left.Get(),
+                               scene->palinaBounds.right.Get()})
+    m->SetParent(scene->GetTransform(), true);
+  scene->GetTransform()->SetPosition(offset);
+  BocceBall* inside = MakeBall("palina", engine::Vector3(0, 0.1f, 4) + offset);
+  inside->SetPlayerIndex(0, true);
+  inside->ClearActiveState(scene);
+  inside->Launch({}, {}, nullptr);
+  inside->CheckIfPalinaInBounds(scene, offset);
+  inside->CheckIfInPalinaDestroyArea(scene, offset);
+  EXPECT_FALSE(inside->isRemovedFromGame);
+  BocceBall* beyond = MakeBall("palina2", engine::Vector3(0, 0.1f, 8) + offset);
+  beyond->SetPlayerIndex(0, true);
+  beyond->Launch({}, {}, nullptr);
+  beyond->CheckIfInPalinaDestroyArea(scene, offset);
+  EXPECT_TRUE(beyond->isRemovedFromGame);
+  for (const engine::Vector3 at : {engine::Vector3(0, 0.1f, 1), engine::Vector3(1.5f, 0.1f, 4)}) {
+    BocceBall* out = MakeBall("palina-out", at + offset);
+    out->SetPlayerIndex(0, true);
+    out->CheckIfPalinaInBounds(scene, offset);
+    EXPECT_TRUE(out->isRemovedFromGame) << at.x << ", " << at.z;
+  }
+}
+
 TEST_F(ContactEffects, ShadowFollowsTheBallAndFadesWithHeight) {
   auto* shadowTemplate = engine::GameObject::Create("ShadowTemplate");
   auto* shadow = shadowTemplate->AddComponent<BallShadow>();

@@ -108,4 +108,28 @@ TEST(CameraTest, ProjectsAndUnprojects) {
   Loop::Reset();
 }
 
+// A camera drawing into the lower half of the screen: the view's centre
+// and top edge land in that half, its view is twice as wide for the same
+// height, and screen points go back to the same world points.
+TEST(CameraTest, AViewportRectPlacesTheViewInItsPartOfTheScreen) {
+  Loop::Reset();
+  Screen::SetSize(800, 600);
+  Camera* cam = GameObject::Create("cam")->AddComponent<Camera>();
+  cam->GetTransform()->SetPosition({0, 0, -10});
+  cam->rect = Rect(0, 0, 1, 0.5f);
+  EXPECT_EQ(cam->PixelWidth(), 800);
+  EXPECT_EQ(cam->PixelHeight(), 300);
+  EXPECT_EQ(cam->PixelRect(), Rect(0, 0, 800, 300));
+  EXPECT_TRUE(Vector3::Approximately(cam->WorldToScreenPoint({0, 0, 0}), {400, 150, 10}));
+  const float top = 10 * std::tan(30 * Mathf::Deg2Rad);
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, top, 0}).y, 300.0f, 1e-2f);
+  EXPECT_NEAR(cam->WorldToScreenPoint({top * 800 / 300, 0, 0}).x, 800.0f, 1e-2f);
+  // The upper half: the same view, 300 pixels higher.
+  cam->rect = Rect(0, 0.5f, 1, 0.5f);
+  EXPECT_TRUE(Vector3::Approximately(cam->WorldToScreenPoint({0, 0, 0}), {400, 450, 10}));
+  const Vector3 p{1.5f, -2.0f, 3.0f};
+  EXPECT_TRUE(Vector3::Approximately(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f));
+  Loop::Reset();
+}
+
 }  // namespace
