@@ -135,8 +135,10 @@ void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
   angle = std::clamp(angle, -BocceHumanPlayer::kMaxAngle, BocceHumanPlayer::kMaxAngle);
   const float drag = (angle - player.mainAngle) / BocceHumanPlayer::kAnglePerDrag;
   if (std::fabs(drag) >= 1) {
-    const Vector2 from(static_cast<float>(engine::Screen::Width()) * 0.5f - drag * 0.5f,
-                       static_cast<float>(engine::Screen::Height()) * 0.8f);
+    const engine::Rect area = area_.width > 0 ? area_
+                                              : engine::Rect(0, 0, static_cast<float>(engine::Screen::Width()),
+                                                             static_cast<float>(engine::Screen::Height()));
+    const Vector2 from(area.Center().x - drag * 0.5f, area.y + area.height * 0.8f);
     frames_.push_back({{Gesture::Kind::DragStart, from}});
     for (int i = 1; i <= kDragFrames; ++i)
       frames_.push_back({{Gesture::Kind::Move, from + Vector2(drag * static_cast<float>(i) / kDragFrames, 0)}});

@@ -66,6 +66,9 @@ class ScriptedFinger {
   // as soon as no gesture of its own is held, and confirms the dialog with
   // OK like any message box.
   void LeaveMatch() { leave_ = true; }
+  // The part of the screen (pixels) its view drags start in; the whole
+  // screen unless set (a split screen gives each half's finger its half).
+  void SetArea(engine::Rect area) { area_ = area; }
   // Presses so far, and the roll per judged metre it has learned.
   int presses() const { return presses_; }
   float strength(bool palina) const { return strength_[palina ? 1 : 0]; }
@@ -103,6 +106,7 @@ class ScriptedFinger {
   MatchScene scene_;
   std::vector<TapThroughScreen> tapThrough_;
   FingerRandom random_;
+  engine::Rect area_;
   Step step_ = Step::Idle;
   std::string turnId_;
   std::vector<std::vector<Gesture>> frames_;  // the gestures of each coming frame

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #ifdef BOCCE_DEV_TOOLS
 #include "app/DevLauncher.h"
+#include "app/DevTwoClients.h"
 #include "src/devtools/OnlineHarness.h"
 #include "src/devtools/TestRunner.h"
 #endif
@@ -59,6 +60,10 @@ int Usage(const char* problem) {
                "  --dev-launcher\n"
                "                the developer launcher: the stage and rig chooser, Play, and one game of the\n"
                "                test-match sandbox thrown by the shell's finger; exits 1 when it does not end\n"
+               "  --dev-launcher --two-clients\n"
+               "                the developer menu's two-client test: two clients with test logins of their\n"
+               "                own find each other and play in the two halves of the screen, each half's\n"
+               "                human thrown by a finger of its own; exits 1 when the match does not end\n"
 #endif
                );
   return 2;
@@ -102,6 +107,7 @@ int main(int argc, char** argv) {
   shell::OnlineHostOptions::Fault fault = shell::OnlineHostOptions::Fault::None;
   bool runDevBots = false;
   bool runDevLauncher = false;
+  bool twoClients = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -163,8 +169,10 @@ int main(int argc, char** argv) {
       runDevBots = true;
     } else if (arg == "--dev-launcher") {
       runDevLauncher = true;
+    } else if (arg == "--two-clients") {
+      twoClients = true;
 #else
-    } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher") {
+    } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher" || arg == "--two-clients") {
       return Usage((std::string(arg) + " is a developer tool: this build has none (build with -DBOCCE_DEV_TOOLS=ON, "
                                        "as the dev preset does)").c_str());
 #endif
@@ -193,6 +201,20 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return failed;
   }
+  if (twoClients && !runDevLauncher) return Usage("--two-clients goes with --dev-launcher");
+  if (runDevLauncher && twoClients) {
+    shell::DevLauncherOptions launcher;
+    launcher.game = options;
+    launcher.game.localServices = true;
+    if (!framesGiven) launcher.game.maxFrames = 60 * 60 * 20;
+    const shell::TwoClientReport report = shell::RunTwoClientTest(launcher, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    engine::Log::SetSink(nullptr);
+    if (!report.error.empty()) std::fprintf(stderr, "bocce: %s\n", report.error.c_str());
+    return report.error.empty() ? 0 : 1;
+  }
   if (runDevLauncher) {
     shell::DevLauncherOptions launcher;
     launcher.game = options;
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
   (void)runDevTests;
   (void)runDevBots;
   (void)runDevLauncher;
+  (void)twoClients;
   int outputError = 0;  // the first failure to write the output
   auto printLine = [&outputError](const std::string& line) {
     if ((std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) && outputError == 0)

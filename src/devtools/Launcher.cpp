@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/io/Preferences.h"
 #include "src/balls/SavedCard.h"
 #include "src/balls_screens/BocceBallsScreen.h"
@@ -20,9 +24,13 @@
 #include "src/match/BocceHumanPlayer.h"
 #include "src/match/GameArguments.h"
 #include "src/match/BocceRemotePlayer.h"
+#include "src/match/GameContainer.h"
 #include "src/match/GameMechanicsUI.h"
+#include "src/match/MatchScene.h"
 #include "src/content/ConfigBase.h"
+#include "src/content/ArtSceneLoading.h"
 #include "src/online/FindMatchScreen.h"
+#include "src/online/LobbyScene.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/online/OnlineBocceGameType.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -249,6 +257,25 @@ engine::GameObject* DoubleScreen::CloneInto(engine::Component* behaviour, int in
   return clone;
 }
 
+bool DoubleScreen::Place(engine::Component* built, int index) {
+  std::vector<Holder>& list = allHolders();
+  if (!built || index < 0 || size_t(index) >= list.size() || !list[size_t(index)].transform) {
+    engine::Log::Error("The split screen has no half " + std::to_string(index));
+    return false;
+  }
+  Holder& holder = list[size_t(index)];
+  holder.ClearChild();
+  built->GetTransform()->SetParent(holder.transform.Get(), true);
+  holder.child = built;
+  return true;
+}
+
+engine::Rect DoubleScreen::ScreenRect(int index, const engine::Camera& uiCamera) {
+  std::vector<Holder>& list = allHolders();
+  if (index < 0 || size_t(index) >= list.size() || !list[size_t(index)].transform) return {};
+  return engine::PointerRouter::ScreenRect(*list[size_t(index)].transform, uiCamera);
+}
+
 // ---------------------------------------------------------------- test menu
 
 void MainScreen::OnEnable() {
@@ -344,6 +371,209 @@ void MainScreen::OnFoundOnlineMatchComplete(RoomServer* roomServer, FindMatchScr
   ga->players = {human, remote};
   ga->gameType = std::make_shared<OnlineBocceGameType>(localId);
   matchScreen->Show(ga, nav);
+}
+
+// ---------------------------------------------------------------- two clients
+
+void MainScreen::OnDestroy() { DropClients(); }
+
+void MainScreen::DropClients() {
+  for (Client& c : clients) {
+    if (c.ga)
+      if (GameContainer* container = c.ga->gameContainer.Get()) engine::DestroyImmediate(container->GetGameObject());
+    if (RoomServer* room = c.roomServer.Get()) {
+      room->StopConnection();
+      engine::DestroyImmediate(room->GetGameObject());
+    }
+    for (engine::Component* built : {static_cast<engine::Component*>(c.findMatch.Get()),
+                                     static_cast<engine::Component*>(c.screen.Get()),
+                                     static_cast<engine::Component*>(c.hub.Get()),
+                                     static_cast<engine::Component*>(c.camera.Get())})
+      if (built) engine::DestroyImmediate(built->GetGameObject());
+    c = Client{};
+  }
+}
+
+void MainScreen::ButtonCallback_OnFindMatch() {
+  engine::Scheduler::StopAll(this);
+  engine::Scheduler::Start(this, DoFindMatch());
+}
+
+engine::Routine MainScreen::DoFindMatch() {
+  NavigationManager* nav = NavigationManager::instance();
+  DoubleScreen* split = nav ? nav->GetObject<DoubleScreen>() : nullptr;
+  auto* rooms = config ? dynamic_cast<MultiplayerRoomsDB*>(config->roomsDB.Get()) : nullptr;
+  if (!nav || !split || split->allHolders().size() < 2 || !rooms || rooms->rooms().empty() || !config->artDB() ||
+      !nav->GetCamera()) {
+    engine::Log::Error(
+        "The two-client test needs the main configuration, a room, the split screen with two halves and the "
+        "navigation: nothing started");
+    co_return;
+  }
+  // A press while an earlier pair runs starts afresh: one pair at a time.
+  DropClients();
+  const int run = ++twoClientRuns;
+  MultiplayerRoomsDB::Room* room = rooms->rooms().front();
+
+  auto request = std::make_shared<ArtSceneLoading::LoadRequest>();
+  request->assetDBSceneName = room->artSceneName;
+  request->artSceneDB = config->artDB();
+  if (ArtSceneLoading* loading = ArtSceneLoading::instance()) {
+    loading->QueueLoadRequest(request);
+    // The load's failure is not looked at: the find-match screens report
+    // their own.
+    while (!request->isDone) co_yield engine::NextFrame{};
+  }
+  if (run != twoClientRuns || !config) co_return;
+
+  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  const XaBoccePlayer::PlayerData profile = settings ? settings->boccePlayerData() : XaBoccePlayer::PlayerData{};
+  std::string address;
+  if (ConfigBase* base = ConfigBase::instance()) address = base->matchAddress;
+  if (ConfigBase::isLocalhost() && !localMatchAddress.empty()) address = localMatchAddress;
+  engine::Camera* uiCamera = nav->GetCamera();
+  engine::GameObject* parent = split->GetTransform()->Parent() ? split->GetTransform()->Parent()->GetGameObject()
+                                                                : split->GetGameObject();
+  engine::Ref<MainScreen> self(this);
+  for (int i = 0; i < 2; ++i) {
+    Client& c = clients[i];
+    // Built as the scene builds its find-match screen, over this half.
+    FindMatchScreen* find = LobbyScene::BuildFindMatchScreen(parent, split->ScreenRect(i, *uiCamera));
+    split->Place(find, i);
+    c.findMatch = find;
+    // Each client logs in afresh as a player of its own.
+    c.user = std::make_unique<XaUser>(i == 0 ? kTestLogin1 : kTestLogin2);
+    c.user->Logout();
+    FindMatchScreen::InitArgs args;
+    args.roomName = std::string(kTestRoom) + room->serverRoomName();
+    args.room = room;
+    args.artSceneName = room->artSceneName;
+    args.config = config.Get();
+    args.gameType = kGameType;
+    args.gameConfigToken = room->gameConfigToken();
+    args.user = c.user.get();
+    args.address = address;
+    args.onComplete = [self](RoomServer* roomServer, FindMatchScreen* screen) {
+      if (MainScreen* menu = self.Get()) menu->OnFoundMatchComplete(roomServer, screen);
+    };
+    args.index = i;
+    if (i == 0) {
+      args.profileData = profile;
+    } else {
+      XaBoccePlayer::PlayerData second = profile;
+      if (AvatarsDB* avatars = config->avatarsDB.Get())
+        if (AvatarsDB::Avatar* avatar = avatars->randomAvatar()) second.AvatarName = avatar->id;
+      second.Trophies = engine::Random::Range(0, kMaxDrawnTrophies + 1);
+      args.profileData = second;
+    }
+    c.profile = args.profileData;
+    find->Init(std::move(args));
+  }
+  for (Client& c : clients) Xa::Show(c.findMatch.Get());
+  Xa::Hide(this);
+  nav->Push(split->GetGameObject(), false, true);
+
+  // Each match starts once both clients have joined their room, both in the
+  // same frame: a match's start clears every body of the one physics world
+  // the two share, so neither may start after the other has built its
+  // arena's bodies.
+  while (!(clients[0].found && clients[1].found)) {
+    co_yield engine::NextFrame{};
+    if (run != twoClientRuns) co_return;
+  }
+  for (int i = 0; i < 2; ++i) StartClientMatch(i);
+}
+
+void MainScreen::OnFoundMatchComplete(RoomServer* roomServer, FindMatchScreen* screen) {
+  if (!screen) return;
+  const int index = screen->initArgs.index;
+  if (index < 0 || index > 1 || clients[index].findMatch.Get() != screen) return;
+  Client& c = clients[index];
+  // The screen is replaced by the match only after its own routine has
+  // handed over (the start runs in the test's routine).
+  c.localId = screen->localPlayerId();
+  c.remoteId = screen->remotePlayerId();
+  c.maxTurns = screen->MaxTurns();
+  c.roomServer = roomServer;
+  c.found = true;
+  engine::Log::Info("Two-client test: client " + std::to_string(index) + " joined as " + c.localId + " against " +
+                    c.remoteId);
+}
+
+void MainScreen::StartClientMatch(int index) {
+  NavigationManager* nav = NavigationManager::instance();
+  DoubleScreen* split = nav ? nav->GetObject<DoubleScreen>() : nullptr;
+  Client& c = clients[index];
+  auto* rooms = config ? dynamic_cast<MultiplayerRoomsDB*>(config->roomsDB.Get()) : nullptr;
+  ArtSceneDB* arenas = rooms && rooms->artSceneDB ? rooms->artSceneDB : ArtSceneDB::instance();
+  engine::Camera* uiCamera = nav ? nav->GetCamera() : nullptr;
+  if (!split || !uiCamera || !config || !config->balls || !arenas || arenas->selectedIndex < 0 ||
+      size_t(arenas->selectedIndex) >= arenas->artScenes().size()) {
+    engine::Log::Error("The two-client test's match needs the configuration, an arena and the split screen");
+    return;
+  }
+  const engine::Rect half = split->ScreenRect(index, *uiCamera);
+  engine::GameObject* parent = split->GetTransform()->Parent() ? split->GetTransform()->Parent()->GetGameObject()
+                                                                : split->GetGameObject();
+  // The match screen, the world hub and the match camera of this half, as
+  // the scene builds the first ones.
+  BocceGameScreen* screen = MatchScene::BuildGameScreen(parent, half);
+  split->Place(screen, index);  // the find-match screen goes
+  c.findMatch.Reset();
+  c.screen = screen;
+  engine::Camera* camera = nullptr;
+  GameMechanicsUI* hub = MatchScene::BuildHub(&camera);
+  c.hub = hub;
+  c.camera = camera;
+  // What the navigation tells the scene's hub when it starts: the camera
+  // keeps its place as the one it goes back to.
+  hub->OnNavigationStart();
+  Xa::Hide(hub);
+
+  auto ga = std::make_shared<GameArguments>();
+  ga->artSceneDef = arenas->artScenes()[size_t(arenas->selectedIndex)];
+  ga->bocceBallsDB = config->balls;
+  ga->ui = hub;
+  ga->copyArtScene = true;
+  // Full width, half the height: the upper half for the first client.
+  const engine::Rect viewport = index == 1 ? engine::Rect(0, 0, 1, 0.5f) : engine::Rect(0, 0.5f, 1, 0.5f);
+  if (CameraBehaviour* director = hub->cameraBehaviour.Get())
+    if (engine::Camera* view = director->Camera()) view->rect = viewport;
+  if (BallPanel3D* panel = hub->ballPanel3D.Get()) panel->SetCameraRect(viewport);
+  XaPlayerSettings* settings = XaPlayerSettings::instance();
+  if (index >= 1) {
+    if (index == 1) ga->gameOffset = engine::Vector3(kSecondClientOffset, 0, 0);
+    ga->balls = config->balls->GetAllBallsAndLevels();
+    Xa::Shuffle(ga->balls);
+  } else if (settings) {
+    if (SavedCard* cards = settings->savedCards()) ga->balls = cards->GetBallAndLevels(*config->balls);
+  }
+  ga->roomServer = c.roomServer.Get();
+  ga->uiCamera = uiCamera;
+  auto human = std::make_shared<BocceHumanPlayer>();
+  human->data.playerId = c.localId;
+  human->data.playerIndex = 0;
+  human->data.profile = c.profile;
+  auto remote = std::make_shared<BocceRemotePlayer>();
+  remote->data.playerId = c.remoteId;
+  remote->data.playerIndex = 1;
+  ga->players = {human, remote};
+  ga->gameType = std::make_shared<OnlineBocceGameType>(c.localId);
+  ga->mainConfig = config;
+  ga->turnCount = c.maxTurns;
+  engine::Ref<MainScreen> self(this);
+  const int run = twoClientRuns;
+  ga->onMatchEnd = [self, run, index](const MatchEndArguments& end) {
+    const char* result = end.endType == MatchEndArguments::EndType::Won    ? "Won"
+                         : end.endType == MatchEndArguments::EndType::Lost ? "Lost"
+                                                                           : "Cancel";
+    engine::Log::Info("Two-client test: client " + std::to_string(index) + " " + result);
+    if (MainScreen* menu = self.Get(); menu && menu->twoClientRuns == run) menu->clients[index].result = result;
+    return std::shared_ptr<GameArguments::Winnings>();
+  };
+  c.ga = ga;
+  // No navigation: the split screen stays the history entry.
+  screen->Show(ga, nullptr);
 }
 
 void MainScreen::ButtonCallback_OnPlayGame() {

@@ -21,9 +21,16 @@
 #include "src/content/MainConfig.h"
 #include "src/frontend/UILayer.h"
 #include "src/profile/XaUser.h"
+#include "src/records/match/XaBoccePlayer.h"
 
+class BocceGameScreen;
 class FindMatchScreen;
+class GameArguments;
+class GameMechanicsUI;
 class RoomServer;
+namespace engine {
+class Camera;
+}
 
 // A previous/next picker over a list of names.
 class StringListSelect : public engine::Cloneable<StringListSelect> {
@@ -110,6 +117,14 @@ class DoubleScreen : public engine::Cloneable<DoubleScreen> {
     engine::GameObject* clone = CloneInto(behaviour, index);
     return clone ? clone->GetComponent<T>() : nullptr;
   }
+  // The same for a screen built afresh (the way the scene builds the
+  // first one) rather than cloned: the holder's old child is destroyed and
+  // the component's object moves into the holder where it stands on the
+  // screen. False (the object left alone) for a holder that does not exist.
+  bool Place(engine::Component* built, int index);
+  // The holder's rectangle on the screen, in pixels; empty for a holder
+  // that does not exist.
+  engine::Rect ScreenRect(int index, const engine::Camera& uiCamera);
 
   void RemapReferences(const engine::CloneMap& map) override { map.Remap(holders); }
 
@@ -127,10 +142,41 @@ class MainScreen : public engine::Component {
   static constexpr const char* kTestLogin1 = "user1.bytes";
   static constexpr const char* kTestLogin2 = "user2.bytes";
 
+  static constexpr float kSecondClientOffset = 3000;
+  static constexpr int kMaxDrawnTrophies = 99;
+
   engine::Ref<MainConfig> config;
   // The test login of the online test (a login file of its own, kept
   // owner-only like the player's).
   std::unique_ptr<XaUser> testUser;
+  // The matchmaker the two-client test searches on when the configuration
+  // says it runs on the local host (a developer setting; empty: the
+  // configured match address).
+  std::string localMatchAddress;
+
+  // One half of the two-client test: its find-match screen, then its match
+  // screen, world hub and match camera, each built afresh for that half
+  // the way the scene builds the first ones, and its match.
+  struct Client {
+    std::unique_ptr<XaUser> user;
+    XaBoccePlayer::PlayerData profile;
+    engine::Ref<FindMatchScreen> findMatch;
+    engine::Ref<BocceGameScreen> screen;
+    engine::Ref<GameMechanicsUI> hub;
+    engine::Ref<engine::Camera> camera;
+    std::shared_ptr<GameArguments> ga;
+    std::string localId, remoteId;
+    // Set once the room was joined.
+    bool found = false;
+    engine::Ref<RoomServer> roomServer;
+    int32_t maxTurns = 3;
+    // "Won", "Lost" or "Cancel" once its match has ended.
+    std::string result;
+  };
+  Client clients[2];
+  // Each press starts the two-client test afresh (the pair made before is
+  // dropped).
+  int twoClientRuns = 0;
 
   // An online match in the test room with the test login: the find-match
   // screen, then the match. The lobby's find-match screen needs a room to
@@ -139,6 +185,16 @@ class MainScreen : public engine::Component {
   // the screen: logged, nothing.
   void ButtonCallback_OnOnlineMatch();
   void OnFoundOnlineMatchComplete(RoomServer* roomServer, FindMatchScreen* screen);
+  // Two online clients side by side, each with its own test login, in a
+  // test room named after the catalogue's first room; they find each other
+  // through the matchmaker and play each other in the two halves of the
+  // split screen. Without the configuration, a room, the split screen or
+  // the navigation: logged, nothing.
+  void ButtonCallback_OnFindMatch();
+  engine::Routine DoFindMatch();
+  // Once per client when its room is joined; the matches start together
+  // once both are (see the .cpp).
+  void OnFoundMatchComplete(RoomServer* roomServer, FindMatchScreen* screen);
   // A local game of two human players on the catalogue's selected arena.
   // Without the configuration or a valid selected arena: logged, nothing.
   void ButtonCallback_OnPlayGame();
@@ -155,6 +211,11 @@ class MainScreen : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void DropClients();
+  void StartClientMatch(int index);
 };
 
 // The developer footer: the ball collection or the developer test menu.

@@ -238,11 +238,33 @@ LauncherScene LauncherScene::Build(const MatchScene& scene) {
 
   // The developer menu, its split screen and the footer.
   out.menu = Child<MainScreen>(ui, "DeveloperMainScreen");
+  {
+    engine::GameObject* m = out.menu->GetGameObject();
+    engine::Ref<MainScreen> ref(out.menu);
+    out.onlineTest = MakeButton(m, "OnlineMatch", {width * 0.5f, height * 0.7f}, [ref] {
+      if (MainScreen* menu = ref.Get()) menu->ButtonCallback_OnOnlineMatch();
+    });
+    out.twoClientTest = MakeButton(m, "FindMatch", {width * 0.5f, height * 0.5f}, [ref] {
+      if (MainScreen* menu = ref.Get()) menu->ButtonCallback_OnFindMatch();
+    });
+    out.localGame = MakeButton(m, "PlayGame", {width * 0.5f, height * 0.3f}, [ref] {
+      if (MainScreen* menu = ref.Get()) menu->ButtonCallback_OnPlayGame();
+    });
+  }
   scene.nav->Register(out.menu->GetGameObject());
   out.split = Child<DoubleScreen>(ui, "DoubleScreen");
   out.split->holders.push_back(Rect(out.split->GetGameObject(), "Top", {width, height * 0.5f}, {width * 0.5f, height * 0.75f}));
   out.split->holders.push_back(Rect(out.split->GetGameObject(), "Bottom", {width, height * 0.5f}, {width * 0.5f, height * 0.25f}));
   scene.nav->Register(out.split->GetGameObject());
   out.footer = Child<FooterPanel>(scene.tabs->GetGameObject(), "DeveloperFooter", true);
+  {
+    engine::Ref<FooterPanel> ref(out.footer);
+    out.footerShop = MakeButton(out.footer->GetGameObject(), "Shop", {width * 0.35f, 60}, [ref] {
+      if (FooterPanel* f = ref.Get()) f->ButtonCallback_Shop();
+    });
+    out.footerMain = MakeButton(out.footer->GetGameObject(), "Main", {width * 0.65f, 60}, [ref] {
+      if (FooterPanel* f = ref.Get()) f->ButtonCallback_Main();
+    });
+  }
   return out;
 }

@@ -24,8 +24,13 @@ struct LauncherScene {
   engine::Button* stageNext = nullptr;
   engine::Button* rigNext = nullptr;
   MainScreen* menu = nullptr;
+  engine::Button* onlineTest = nullptr;      // the menu's online test
+  engine::Button* twoClientTest = nullptr;   // its two-client test
+  engine::Button* localGame = nullptr;       // its local game of two humans
   DoubleScreen* split = nullptr;
   FooterPanel* footer = nullptr;
+  engine::Button* footerShop = nullptr;  // the footer's ball collection
+  engine::Button* footerMain = nullptr;  // its developer test menu
 
   // Adds the developer objects to a built match scene and registers them
   // with its navigation manager.

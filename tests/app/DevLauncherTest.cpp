@@ -2,6 +2,7 @@
 // chooser fetching the configuration through the loader, Play, and a whole
 // sandbox game thrown through touch input.
 #include "app/DevLauncher.h"
+#include "app/DevTwoClients.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,54 @@ TEST(DevLauncher, PlaysAWholeSandboxGameFromTheChooserThroughTouches) {
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.find("m from the palina") != std::string::npos; }),
             lines.end());
+}
+
+// The developer menu's two-client test against the local services: two
+// clients, each with its own login, in the two halves of the screen, find
+// each other, see the same throws and end their match alike.
+TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
+  doubles::TempFolder data;
+  shell::DevLauncherOptions options;
+  options.game.dataFolder = data.Path();
+  options.game.localServices = true;
+  options.game.maxFrames = 60 * 60 * 20;
+  std::vector<std::string> lines;
+  const shell::TwoClientReport report =
+      shell::RunTwoClientTest(options, [&lines](const std::string& line) { lines.push_back(line); });
+  engine::DataFolder::SetPath({});
+  std::string printed;
+  for (const std::string& line : lines) printed += line + "\n";
+  ASSERT_EQ(report.error, "") << printed;
+  const shell::TwoClientReport::Client& a = report.clients[0];
+  const shell::TwoClientReport::Client& b = report.clients[1];
+  // Two players of their own, each the other's opponent.
+  ASSERT_FALSE(a.localId.empty());
+  ASSERT_FALSE(b.localId.empty());
+  EXPECT_NE(a.localId, b.localId);
+  EXPECT_EQ(a.remoteId, b.localId);
+  EXPECT_EQ(b.remoteId, a.localId);
+  // The same throws, seen alike by both, thrown through touches.
+  ASSERT_FALSE(a.throws.empty()) << printed;
+  EXPECT_EQ(a.throws, b.throws) << printed;
+  EXPECT_GT(a.presses + b.presses, 0);
+  // Both ended, alike: one won and the other lost, or the room server
+  // cancelled the match for both (their two simulations, one world 3000 m
+  // from the other, came to rest more than its tolerance apart).
+  EXPECT_TRUE((a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won") ||
+              (a.result == "Cancel" && b.result == "Cancel"))
+      << a.result << " / " << b.result << "\n" << printed;
+  EXPECT_EQ(a.worlds.size(), b.worlds.size());
+  if (a.result != "Cancel") {
+    EXPECT_EQ(a.worlds, b.worlds) << printed;
+  }
+  // Each sees its half: the first the upper half, the second the lower,
+  // each ball panel the same; the second's world 3000 along x.
+  EXPECT_EQ(a.viewport, engine::Rect(0, 0.5f, 1, 0.5f));
+  EXPECT_EQ(b.viewport, engine::Rect(0, 0, 1, 0.5f));
+  EXPECT_EQ(a.panelViewport, a.viewport);
+  EXPECT_EQ(b.panelViewport, b.viewport);
+  EXPECT_EQ(a.offset, engine::Vector3());
+  EXPECT_EQ(b.offset, engine::Vector3(3000, 0, 0));
 }
 
 }  // namespace
