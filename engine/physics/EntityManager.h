@@ -344,6 +344,11 @@ class EntityManager {
   Lookup<T> LookupOf() const {
     return Lookup<T>(FindPool<T>());
   }
+  // The same for a buffer type: Find gives the buffer's list of items.
+  template <class T>
+  Lookup<detail::BufferElements<T>> BufferLookupOf() const {
+    return LookupOf<detail::BufferElements<T>>();
+  }
 
   // Counts the structural changes (entities made or destroyed, components
   // or buffers added or removed); the same count means the same matches.

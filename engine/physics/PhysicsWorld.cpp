@@ -429,6 +429,18 @@ void PhysicsWorld::StepSimulation() {
 }
 
 void PhysicsWorld::ExportToEntities() {
+  // The components are there after the first export: written in place, and
+  // added only when absent (a lookup taken before its type's first
+  // component finds nothing, which falls back to adding).
+  const auto translations = entities_.LookupOf<Translation>();
+  const auto rotations = entities_.LookupOf<Rotation>();
+  const auto velocities = entities_.LookupOf<PhysicsVelocity>();
+  auto put = [this](const auto& lookup, Entity e, const auto& value) {
+    if (auto* slot = lookup.Find(e.index))
+      *slot = value;
+    else
+      entities_.AddComponent(e, value);
+  };
   for (auto& rec : impl_->records) {
     if (!rec || !rec->dynamic) continue;
     const btRigidBody& body = *rec->body;
@@ -438,9 +450,10 @@ void PhysicsWorld::ExportToEntities() {
     rec->translation = {FromBt(t.getOrigin())};
     rec->rotation = {FromBt(t.getRotation())};
     rec->velocity = {FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity())};
-    entities_.AddComponent(rec->entity, rec->translation);
-    entities_.AddComponent(rec->entity, rec->rotation);
-    entities_.AddComponent(rec->entity, rec->velocity);
+    if (!entities_.Exists(rec->entity)) continue;
+    put(translations, rec->entity, rec->translation);
+    put(rotations, rec->entity, rec->rotation);
+    put(velocities, rec->entity, rec->velocity);
   }
 }
 

@@ -22,6 +22,19 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 // max(0, x), where a result that is not a number counts as 0.
 float NonNegative(float x) { return x > 0 ? x : 0; }
 
+// A step has a handful of events: sorted in place, stably, without the
+// scratch buffer a general stable sort takes every step. The order is a
+// total one on the events' keys, so any stable sort gives the same list.
+template <class E>
+void SortByCompareTo(std::vector<E>& events) {
+  for (size_t i = 1; i < events.size(); ++i) {
+    E item = events[i];
+    size_t j = i;
+    for (; j > 0 && events[j - 1].CompareTo(item) > 0; --j) events[j] = events[j - 1];
+    events[j] = item;
+  }
+}
+
 }  // namespace
 
 namespace PhysicsSettings {
@@ -62,14 +75,20 @@ void CollisionTestSystem::OnUpdate(World& world, float) {
   // Empty the last step's buffers; start the frame's buffers anew in the
   // first step of a frame; build the recording set.
   recordVersions_.assign(size_t(em.IndexCapacity()), 0);
+  // Nothing here adds a component: the stores are found once.
+  const auto states = em.BufferLookupOf<StateCollisionEvent>();
+  const auto triggers = em.BufferLookupOf<TriggerCollisionEvent>();
+  const auto frameStates = em.BufferLookupOf<FrameCollisionEvent>();
+  const auto frameTriggers = em.BufferLookupOf<FrameTriggerEvent>();
+  const auto stamps = em.LookupOf<FrameEventsStamp>();
   em.CreateQuery().With<RecordCollisionEvent>().ForEach<>([&](Entity e) {
     recordVersions_[size_t(e.index)] = e.version;
-    if (em.HasBuffer<StateCollisionEvent>(e)) em.GetBuffer<StateCollisionEvent>(e).Clear();
-    if (em.HasBuffer<TriggerCollisionEvent>(e)) em.GetBuffer<TriggerCollisionEvent>(e).Clear();
-    if (auto* stamp = em.TryGetComponent<FrameEventsStamp>(e); stamp && stamp->frame != frame) {
+    if (auto* b = states.Find(e.index)) b->items.clear();
+    if (auto* b = triggers.Find(e.index)) b->items.clear();
+    if (auto* stamp = stamps.Find(e.index); stamp && stamp->frame != frame) {
       stamp->frame = frame;
-      if (em.HasBuffer<FrameCollisionEvent>(e)) em.GetBuffer<FrameCollisionEvent>(e).Clear();
-      if (em.HasBuffer<FrameTriggerEvent>(e)) em.GetBuffer<FrameTriggerEvent>(e).Clear();
+      if (auto* b = frameStates.Find(e.index)) b->items.clear();
+      if (auto* b = frameTriggers.Find(e.index)) b->items.clear();
     }
   });
 
@@ -86,23 +105,22 @@ void CollisionTestSystem::OnUpdate(World& world, float) {
     currentFrameCollisionEvents.push_back(e);
   }
 
-  std::stable_sort(currentFrameCollisionEvents.begin(), currentFrameCollisionEvents.end(),
-                   [](const auto& a, const auto& b) { return a.CompareTo(b) < 0; });
-  std::stable_sort(currentFrameTriggerCollisionEvents.begin(), currentFrameTriggerCollisionEvents.end(),
-                   [](const auto& a, const auto& b) { return a.CompareTo(b) < 0; });
+  SortByCompareTo(currentFrameCollisionEvents);
+  SortByCompareTo(currentFrameTriggerCollisionEvents);
 
-  auto deliver = [&]<class E, class FrameE>(const E& event, Entity to) {
+  // A recording entity is live: its stores are read by index.
+  auto deliver = [&]<class FrameE>(const auto& event, Entity to, const auto& buffers, const auto& frameBuffers) {
     if (!IsRecording(to)) return;
-    if (em.HasBuffer<E>(to)) em.GetBuffer<E>(to).Add(event);
-    if (em.HasBuffer<FrameE>(to)) em.GetBuffer<FrameE>(to).Add(FrameE{event});
+    if (auto* b = buffers.Find(to.index)) b->items.push_back(event);
+    if (auto* b = frameBuffers.Find(to.index)) b->items.push_back(FrameE{event});
   };
   for (const auto& e : currentFrameCollisionEvents) {
-    deliver.template operator()<StateCollisionEvent, FrameCollisionEvent>(e, e.EntityA());
-    deliver.template operator()<StateCollisionEvent, FrameCollisionEvent>(e, e.EntityB());
+    deliver.template operator()<FrameCollisionEvent>(e, e.EntityA(), states, frameStates);
+    deliver.template operator()<FrameCollisionEvent>(e, e.EntityB(), states, frameStates);
   }
   for (const auto& e : currentFrameTriggerCollisionEvents) {
-    deliver.template operator()<TriggerCollisionEvent, FrameTriggerEvent>(e, e.EntityA());
-    deliver.template operator()<TriggerCollisionEvent, FrameTriggerEvent>(e, e.EntityB());
+    deliver.template operator()<FrameTriggerEvent>(e, e.EntityA(), triggers, frameTriggers);
+    deliver.template operator()<FrameTriggerEvent>(e, e.EntityB(), triggers, frameTriggers);
   }
 }
 
@@ -176,14 +194,17 @@ void SlowDownSystem::OnUpdate(World& world, float deltaTime) {
   EntityManager& em = world.Entities();
   const float minInpulse = deltaTime * PhysicsSettings::GravityMagnitude();
   auto frictionOf = [&](Entity e) { return em.TryGetComponent<ChangeFriction>(e); };
+  // The query asks for both buffers: every match has them.
+  const auto stateBuffers = em.BufferLookupOf<StateCollisionEvent>();
+  const auto triggerBuffers = em.BufferLookupOf<TriggerCollisionEvent>();
   em.CreateQuery()
       .With<RecordCollisionEvent, PhysicsVelocity>()
       .WithBuffer<StateCollisionEvent, TriggerCollisionEvent>()
       .ForEach<RecordCollisionEvent, PhysicsVelocity>([&](Entity e, RecordCollisionEvent& record,
                                                           PhysicsVelocity& velocity) {
-        const auto contacts = em.GetBuffer<StateCollisionEvent>(e);
-        if (contacts.IsEmpty()) return;
-        const auto triggers = em.GetBuffer<TriggerCollisionEvent>(e);
+        const auto& contacts = stateBuffers.Find(e.index)->items;
+        if (contacts.empty()) return;
+        const auto& triggers = triggerBuffers.Find(e.index)->items;
         ChangeFriction m;
         for (const auto& t : triggers) {
           const ChangeFriction* c = frictionOf(t.EntityA());
@@ -212,13 +233,14 @@ void SlowDownSystem::OnUpdate(World& world, float deltaTime) {
 
 void GlueSystem::OnUpdate(World& world, float) {
   EntityManager& em = world.Entities();
+  const auto stateBuffers = em.BufferLookupOf<StateCollisionEvent>();  // every match has one
   em.CreateQuery()
       .With<RecordCollisionEvent, PhysicsVelocity, GluePhysicsObject, Translation, Rotation>()
       .WithBuffer<StateCollisionEvent>()
       .ForEach<PhysicsVelocity, GluePhysicsObject, Translation, Rotation>(
           [&](Entity e, PhysicsVelocity& velocity, GluePhysicsObject& glue, Translation& position, Rotation& rotation) {
-            const auto contacts = em.GetBuffer<StateCollisionEvent>(e);
-            if (!contacts.IsEmpty()) {
+            const auto& contacts = stateBuffers.Find(e.index)->items;
+            if (!contacts.empty()) {
               for (const auto& c : contacts)
                 if (em.HasComponent<StripGlueObject>(c.EntityA()) || em.HasComponent<StripGlueObject>(c.EntityB()))
                   return;
