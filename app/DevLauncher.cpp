@@ -19,12 +19,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string Fixed(float v, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
-  return buf;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + std::to_string(i) + "-" + names[i];
@@ -84,6 +78,19 @@ class SandboxFinger {
 
 }  // namespace
 
+bool LauncherStart::Begin(const ShellSession::Options& options, const LineSink& say, std::string& error) {
+  session = ShellSession::Start(options, say, error);
+  if (!session) return false;
+  if (!LoadEmbeddedConfig(configLoader)) {
+    error = DescribeConfigFailure(configLoader);
+    session.reset();
+    return false;
+  }
+  scene = MatchScene::Build();
+  dev = LauncherScene::Build(scene);
+  return true;
+}
+
 DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSink& print) {
   DevLauncherReport report;
   auto say = [&](const std::string& line) {
@@ -91,19 +98,11 @@ DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSi
   };
   const Options& game = options.game;
 
-  std::unique_ptr<ShellSession> session = ShellSession::Start(SessionOptions(game), say, report.error);
-  if (!session) return report;
-  auto teardown = [&] { session.reset(); };
-  // The content types, and a check that the embedded configuration loads.
-  MainConfig::Loader configLoader;
-  if (!LoadEmbeddedConfig(configLoader)) {
-    report.error = DescribeConfigFailure(configLoader);
-    teardown();
-    return report;
-  }
-
-  const MatchScene scene = MatchScene::Build();
-  const LauncherScene dev = LauncherScene::Build(scene);
+  LauncherStart start;
+  if (!start.Begin(SessionOptions(game), say, report.error)) return report;
+  auto teardown = [&] { start.session.reset(); };
+  const MatchScene& scene = start.scene;
+  const LauncherScene& dev = start.dev;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   auto frame = [&] {
     engine::Loop::Frame(kFrame);

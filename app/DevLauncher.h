@@ -7,10 +7,13 @@
 // shell's finger pulls each ball straight back, by a seeded length, until
 // the sandbox's game is over and a new one begins. Each throw, where its
 // ball came to rest and who throws next are printed.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/PracticeMatch.h"
+#include "src/devtools/LauncherScene.h"
+#include "src/match/MatchScene.h"
 
 namespace shell {
 
@@ -29,6 +32,19 @@ struct DevLauncherReport {
   bool newGameStarted = false;      // the sandbox began its next game
   int frames = 0;
   std::string error;
+};
+
+// What the launcher's modes start on: the session, the content's types
+// (the embedded configuration, checked to load) and the game's scene with
+// the developer objects.
+struct LauncherStart {
+  std::unique_ptr<ShellSession> session;
+  ::MainConfig::Loader configLoader;
+  ::MatchScene scene;
+  ::LauncherScene dev;
+  // False, with the reason in `error`, when the session or the
+  // configuration fails (what started is stopped again).
+  bool Begin(const ShellSession::Options& options, const LineSink& say, std::string& error);
 };
 
 DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSink& print);

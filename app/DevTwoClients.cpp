@@ -20,20 +20,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string Exact(float v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
-  return buf;
-}
-
-std::string Fixed(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
-
 std::string ViewportText(engine::Rect r) {
-  return "(" + Fixed(r.x) + ", " + Fixed(r.y) + ", " + Fixed(r.width) + ", " + Fixed(r.height) + ")";
+  return "(" + Fixed(r.x, 3) + ", " + Fixed(r.y, 3) + ", " + Fixed(r.width, 3) + ", " + Fixed(r.height, 3) + ")";
 }
 
 // A throw as one client saw it, in terms both clients share: the thrower's
@@ -42,7 +30,7 @@ std::string DescribeThrow(const MainScreen::Client& c, const MatchEvent& e) {
   const std::string thrower = e.player == 0 ? c.localId : c.remoteId;
   const engine::Vector3 at = e.launch.position - c.ga->gameOffset;
   return thrower + (e.palina ? " throws the palina " : " throws ") + (e.ballName.empty() ? "?" : e.ballName) +
-         " from (" + Fixed(at.x) + ", " + Fixed(at.z) + ") at velocity (" + Exact(e.launch.velocity.x) + ", " +
+         " from (" + Fixed(at.x, 3) + ", " + Fixed(at.z, 3) + ") at velocity (" + Exact(e.launch.velocity.x) + ", " +
          Exact(e.launch.velocity.y) + ", " + Exact(e.launch.velocity.z) + "), intensity " +
          Exact(e.launch.intensity) + ", angle " + Exact(e.launch.angle);
 }
@@ -62,18 +50,11 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
   // the one given.
   sessionOptions.localServices = true;
   sessionOptions.scriptedStore = false;  // no shopping in an online match
-  std::unique_ptr<ShellSession> session = ShellSession::Start(sessionOptions, say, report.error);
-  if (!session) return report;
-  auto teardown = [&] { session.reset(); };
-  MainConfig::Loader configLoader;
-  if (!LoadEmbeddedConfig(configLoader)) {
-    report.error = DescribeConfigFailure(configLoader);
-    teardown();
-    return report;
-  }
-
-  const MatchScene scene = MatchScene::Build();
-  const LauncherScene dev = LauncherScene::Build(scene);
+  LauncherStart start;
+  if (!start.Begin(sessionOptions, say, report.error)) return report;
+  auto teardown = [&] { start.session.reset(); };
+  const MatchScene& scene = start.scene;
+  const LauncherScene& dev = start.dev;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   // A little real time each frame, so the sockets' threads move.
   auto frame = [&] {
@@ -131,7 +112,7 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
       if (!announced[i]) {
         announced[i] = true;
         say("client " + std::to_string(i) + ": " + c.localId + " against " + c.remoteId + ", match world at x " +
-            Fixed(c.ga->gameOffset.x) + ", viewport " + ViewportText(c.camera ? c.camera->rect : engine::Rect()));
+            Fixed(c.ga->gameOffset.x, 3) + ", viewport " + ViewportText(c.camera ? c.camera->rect : engine::Rect()));
       }
     }
     // Only the half whose human is in turn acts; the other waits.
@@ -173,7 +154,7 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
       std::string line = "client " + std::to_string(i) + " rest after " + turnId + ":";
       for (const XaBocce::Ball& b : turn.worldSym->Balls) {
         line += " " + std::to_string(b.Index) + (b.IsDestroyed ? "=out" : "=");
-        if (b.Position) line += "(" + Fixed(b.Position->x) + "," + Fixed(b.Position->y) + "," + Fixed(b.Position->z) + ")";
+        if (b.Position) line += "(" + Fixed(b.Position->x, 3) + "," + Fixed(b.Position->y, 3) + "," + Fixed(b.Position->z, 3) + ")";
       }
       report.clients[i].worlds.push_back(line.substr(line.find(" rest after ")));
       say(line);

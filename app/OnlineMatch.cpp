@@ -70,12 +70,6 @@ bool NetRunUntil(const std::function<bool()>& done, int maxFrames) {
   return done();
 }
 
-std::string Exact(float v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
-  return buf;
-}
-
 std::string Wallet(XaPlayerSettings* settings) {
   WalletManager* wallet = WalletManager::instance();
   const int64_t coins = wallet ? wallet->CurrencyCount(CurrencyType::coins) : 0;

@@ -49,12 +49,6 @@ using engine::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string Fixed(float v, int digits) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
-  return buf;
-}
-
 std::string Vec(Vector3 v) { return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ")"; }
 
 }  // namespace
@@ -101,6 +95,18 @@ XaBoccePlayer::PlayerData ComputerProfile(AvatarsDB* avatars) {
 }
 
 // Says which file or which version stopped the main configuration.
+std::string Fixed(float v, int digits) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
+  return buf;
+}
+
+std::string Exact(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+  return buf;
+}
+
 std::string DescribeConfigFailure(const MainConfig::Loader& loader) {
   if (loader.IsNewVersionNeeded) {
     const XarvelGames::BundleLoader::BundleLoader* bundles = XarvelGames::BundleLoader::BundleLoader::instance();

@@ -146,6 +146,10 @@ ShellSession::Options SessionOptions(const Options& options);
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print);
 
 // Shared with the online client.
+// A number with `digits` decimals, and one to the last bit (hexadecimal
+// floating point), as the shell's lines print them.
+std::string Fixed(float v, int digits);
+std::string Exact(float v);
 // The name a person gives the screen in front of them: "loader" (or
 // "loader (retry)") while its overlay is up, else the current history
 // entry's ("main tabs", "consent", "match", "win screen", "dialog",
