@@ -23,6 +23,7 @@ namespace {
 struct GameRun {
   long loaded = -1;      // the experience the run started on
   long lastSaved = -1;   // the last save it reported written
+  int saves = 0;         // how many saves it reported
   bool killedWhileOut = false;
 };
 
@@ -38,7 +39,10 @@ GameRun ReadRun(const std::filesystem::path& out) {
   bool out_ = false;
   while (lines >> word) {
     if (word == "loaded" && lines >> n) run.loaded = n;
-    if (word == "saved" && lines >> n) run.lastSaved = n;
+    if (word == "saved" && lines >> n) {
+      run.lastSaved = n;
+      ++run.saves;
+    }
     if (word == "out") out_ = true;
     if (word == "back") out_ = false;
   }
@@ -50,8 +54,9 @@ class KillLoopTest : public SyncTest, public ::testing::WithParamInterface<int> 
  protected:
   int Mode() const override { return GetParam(); }
 
-  // Starts the game on the device's folder and kills it `after` its start.
-  GameRun KillAfter(std::chrono::milliseconds after, const std::filesystem::path& out) {
+  // Starts the game on the device's folder and kills it `after` it has
+  // reported `saves` saves (none: after its start).
+  GameRun KillAfter(int saves, std::chrono::milliseconds after, const std::filesystem::path& out) {
     const std::string ticks = std::to_string(engine::Clock::UtcNowTicks());
     std::vector<std::string> all = {CLOUDSYNC_SYNCING_GAME, data_.Path().string(), assets_.Path().string(), ticks};
     std::vector<char*> argv;
@@ -64,10 +69,15 @@ class KillLoopTest : public SyncTest, public ::testing::WithParamInterface<int> 
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The moment counts from the game's start, not from the spawn, so that
-    // a busy machine's slow start does not make every kill come too early.
+    // The moment counts from the game's progress, not from the spawn: on a
+    // busy machine a start or a synced save can take longer than any fixed
+    // moment, and every kill would come too early.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ReadRun(out).loaded < 0 && std::chrono::steady_clock::now() < giveUp)
+    const auto reached = [&] {
+      const GameRun run = ReadRun(out);
+      return run.loaded >= 0 && run.saves >= saves;
+    };
+    while (!reached() && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(after);
     ::kill(pid, SIGKILL);
@@ -89,11 +99,15 @@ TEST_P(KillLoopTest, EveryNextStartLoadsASaveWithNothingLost) {
 
   std::mt19937 random(25);
   std::uniform_int_distribution<int> moment(20, 750);
+  // A third of the kills may come before the run's first save.
+  std::uniform_int_distribution<int> afterSaves(0, 2);
   long saved = 0;
   int runsThatSaved = 0, killedWhileOut = 0;
   for (int kill = 0; kill < 12; ++kill) {
     SCOPED_TRACE(kill);
-    const GameRun run = KillAfter(std::chrono::milliseconds(moment(random)), data_ / ("run" + std::to_string(kill) + ".out"));
+    const int saves = afterSaves(random);
+    const GameRun run =
+        KillAfter(saves, std::chrono::milliseconds(moment(random)), data_ / ("run" + std::to_string(kill) + ".out"));
     if (run.loaded >= 0) {
       EXPECT_GE(run.loaded, saved) << "the start lost what the last run saved";
     }
