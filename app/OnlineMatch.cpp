@@ -166,7 +166,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
     return roomEnd ? roomEnd(end) : std::shared_ptr<GameArguments::Winnings>();
   };
 
-  int throwNumber = 0;
+  int throwNumber = 0, ownThrows = 0;
   auto observe = [&] {
     GameContainer* container = ga->gameContainer.Get();
     if (!container) return;
@@ -176,6 +176,7 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
         t.number = ++throwNumber;
         t.player = e.player;
         t.thrower = e.player == 0 ? "me" : "opponent";
+        ownThrows += e.player == 0;
         t.palina = e.palina;
         t.ball = e.ballName.empty() ? "?" : e.ballName;
         t.intensity = e.launch.intensity;
@@ -233,6 +234,9 @@ OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const Li
                                               : "the opponent wins";
   say("result: " + result + " (" + report.endType + ") after " + std::to_string(throwNumber) + " throws in " +
       std::to_string(frames) + " frames");
+  // The finger judges each pull by the rolls of its throws before.
+  say("finger: judged its feel by " + std::to_string(finger.judgedThrows()) + " of its " + std::to_string(ownThrows) +
+      " throws");
   // The player reads the result, or why the match was cancelled, and the
   // finger goes on: the tap to continue (Back beside the next match), or
   // OK on the dialog; the menu comes back.

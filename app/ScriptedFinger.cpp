@@ -162,6 +162,7 @@ void ScriptedFinger::PlanGestures(BocceHumanPlayer& player) {
   pending_.seenThrown = false;
   pending_.intended = distance;
   pending_.palina = player.turn.isTarget;
+  pending_.playerIndex = player.data.playerIndex;
   pulled_ = true;
 }
 
@@ -260,6 +261,17 @@ void ScriptedFinger::Learn() {
   BocceBall* thrown = pending_.ball.Get();
   const std::shared_ptr<GameArguments>& ga = scene_.screen ? scene_.screen->ga : nullptr;
   GameContainer* container = ga ? ga->gameContainer.Get() : nullptr;
+  if (!thrown && !pending_.seenThrown && container && !container->balls().empty()) {
+    // The online game makes the throw's ball anew for its simulation (the
+    // court rebuilt from the server's snapshot), so the ball in hand is gone
+    // before it flies: the eye follows the one that flies, the newest ball
+    // on the court, when it is this player's (watched until it flies).
+    BocceBall* newest = container->balls().back().Get();
+    if (newest && newest->playerIndex == pending_.playerIndex && newest->isTarget == pending_.palina) {
+      pending_.ball = newest;
+      thrown = newest;
+    }
+  }
   if (thrown && thrown->isThrown()) {
     pending_.seenThrown = true;
     pending_.last = thrown->GetTransform()->Position();
@@ -279,6 +291,7 @@ void ScriptedFinger::Learn() {
   const bool lost = !thrown || thrown->isRemovedFromGame;
   if (lost && !pending_.palina && actual < nominal) return;
   // A person's feel: halfway toward what the last throw showed.
+  ++judged_;
   const float ratio = std::clamp(actual / nominal, 0.5f * feel, 2.0f * feel);
   feel = std::clamp(0.5f * feel + 0.5f * ratio, 0.3f, 4.0f);
 }

@@ -73,6 +73,8 @@ class ScriptedFinger {
   int presses() const { return presses_; }
   float strength(bool palina) const { return strength_[palina ? 1 : 0]; }
   int ballPicks() const { return picks_; }
+  // Throws whose roll it has judged its feel by.
+  int judgedThrows() const { return judged_; }
 
  private:
   enum class Step { Idle, WaitAim, Play };
@@ -85,6 +87,7 @@ class ScriptedFinger {
     bool seenThrown = false;
     float intended = 0;
     bool palina = false;
+    int playerIndex = 0;
   };
   BocceHumanPlayer* HumanInTurn() const;
   bool PanelShowsButtons() const;
@@ -122,4 +125,5 @@ class ScriptedFinger {
   float strength_[2] = {1.0f, 1.0f};
   int presses_ = 0;
   int picks_ = 0;
+  int judged_ = 0;
 };

@@ -57,6 +57,16 @@ struct GameRun {
     return {-1, -1};
   }
   std::pair<long, long> After(int client) const { return Wallet(client, "after"); }
+  // "[client N] finger: judged its feel by J of its T throws": {J, T}.
+  std::pair<int, int> Judged(int client) const {
+    const std::string prefix = "[client " + std::to_string(client) + "] finger: judged its feel by ";
+    for (const std::string& l : lines) {
+      int judged = 0, thrown = 0;
+      if (l.rfind(prefix, 0) == 0 && std::sscanf(l.c_str() + prefix.size(), "%d of its %d", &judged, &thrown) == 2)
+        return {judged, thrown};
+    }
+    return {-1, -1};
+  }
   // The screens a client showed, in order ("[client N] screen: NAME (...)").
   std::vector<std::string> Screens(int client) const {
     const std::string prefix = "[client " + std::to_string(client) + "] screen: ";
@@ -141,6 +151,11 @@ TEST(OnlineMatchTest, TwoClientsPlayAWholeMatchAndAgreeOnEveryRestingPositionAnd
                                   "match", "win screen", "main tabs"}));
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens.back(), "main tabs");
+    // The finger judges its pulls by the rolls of its throws before, though
+    // the online game makes each thrown ball anew for its simulation.
+    const auto [judged, thrown] = run.Judged(client);
+    EXPECT_GE(thrown, 3);
+    EXPECT_GE(judged, 1) << "it follows the ball that flies";
   }
 }
 
