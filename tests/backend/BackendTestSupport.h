@@ -20,10 +20,10 @@
 #include "engine/core/Resources.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
-#include "engine/net/Http.h"
 #include "engine/net/Reachability.h"
 #include "servers/backend/BackendServer.h"
 #include "src/backend/Backend.h"
+#include "tests/common/FramePump.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace backend_test {
@@ -116,12 +116,10 @@ class BackendTest : public ::testing::Test {
   // Steps frames of `dt` until `done` or the frame limit; waits for network
   // activity between frames so a test does not spin.
   bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 3000, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < maxFrames; ++i) {
-      engine::Loop::Frame(dt);
-      if (done()) return true;
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
-    }
-    return done();
+    return test_common::FramesUntil(done, {.dt = dt,
+                                           .maxFrames = maxFrames,
+                                           .between = test_common::Between::Network(std::chrono::milliseconds(5)),
+                                           .frameFirst = true});
   }
 
   // Runs one request through an execution routine to its callback.

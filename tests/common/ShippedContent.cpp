@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle/StreamingAssets.h"
-#include "engine/core/Loop.h"
 #include "engine/core/Resources.h"
-#include "engine/net/Http.h"
 #include "engine/routine/Routine.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/content/ArtSceneDB.h"
@@ -81,16 +78,6 @@ BocceBallsDB* ShippedContent::Balls() {
   engine::Resources::SetRoot(root);
   EXPECT_NE(balls, nullptr) << "no shipped BocceBallsDB";
   return balls;
-}
-
-bool StepFramesUntil(const std::function<bool()>& done, int maxFrames) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
-    if (done()) return true;
-    engine::Loop::Frame(1.0f / 60);
-    if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-  }
-  return done();
 }
 
 }  // namespace test_common

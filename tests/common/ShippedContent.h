@@ -6,11 +6,11 @@
 // shipped bundles, and points it back at them when it goes, so a test that
 // swapped in a copy of its own leaves nothing behind for the next.
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "src/content/MainConfig.h"
+#include "tests/common/FramePump.h"
 
 class ArtSceneDB;
 class BocceBallsDB;
@@ -44,11 +44,5 @@ class ShippedContent {
   // The shipped ball catalogue (the resource cache owns it), or nullptr.
   static BocceBallsDB* Balls();
 };
-
-// Steps 1/60 s frames until `done` holds, waiting a millisecond between
-// frames for the loopback reads; false when it gave up after `maxFrames`
-// (or two minutes of wall clock, which only keeps a broken build from
-// hanging).
-bool StepFramesUntil(const std::function<bool()>& done, int maxFrames = 60 * 60 * 10);
 
 }  // namespace test_common

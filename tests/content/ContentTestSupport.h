@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,29 +13,22 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle/BundleWriter.h"
-#include "engine/core/Loop.h"
 #include "engine/io/Files.h"
-#include "engine/net/Http.h"
 #include "servers/storagehost/StorageHost.h"
+#include "tests/common/FramePump.h"
 
 namespace content_test {
 
 inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// Steps 1/60 s frames until `done` holds; gives the loopback servers a few
-// milliseconds between frames. Returns the frames stepped. The wall-clock
-// limit only keeps a broken build from hanging.
-template <class Done>
-int RunFrames(Done done, int maxFrames = 20000) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int frames = 0;
-  while (!done() && frames < maxFrames && std::chrono::steady_clock::now() < giveUp) {
-    engine::Loop::Frame(1.0f / 60);
-    ++frames;
-    if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(2));
-  }
-  EXPECT_TRUE(done()) << "gave up after " << frames << " frames";
-  return frames;
+// Steps 1/60 s frames until `done` holds (a failed expectation when it
+// never does); gives the loopback servers a few milliseconds between
+// frames. The wall-clock limit only keeps a broken build from hanging.
+inline void RunFrames(const std::function<bool()>& done, int maxFrames = 20000) {
+  EXPECT_TRUE(test_common::FramesUntil(done, {.maxFrames = maxFrames,
+                                              .realTimeLimit = std::chrono::seconds(60),
+                                              .between = test_common::Between::Network(std::chrono::milliseconds(2))}))
+      << "gave up after " << maxFrames << " frames or a minute";
 }
 
 // A scene file with one root carrying an ArtScene.

@@ -12,6 +12,7 @@
 #include "engine/io/DataFolder.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/content/MainConfig.h"
+#include "tests/common/FramePump.h"
 #include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -29,11 +30,7 @@ class BundleLoaderTool : public ::testing::Test {
     engine::DataFolder::SetPath({});
   }
   bool RunUntil(const engine::LogCapture& log, const std::string& text) {
-    for (int i = 0; i < 3000; ++i) {
-      engine::Loop::Frame(1.0f / 60);
-      if (log.Contains(text)) return true;
-    }
-    return false;
+    return test_common::FramesUntil([&] { return log.Contains(text); }, {.maxFrames = 3000, .frameFirst = true});
   }
   doubles::TempFolder data;
   doubles::TempFolder empty;

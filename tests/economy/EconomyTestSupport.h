@@ -95,9 +95,7 @@ class EconomyTest : public profile_test::ProfileTest {
     return clock;
   }
   // Frames of unscaled time move a known server clock on.
-  static void RunFrames(int frames, float seconds) {
-    for (int i = 0; i < frames; ++i) engine::Loop::Frame(seconds);
-  }
+  static void RunFrames(int frames, float seconds) { test_common::Frames(frames, seconds); }
 
   std::unique_ptr<BocceBallsDB> balls;
 };

@@ -10,14 +10,14 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
 #include "src/frontend/Effects.h"
+#include "tests/common/FramePump.h"
 
 namespace {
 
 constexpr float kFrame = 1 / 60.0f;
 
 void Seconds(float s) {
-  const int frames = static_cast<int>(std::lround(s / kFrame));
-  for (int i = 0; i < frames; ++i) engine::Loop::Frame(kFrame);
+  test_common::Frames(static_cast<int>(std::lround(s / kFrame)), kFrame);
 }
 
 struct EffectCase {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +41,7 @@
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "servers/login/LoginService.h"
+#include "tests/common/FramePump.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -105,13 +105,8 @@ class MainMenuTest : public ::testing::Test {
     return !loader->currentLoading && !loader->GetGameObject()->ActiveSelf();
   }
   bool Run(const std::function<bool()>& done, double seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Loop::Frame(1 / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_common::FramesUntil(done, {.realTimeLimit = std::chrono::duration<double>(seconds),
+                                           .between = test_common::Between::RealTime(std::chrono::milliseconds(1))});
   }
   std::vector<std::string> History() const {
     std::vector<std::string> names;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +35,7 @@
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/XaUser.h"
 #include "servers/login/LoginService.h"
+#include "tests/common/FramePump.h"
 #include "tests/common/ShippedContent.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -136,13 +136,8 @@ class StartUpTest : public ::testing::Test {
   // Frames (with the wall clock moving, for the loopback replies) until the
   // condition holds; false after `seconds` of real time.
   bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_common::FramesUntil(done, {.realTimeLimit = std::chrono::duration<double>(seconds),
+                                           .between = test_common::Between::RealTime(std::chrono::milliseconds(1))});
   }
   void Advance(engine::TimeSpan span) {
     engine::Clock::Advance(span);

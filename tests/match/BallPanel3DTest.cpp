@@ -20,6 +20,7 @@
 #include "src/match/BocceGameScreen.h"
 #include "src/match/SelectBallPanelUI.h"
 #include "src/match/ViewMath.h"
+#include "tests/common/FramePump.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ class BallPanelTest : public ::testing::Test {
   // Where a world point of the panel is on the screen, as a share of it.
   Vector3 Viewport(Vector3 world) const { return ViewMath::WorldToViewportPoint(*panel->panelCamera, world); }
   Vector3 SideCentre() const { return ViewMath::WorldToViewportPoint(*uiCamera, side->Position()); }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(kDt);
-  }
+  static void Frames(int n) { test_common::Frames(n, kDt); }
 
   BocceBallsDB db;
   NavigationManager* nav = nullptr;

@@ -42,6 +42,7 @@
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsSystems.h"
 #include "src/physics/RenderState.h"
+#include "tests/common/PhysicsMaterial.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace match_test {
@@ -201,17 +202,13 @@ class MatchFixture : public ::testing::Test {
     // friction and a ball body with friction of its own.
     hub->bocceBall->friction = 1;
     auto& material = hub->bocceBall->GetComponent<engine::physics::PhysicsShapeAuthoring>()->material;
-    material.friction = 0.5f;
-    material.frictionCombinePolicy = engine::physics::CombinePolicy::GeometricMean;
+    material = test_common::MakeMaterial(0.5f, material.restitution, engine::physics::CombinePolicy::GeometricMean,
+                                         material.restitutionCombinePolicy);
   }
 
   engine::physics::Material GroundMaterial() {
-    engine::physics::Material m;
-    m.friction = 0;
-    m.restitution = 0.2f;
-    m.frictionCombinePolicy = engine::physics::CombinePolicy::Minimum;
-    m.restitutionCombinePolicy = engine::physics::CombinePolicy::Minimum;
-    return m;
+    return test_common::MakeMaterial(0, 0.2f, engine::physics::CombinePolicy::Minimum,
+                                     engine::physics::CombinePolicy::Minimum);
   }
 
   engine::Transform* Marker(engine::GameObject* parent, const std::string& name, Vector3 position) {

@@ -18,6 +18,7 @@
 #include "src/match/MatchOverlays.h"
 #include "src/match/TutorialHandContainer.h"
 #include "src/match/WrongClickContainer.h"
+#include "tests/common/FramePump.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ using Type = BallCounterHolder::BallType;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) engine::Loop::Frame(kDt);
-}
+using test_common::Frames;
 
 class OverlaysTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "src/match/BocceHumanPlayer.h"
 #include "src/match/MatchScene.h"
 #include "src/match/SelectBallPanelUI.h"
+#include "tests/common/FramePump.h"
 #include "tests/match/MatchFixture.h"
 
 namespace match_test {
@@ -25,20 +26,14 @@ class TouchFixture : public MatchFixture {
     // The match scene as authored.
     hub->bocceBall->friction = MatchScene::kLaunchFriction;
     auto& material = hub->bocceBall->GetComponent<engine::physics::PhysicsShapeAuthoring>()->material;
-    material.friction = 0;
-    material.frictionCombinePolicy = engine::physics::CombinePolicy::Minimum;
+    material = test_common::MakeMaterial(0, material.restitution, engine::physics::CombinePolicy::Minimum,
+                                         material.restitutionCombinePolicy);
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(kDt);
-  }
-  // Frames until `done`; false past the limit.
+  static void Frames(int n) { test_common::Frames(n, kDt); }
+  // Frames until `done`, with nothing between them; false past the limit.
   static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      engine::Loop::Frame(kDt);
-    }
-    return done();
+    return test_common::FramesUntil(done, {.dt = kDt, .maxFrames = maxFrames});
   }
 
   AimingControl* aiming() const { return screen->aimingControl.Get(); }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "engine/bundle/StreamingAssets.h"
 #include "engine/core/ScreenSleep.h"
@@ -23,6 +22,7 @@
 #include "src/profile/XaPlayerSettings.h"
 #include "src/profile/WalletManager.h"
 #include "src/profile/XaUser.h"
+#include "tests/common/FramePump.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/online/OnlineFixture.h"
 
@@ -50,13 +50,9 @@ class LobbyTest : public MatchFixture {
   // Frames of 1/60 s (with a little real time for the sockets) until
   // `done`; false after ten seconds of real time.
   static bool RunUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      engine::Loop::Frame(kDt);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return true;
+    return test_common::FramesUntil(done, {.dt = kDt,
+                                           .realTimeLimit = std::chrono::seconds(10),
+                                           .between = test_common::Between::RealTime(std::chrono::microseconds(300))});
   }
 
   std::vector<std::string> HistoryNames() const {

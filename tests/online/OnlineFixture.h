@@ -25,6 +25,7 @@
 #include "src/online/WebSocketConnection.h"
 #include "src/records/encoding/ProtoSerializer.h"
 #include "src/records/match/XaBocce.h"
+#include "tests/common/FramePump.h"
 
 namespace online_test {
 
@@ -40,12 +41,8 @@ inline void Step(float dt = 1.0f / 60.0f) {
 // The default step is short, so that the clients' own waits (counted in
 // frame time) do not run out before a loaded machine's sockets move.
 inline bool StepUntil(const std::function<bool()>& done, float dt = 1.0f / 240.0f) {
-  const auto limit = std::chrono::steady_clock::now() + 5s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    Step(dt);
-  }
-  return true;
+  return test_common::FramesUntil(done,
+                                  {.dt = dt, .realTimeLimit = 5s, .between = test_common::Between::RealTime(1ms)});
 }
 
 struct Frame {

@@ -8,6 +8,7 @@
 #include "src/online/OnlineBocceGameType.h"
 #include "src/online/PeerName.h"
 #include "src/profile/ProtoIO.h"
+#include "tests/common/FramePump.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/online/OnlineFixture.h"
 
@@ -167,12 +168,9 @@ class OnlineRulesTest : public MatchFixture {
 
   // Frames of 1/60 s (a real millisecond each) until done; false after 20 s of real time.
   bool Frames(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      online_test::Step(match_test::kDt);
-    }
-    return true;
+    return test_common::FramesUntil(done, {.dt = match_test::kDt,
+                                           .realTimeLimit = std::chrono::seconds(20),
+                                           .between = test_common::Between::RealTime(std::chrono::milliseconds(1))});
   }
 
   // Some frames so the sockets deliver what was sent.

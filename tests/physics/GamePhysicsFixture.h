@@ -19,6 +19,7 @@
 #include "src/physics/BocceBall.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsSystems.h"
+#include "tests/common/FramePump.h"
 #include "tests/common/PhysicsMaterial.h"
 
 namespace physics_test {
@@ -120,9 +121,7 @@ class GamePhysicsFixture : public ::testing::Test {
     return ball;
   }
 
-  void Frames(int n, float dt = kDt) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
-  }
+  void Frames(int n, float dt = kDt) { test_common::Frames(n, dt); }
 
   // Frames until every ball rests; the number of frames, or -1 past the limit.
   int FramesToRest(int limit) {

@@ -17,7 +17,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
-#include "engine/net/Http.h"
+#include "tests/common/FramePump.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace profile_test {
@@ -62,12 +62,9 @@ class ProfileTest : public ::testing::Test {
   // Steps frames (1/60 s) until `done` or the frame limit; waits for network
   // activity between frames so a test does not spin.
   bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      engine::Loop::Frame(1.0f / 60.0f);
-      if (done()) return true;
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
-    }
-    return done();
+    return test_common::FramesUntil(done, {.maxFrames = maxFrames,
+                                           .between = test_common::Between::Network(std::chrono::milliseconds(5)),
+                                           .frameFirst = true});
   }
 
   doubles::TempFolder data_;

@@ -81,9 +81,7 @@ class ShopTest : public profile_test::ProfileTest {
     StartProcess();
   }
 
-  static void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(1.0f / 60);
-  }
+  static void Frames(int n = 1) { test_common::Frames(n); }
   WalletManager& Wallet() { return *WalletManager::instance(); }
   std::int64_t Coins() { return Wallet().CurrencyCount(CurrencyType::coins); }
   std::int64_t Gold() { return Wallet().CurrencyCount(CurrencyType::xadollars); }
