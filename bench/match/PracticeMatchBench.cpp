@@ -22,9 +22,11 @@
 // fast as they go, waiting only while the network owes them an answer (at
 // most half a millisecond a frame, since those waits count frame time).
 // Counters: throws, frames, time per throw, the whole run with the clients'
-// start-ups. An online match has more throws than a practice match (its
-// room server plays until a side wins on points), so "ms_per_throw" is the
-// like-for-like figure; at the end the run prints both ratios.
+// start-ups. Both matches are a palina and three balls a side, played again
+// from the palina whenever it is knocked out of the game; who throws first
+// online depends on who asked the matchmaker first, so the same seeds need
+// not give the same number of throws and "ms_per_throw" is the like-for-like
+// figure beside the per-match one; at the end the run prints both ratios.
 //
 // Both sides keep their data folders on a memory file system when there is
 // one, so the saves' flushes to disk (the same writes on both sides) do not
@@ -149,7 +151,7 @@ void OnlineMatch(benchmark::State& state) {
   std::filesystem::remove_all(root, ec);
   if (matches > 0) {
     // Who throws first depends on who asked the matchmaker first, so the
-    // same seed can give matches of different lengths: per throw compares.
+    // same seed can give matches of different lengths: per throw compares too.
     state.counters["throws"] = throws / static_cast<double>(matches);
     state.counters["frames"] = frames / static_cast<double>(matches);
     state.counters["with_loading_s"] = whole / static_cast<double>(matches);
