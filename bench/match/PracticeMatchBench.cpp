@@ -8,6 +8,13 @@
 // library's steps took inside them ("bullet_ms") and the match's time over
 // it ("match_over_bullet").
 //
+// A world whose balls all rest glued leaves its settled steps out (most of
+// a match's steps), so the library runs only the other steps there. The
+// case "flat_every_step" plays the same matches with every step handed to
+// the library: its "bullet_ms" is the time the library takes to step the
+// whole match, and at the end the run prints the flat match's time (steps
+// left out) over that ("over the library stepping every step").
+//
 // Beside it, in the same run, a whole online match: two clients of the game
 // (processes of the game program: a client is the whole game, with its one
 // player, wallet, frame loop and physics world per process) and the local
@@ -48,6 +55,7 @@
 #include "app/PracticeMatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
+#include "src/physics/PhysicsSystems.h"
 
 namespace {
 
@@ -67,8 +75,10 @@ struct Figures {
   double matchMs = 0, throwMs = 0;
 };
 Figures onlineFigures, practiceFigures;
+double practiceMs = 0, everyStepBulletMs = 0;  // the flat match, and the library stepping its every step
 
-void PracticeMatch(benchmark::State& state, const char* arena) {
+void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
+  PhysicsSettings::SetSkipSettledSteps(!everyStep);
   const std::filesystem::path data = FreshFolder();
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
   double frames = 0, throws = 0, whole = 0, play = 0, bullet = 0;
@@ -100,9 +110,13 @@ void PracticeMatch(benchmark::State& state, const char* arena) {
     if (throws > 0) state.counters["ms_per_throw"] = 1000 * play / throws;
     state.counters["bullet_ms"] = 1000 * bullet / static_cast<double>(matches);
     if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
-    if (std::string_view(arena) == "flat" && throws > 0)
+    if (std::string_view(arena) == "flat" && throws > 0 && !everyStep) {
       practiceFigures = {1000 * play / static_cast<double>(matches), 1000 * play / throws};
+      practiceMs = 1000 * play / static_cast<double>(matches);
+    }
+    if (std::string_view(arena) == "flat" && everyStep) everyStepBulletMs = 1000 * bullet / static_cast<double>(matches);
   }
+  PhysicsSettings::SetSkipSettledSteps(true);
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
 }
@@ -163,8 +177,12 @@ void OnlineMatch(benchmark::State& state) {
 }
 
 BENCHMARK(OnlineMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK_CAPTURE(PracticeMatch, flat, "flat")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK_CAPTURE(PracticeMatch, hills, "hills")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(PracticeMatch, flat, "flat", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(PracticeMatch, flat_every_step, "flat", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(PracticeMatch, hills, "hills", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 
@@ -173,6 +191,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (practiceMs > 0 && everyStepBulletMs > 0)
+    std::printf("practice match (flat) over the library stepping every step of the same matches, same run: %.2fx "
+                "(%.0f ms per match with settled steps left out, %.0f ms of library stepping for all its steps)\n",
+                practiceMs / everyStepBulletMs, practiceMs, everyStepBulletMs);
   if (onlineFigures.throwMs > 0 && practiceFigures.throwMs > 0)
     std::printf("online over practice (flat), same run: %.2fx per match (%.0f ms vs %.0f ms), %.2fx per throw "
                 "(%.1f ms vs %.1f ms)\n",

@@ -44,6 +44,10 @@ struct BodyRecord {
   PhysicsVelocity velocity;
   PhysicsMass mass;
   PhysicsDamping damping;
+  // A dynamic body's pose and velocity as the last step began.
+  Translation stepTranslation;
+  Rotation stepRotation;
+  PhysicsVelocity stepVelocity;
 };
 
 namespace {
@@ -82,6 +86,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                 btCollisionConfiguration* config, PhysicsWorld::Stats& stats)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stats_(stats) {}
+
+  btScalar LocalTime() const { return m_localTime; }
 
  protected:
   // Contacts made ahead of a fast body's impact skip the material callback;
@@ -194,6 +200,7 @@ struct PhysicsWorld::Impl {
   void Destroy(std::unique_ptr<BodyRecord>& r) {
     world.removeRigidBody(r->body.get());
     r.reset();
+    changed = true;
   }
 
   btDefaultCollisionConfiguration config;
@@ -231,7 +238,207 @@ struct PhysicsWorld::Impl {
   // Scratch of the event pass, reused every step.
   std::vector<int32_t> manifoldEvent;
   std::vector<int32_t> eventCursor;
+
+  // ---- settled steps (see PhysicsWorld::StepSimulation)
+  // What the library advances in every step, whatever else happens.
+  struct Advancing {
+    int pid = 0;
+    unsigned updatesCall = 0, updatesDone = 0;
+    btScalar updatesRatio = 0;
+    int stageCurrent = 0;
+    unsigned dynamicPasses = 0, fixedPasses = 0;  // the two trees' incremental pass counters
+    friend bool operator==(const Advancing&, const Advancing&) = default;
+  };
+  Advancing AdvancingNow() const {
+    return {broadphase.m_pid,          broadphase.m_updates_call,     broadphase.m_updates_done,
+            broadphase.m_updates_ratio, broadphase.m_stageCurrent, broadphase.m_sets[0].m_opath,
+            broadphase.m_sets[1].m_opath};
+  }
+  // A resting step's advance as the broadphase makes it: every proxy's box
+  // is set again (unchanged: no tree update, no new pair, no cleanup), the
+  // dynamic tree gets its incremental passes, the stages turn, the update
+  // counters halve. The settled check compares it with what two real steps
+  // did, so it is only used where it matched exactly.
+  Advancing Advance(Advancing a) const {
+    ++a.pid;
+    a.updatesCall += unsigned(world.getNumCollisionObjects());
+    a.updatesRatio = a.updatesCall > 0 ? btScalar(a.updatesDone) / btScalar(a.updatesCall) : btScalar(0);
+    a.updatesDone /= 2;
+    a.updatesCall /= 2;
+    a.stageCurrent = (a.stageCurrent + 1) % btDbvtBroadphase::STAGECOUNT;
+    a.dynamicPasses += unsigned(DynamicPassesPerStep());
+    return a;
+  }
+  int DynamicPassesPerStep() const {
+    const btDbvt& set = broadphase.m_sets[0];
+    return set.m_root ? 1 + (set.m_leaves * broadphase.m_dupdates) / 100 : 0;
+  }
+  // After a resting step every proxy sits in the stage before the current
+  // one, the current and the fixed stage are empty, and nothing waits for
+  // the fixed tree's optimisation or a cleanup.
+  bool BroadphaseAtRest() const {
+    const btDbvtBroadphase& bp = broadphase;
+    if (bp.m_deferedcollide || bp.m_needcleanup || bp.m_fixedleft != 0 || bp.m_sets[1].m_root ||
+        bp.m_stageRoots[bp.m_stageCurrent] || bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT])
+      return false;
+    const int last = (bp.m_stageCurrent + 1) % btDbvtBroadphase::STAGECOUNT;
+    int listed = 0;
+    for (const btDbvtProxy* p = bp.m_stageRoots[last]; p; p = p->links[1]) ++listed;
+    return listed == world.getNumCollisionObjects();
+  }
+  // The library's whole state after a step, as bits, but for what Advance
+  // moves and the contact points' ages (kept apart).
+  void TakeState(std::vector<uint32_t>& out, std::vector<int>& ages);
+  // The skipped step: what a real one would have advanced.
+  void AdvanceAsAStep();
+
+  bool changed = true;   // a body added, removed or changed since the last step began
+  bool lastSkipped = false;
+  bool watching = false;  // the last real step began at rest as the step before it
+  bool settled = false;
+  std::vector<uint32_t> lastState, state;
+  std::vector<int> lastAges, ages, ageStep;
+  Advancing lastAdvancing;
 };
+
+
+namespace {
+
+template <class T>
+void PutBits(std::vector<uint32_t>& out, const T& value) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  uint32_t words[sizeof(T) / sizeof(uint32_t)];
+  std::memcpy(words, &value, sizeof(T));
+  out.insert(out.end(), words, words + sizeof(T) / sizeof(uint32_t));
+}
+void PutPointer(std::vector<uint32_t>& out, const void* p) { PutBits(out, uint64_t(reinterpret_cast<uintptr_t>(p))); }
+// x, y and z: the fourth lane of a library vector is not kept meaningful.
+void PutVector(std::vector<uint32_t>& out, const btVector3& v) {
+  PutBits(out, v.x());
+  PutBits(out, v.y());
+  PutBits(out, v.z());
+}
+void PutMatrix(std::vector<uint32_t>& out, const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r) PutVector(out, m.getRow(r));
+}
+void PutTransform(std::vector<uint32_t>& out, const btTransform& t) {
+  PutMatrix(out, t.getBasis());
+  PutVector(out, t.getOrigin());
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::TakeState(std::vector<uint32_t>& out, std::vector<int>& pointAges) {
+  out.clear();
+  pointAges.clear();
+  PutBits(out, world.LocalTime());
+  PutBits(out, uint64_t(solver.getRandSeed()));
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* o = objects[i];
+    PutPointer(out, o);
+    PutTransform(out, o->getWorldTransform());
+    PutTransform(out, o->getInterpolationWorldTransform());
+    PutVector(out, o->getInterpolationLinearVelocity());
+    PutVector(out, o->getInterpolationAngularVelocity());
+    PutBits(out, o->getHitFraction());
+    PutBits(out, o->getActivationState());
+    PutBits(out, o->getDeactivationTime());
+    PutBits(out, o->getCollisionFlags());
+    if (const btRigidBody* b = btRigidBody::upcast(o)) {
+      PutVector(out, b->getLinearVelocity());
+      PutVector(out, b->getAngularVelocity());
+      PutVector(out, b->getTotalForce());
+      PutVector(out, b->getTotalTorque());
+      PutVector(out, b->getPushVelocity());
+      PutVector(out, b->getTurnVelocity());
+      PutMatrix(out, b->getInvInertiaTensorWorld());
+    }
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    PutPointer(out, proxy);
+    if (proxy) {
+      PutVector(out, proxy->m_aabbMin);
+      PutVector(out, proxy->m_aabbMax);
+      PutPointer(out, proxy->leaf);
+    }
+  }
+  const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  PutBits(out, pairs.size());
+  for (int i = 0; i < pairs.size(); ++i) {
+    PutPointer(out, pairs[i].m_pProxy0);
+    PutPointer(out, pairs[i].m_pProxy1);
+    PutPointer(out, pairs[i].m_algorithm);
+  }
+  PutBits(out, broadphase.m_newpairs);
+  PutBits(out, broadphase.m_cid);
+  PutBits(out, broadphase.m_gid);
+  PutBits(out, broadphase.m_sets[0].m_leaves);
+  const int manifolds = dispatcher.getNumManifolds();
+  PutBits(out, manifolds);
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getInternalManifoldPointer()[i];
+    PutPointer(out, m);
+    PutPointer(out, m->getBody0());
+    PutPointer(out, m->getBody1());
+    PutBits(out, m->getNumContacts());
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
+      PutVector(out, p.m_localPointA);
+      PutVector(out, p.m_localPointB);
+      PutVector(out, p.m_positionWorldOnB);
+      PutVector(out, p.m_positionWorldOnA);
+      PutVector(out, p.m_normalWorldOnB);
+      PutBits(out, p.m_distance1);
+      PutBits(out, p.m_combinedFriction);
+      PutBits(out, p.m_combinedRollingFriction);
+      PutBits(out, p.m_combinedSpinningFriction);
+      PutBits(out, p.m_combinedRestitution);
+      PutBits(out, p.m_partId0);
+      PutBits(out, p.m_partId1);
+      PutBits(out, p.m_index0);
+      PutBits(out, p.m_index1);
+      PutPointer(out, p.m_userPersistentData);
+      PutBits(out, p.m_contactPointFlags);
+      PutBits(out, p.m_appliedImpulse);
+      PutBits(out, p.m_prevRHS);
+      PutBits(out, p.m_appliedImpulseLateral1);
+      PutBits(out, p.m_appliedImpulseLateral2);
+      PutBits(out, p.m_contactMotion1);
+      PutBits(out, p.m_contactMotion2);
+      PutBits(out, p.m_contactCFM);
+      PutBits(out, p.m_contactERP);
+      PutBits(out, p.m_frictionCFM);
+      PutVector(out, p.m_lateralFrictionDir1);
+      PutVector(out, p.m_lateralFrictionDir2);
+      pointAges.push_back(p.m_lifeTime);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::AdvanceAsAStep() {
+  btDbvtBroadphase& bp = broadphase;
+  const Advancing next = Advance(AdvancingNow());
+  const int passes = DynamicPassesPerStep();
+  if (passes > 0) bp.m_sets[0].optimizeIncremental(passes);
+  bp.m_pid = next.pid;
+  bp.m_updates_call = next.updatesCall;
+  bp.m_updates_done = next.updatesDone;
+  bp.m_updates_ratio = next.updatesRatio;
+  // Every proxy is set again in the stage that was current, which then
+  // turns: the two stage lists trade places, in the same order.
+  const int was = bp.m_stageCurrent;
+  const int last = (was + 1) % btDbvtBroadphase::STAGECOUNT;
+  std::swap(bp.m_stageRoots[was], bp.m_stageRoots[last]);
+  for (btDbvtProxy* p = bp.m_stageRoots[was]; p; p = p->links[1]) p->stage = was;
+  bp.m_stageCurrent = next.stageCurrent;
+  // Every contact point ages as the step would age it.
+  size_t k = 0;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getInternalManifoldPointer()[i];
+    for (int c = 0; c < m->getNumContacts(); ++c) m->getContactPoint(c).m_lifeTime += ageStep[k++];
+  }
+}
 
 namespace {
 
@@ -370,6 +577,7 @@ void PhysicsWorld::BuildFromEntities() {
       }
       const CollisionFilter& f = collider.Filter();
       world.addRigidBody(&body, int(f.belongsTo), int(f.collidesWith));
+      impl_->changed = true;
       return;
     }
 
@@ -382,6 +590,7 @@ void PhysicsWorld::BuildFromEntities() {
       rec->translation = {position};
       rec->rotation = {rotation};
       wake = true;
+      if (!dynamic) impl_->changed = true;
     }
     if (dynamic) {
       if (!SameBits(rec->velocity, *velocity)) {
@@ -397,10 +606,12 @@ void PhysicsWorld::BuildFromEntities() {
         body.updateInertiaTensor();
         rec->mass = *mass;
         wake = true;
+        impl_->changed = true;
       }
       if (!SameBits(rec->damping, damping)) {
         body.setDamping(damping.linear, damping.angular);
         rec->damping = damping;
+        impl_->changed = true;
       }
       if (wake) body.activate(true);
     }
@@ -421,14 +632,61 @@ void PhysicsWorld::BuildFromEntities() {
 }
 
 void PhysicsWorld::StepSimulation() {
+  Impl& im = *impl_;
+  im.lastSkipped = false;
+  bool atRest = false;
+  if (settings_.skipSettledSteps) {
+    // At rest: nothing changed, and every dynamic body begins the step with
+    // no velocity in the state it began the last one with.
+    atRest = !im.changed;
+    const PhysicsVelocity still{};
+    for (auto& rec : im.records) {
+      if (!rec || !rec->dynamic) continue;
+      if (!SameBits(rec->velocity, still) || !SameBits(rec->translation, rec->stepTranslation) ||
+          !SameBits(rec->rotation, rec->stepRotation) || !SameBits(rec->velocity, rec->stepVelocity))
+        atRest = false;
+      rec->stepTranslation = rec->translation;
+      rec->stepRotation = rec->rotation;
+      rec->stepVelocity = rec->velocity;
+    }
+    im.changed = false;
+    if (atRest && im.settled) {
+      im.AdvanceAsAStep();
+      im.lastSkipped = true;
+      ++stats_.steps;
+      ++stats_.skippedSteps;
+      return;  // the events stay the last step's
+    }
+  }
   const auto start = std::chrono::steady_clock::now();
-  impl_->world.stepSimulation(kFixedDeltaTime, 1, kFixedDeltaTime);
+  im.world.stepSimulation(kFixedDeltaTime, 1, kFixedDeltaTime);
   stats_.librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++stats_.steps;
   CollectEvents();
+  if (!settings_.skipSettledSteps) return;
+  // Settled: two real steps from the same resting start left the same
+  // state, and the advancing part moved as Advance says.
+  im.settled = false;
+  if (!atRest || !im.BroadphaseAtRest()) {
+    im.watching = false;
+    return;
+  }
+  im.TakeState(im.state, im.ages);
+  const Impl::Advancing advancing = im.AdvancingNow();
+  if (im.watching && im.state == im.lastState && im.ages.size() == im.lastAges.size() &&
+      advancing == im.Advance(im.lastAdvancing)) {
+    im.ageStep.resize(im.ages.size());
+    for (size_t i = 0; i < im.ages.size(); ++i) im.ageStep[i] = im.ages[i] - im.lastAges[i];
+    im.settled = true;
+  }
+  std::swap(im.state, im.lastState);
+  std::swap(im.ages, im.lastAges);
+  im.lastAdvancing = advancing;
+  im.watching = true;
 }
 
 void PhysicsWorld::ExportToEntities() {
+  if (impl_->lastSkipped) return;  // nothing moved: the components hold what the bodies hold
   // The components are there after the first export: written in place, and
   // added only when absent (a lookup taken before its type's first
   // component finds nothing, which falls back to adding).

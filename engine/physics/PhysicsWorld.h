@@ -59,6 +59,9 @@ struct WorldSettings {
   float sleepLinearThreshold = 0.01f;
   float sleepAngularThreshold = 0.05f;
   int solverIterations = 10;
+  // On: a step whose world has settled is not handed to the library (see
+  // PhysicsWorld::StepSimulation); off, every step is.
+  bool skipSettledSteps = false;
 };
 
 class PhysicsWorld {
@@ -71,6 +74,7 @@ class PhysicsWorld {
     uint64_t materialCallbacks = 0;   // contact points given the combined material
     uint64_t predictivePoints = 0;    // fast-body contacts made ahead of impact
     uint64_t approachRestores = 0;    // fast bodies given their approach speed back
+    uint64_t skippedSteps = 0;        // settled steps not handed to the library (counted in steps)
     double librarySeconds = 0;        // wall time inside the library's step
   };
 
@@ -90,8 +94,20 @@ class PhysicsWorld {
   // throw identically, whatever each simulated before.
   void ResetLibraryState();
   // One fixed step of kFixedDeltaTime; then the step's events are ready.
+  // With skipSettledSteps, a settled world's step is not run by the library:
+  // every dynamic body starts it at rest (zero velocity) in the same state
+  // as the last step, nothing was added, removed or changed since, and the
+  // last two library steps from that same start left the whole library
+  // state (bodies, contact points and their impulses, pairs, broadphase
+  // counters) exactly as the step before, so the step would only repeat
+  // itself. The events stay the last step's (the same ones), and what the
+  // library advances in every step whatever happens (the broadphase's
+  // incremental tree passes and counters, the contact points' ages) is
+  // advanced as the step would have, so the next real step starts from the
+  // very state it would have had.
   void StepSimulation();
-  // Writes the stepped poses and velocities of dynamic bodies back.
+  // Writes the stepped poses and velocities of dynamic bodies back (not
+  // after a skipped step: nothing moved).
   void ExportToEntities();
 
   std::span<const CollisionEvent> CollisionEvents() const { return collisionEvents_; }

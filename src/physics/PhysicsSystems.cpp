@@ -16,6 +16,7 @@ using engine::physics::World;
 namespace {
 
 engine::Vector3 gGravity{0, -9.81f, 0};
+bool gSkipSettledSteps = true;
 
 float Len(Vec3 v) { return std::sqrt(Vec3::Dot(v, v)); }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -41,11 +42,15 @@ namespace PhysicsSettings {
 engine::Vector3 Gravity() { return gGravity; }
 void SetGravity(engine::Vector3 gravity) { gGravity = gravity; }
 float GravityMagnitude() { return Len(gGravity); }
+bool SkipSettledSteps() { return gSkipSettledSteps; }
+void SetSkipSettledSteps(bool skip) { gSkipSettledSteps = skip; }
 }  // namespace PhysicsSettings
 
 engine::physics::WorldSettings GamePhysicsWorldSettings() {
   engine::physics::WorldSettings s;
   s.gravity = PhysicsSettings::Gravity();
+  // Most of a match's steps find every ball resting glued: those need not run.
+  s.skipSettledSteps = PhysicsSettings::SkipSettledSteps();
   return s;
 }
 

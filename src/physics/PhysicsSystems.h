@@ -19,6 +19,10 @@ namespace PhysicsSettings {
 engine::Vector3 Gravity();
 void SetGravity(engine::Vector3 gravity);
 float GravityMagnitude();
+// Whether new worlds leave settled steps out (on unless a benchmark times
+// the library stepping every one of a match's steps).
+bool SkipSettledSteps();
+void SetSkipSettledSteps(bool skip);
 }  // namespace PhysicsSettings
 
 // World settings with the game's gravity.
