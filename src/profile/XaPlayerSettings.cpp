@@ -139,17 +139,20 @@ void XaPlayerSettings::ReloadModel() {
   if (isNew) model_ = NewModel();
   // A new save's first write holds the rule's result too.
   const std::optional<std::string> ruleMarker = ApplyVersionRule();
-  // A marker that cannot be written is logged by the store; the rule then
-  // runs again at the next start.
-  if ((isNew || ruleMarker) && SaveLocal() && ruleMarker)
-    (void)engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
-  Rebind();
   if (isNew && walletManager_) {
-    // Already in the first write; set again through the wallet so its
-    // listeners and the cloud-aware store hear of the balances (one save).
+    // The start balances, already in the model, are set again through the
+    // wallet so that its listeners and the cloud-aware store hear of them.
+    // The wallet scrambles them anew, so the first write comes after it:
+    // the batch's one save then writes what both copies already hold, and
+    // the local store flushes nothing for it.
     SaveBatch batch(*this);
+    Rebind();
     walletManager_->SetCurrency(CurrencyType::coins, profile_config::initialCoins());
     walletManager_->SetCurrency(CurrencyType::xadollars, profile_config::initialCash());
+    WriteLocally(ruleMarker);
+  } else {
+    if (isNew || ruleMarker) WriteLocally(ruleMarker);
+    Rebind();
   }
   CheckShouldGiveExperience(false);
 }
@@ -224,6 +227,12 @@ bool XaPlayerSettings::SaveLocal() {
   if (!lastSaveFailed_) return true;
   engine::Log::Error(std::string("Saving ") + PlayerFilename + " failed");
   return false;
+}
+
+void XaPlayerSettings::WriteLocally(const std::optional<std::string>& ruleMarker) {
+  // A marker that cannot be written is logged by the store; the rule then
+  // runs again at the next start.
+  if (SaveLocal() && ruleMarker) (void)engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
 }
 
 XaPlayerSettings::SaveBatch::~SaveBatch() {

@@ -193,6 +193,9 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
   std::optional<std::string> ApplyVersionRule();
   void Rebind();
   bool SaveLocal();
+  // The write of a new or rule-changed save through the local store, then
+  // the rule's marker once that write holds the result.
+  void WriteLocally(const std::optional<std::string>& ruleMarker);
   void ApplyMixerValues();
 
   std::unique_ptr<ProtoModels::PlayerModel> model_;

@@ -91,13 +91,26 @@ TEST_F(PlayerSettingsTest, AFirstStartWritesTheStartValuesOnce) {
 // them on to the local store.
 class CountingStore : public XaFileIO {
  public:
+  explicit CountingStore(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
   engine::IoStatus Write(const std::string& path, engine::ByteView bytes) override {
     ++writes[path];
-    return XaFileIO::instance()->Write(path, bytes);
+    const ino_t before = Inode(path);
+    engine::IoStatus written = XaFileIO::instance()->Write(path, bytes);
+    if (Inode(path) != before) ++replaced[path];  // every write of the file replaces it by a rename
+    return written;
   }
   std::optional<engine::Bytes> Read(const std::string& path) override { return XaFileIO::instance()->Read(path); }
   bool FileExists(const std::string& path) override { return XaFileIO::instance()->FileExists(path); }
   std::map<std::string, int> writes;
+  // Writes that replaced the data-folder file (counted only with a folder).
+  std::map<std::string, int> replaced;
+
+ private:
+  ino_t Inode(const std::string& path) const {
+    struct stat info {};
+    return !folder_.empty() && ::stat((folder_ / path).c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  }
+  std::filesystem::path folder_;
 };
 
 TEST_F(PlayerSettingsTest, AFirstStartWritesTheSaveOnceLocallyAndOnceThroughTheCloudAwareStore) {
@@ -110,6 +123,25 @@ TEST_F(PlayerSettingsTest, AFirstStartWritesTheSaveOnceLocallyAndOnceThroughTheC
   ExpectBothCopiesHold(*settings.Model());
   EXPECT_EQ(settings.Model()->coins, 100);
   EXPECT_EQ(settings.Model()->xarvelDollars, 3);
+}
+
+TEST_F(PlayerSettingsTest, AFirstStartPutsTheSaveOnDiskOnceAndItsCloudAwareSaveFindsItThere) {
+  CountingStore store(DataFile(""));
+  CloudSaveStore::Install([&] { return &store; });
+  XaPlayerSettings& settings = Settings();
+  CloudSaveStore::Install({});
+  ASSERT_EQ(store.writes[kSave], 1);
+  EXPECT_EQ(store.replaced[kSave], 0) << "the balances set through the wallet were already in the first write";
+  ExpectBothCopiesHold(*settings.Model());
+  EXPECT_EQ(Protected(settings.Model()->secCoins), 100);
+  EXPECT_EQ(Protected(settings.Model()->secXarvelDollars), 3);
+
+  // Any later change is a write of its own.
+  CloudSaveStore::Install([&] { return &store; });
+  settings.walletManager()->AddCurrency(CurrencyType::coins, 5);
+  CloudSaveStore::Install({});
+  EXPECT_EQ(store.replaced[kSave], 1);
+  ExpectBothCopiesHold(*settings.Model());
 }
 
 TEST_F(PlayerSettingsTest, SavesInsideABatchAreOneSaveWhenTheOutermostBatchCloses) {
