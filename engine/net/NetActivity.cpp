@@ -69,11 +69,13 @@ void NetActivity::WaitForAnswer(std::uint64_t since, std::chrono::microseconds l
     // their sockets (at least a millisecond, curl's unit).
     HttpClient::Shared().Wait(std::max(std::chrono::milliseconds(1),
                                        std::chrono::duration_cast<std::chrono::milliseconds>(limit)));
-    return;
+  } else if (s.awaiting.load() > 0 || frameAwaits) {
+    std::unique_lock hold(s.lock);
+    s.changed.wait_for(hold, limit, [&] { return s.serial.load() != since; });
   }
-  if (s.awaiting.load() == 0 && !frameAwaits) return;
-  std::unique_lock hold(s.lock);
-  s.changed.wait_for(hold, limit, [&] { return s.serial.load() != since; });
+  // An event that came while waiting is carried through the frames after it
+  // like any other: the next frame only moves it into the connection's list.
+  if (s.serial.load() != since) s.framesSinceEvent.store(0);
 }
 
 }  // namespace engine

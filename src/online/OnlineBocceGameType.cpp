@@ -165,6 +165,10 @@ void OnlineBocceGameType::Update() {
 
 bool OnlineBocceGameType::OnlyAwaitsTheRoomServer() const {
   if (IsDone() || currentSym.isSymulating) return false;
+  // A message still queued is this side's work: the connection sends it in
+  // the coming frames.
+  if (const RoomServer* room = Room(); room && room->connection() && room->connection()->QueuedCount() > 0)
+    return false;
   const XaBocce::BocceState* state = CurrentState();
   if (!state) return false;
   switch (state->State) {

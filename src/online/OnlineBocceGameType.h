@@ -128,7 +128,8 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   void OnSymComplete(BocceSymulationAction* symAction, const XaBocce::BocceState& state);
   void OnAfterPlayerUpdate(const XaBocce::BocceState& state, BoccePlayer* player);
   // Nothing of the match runs on this side until the room server's next
-  // state: the opponent's turn, or this side's throw or answer sent.
+  // state: the opponent's turn, or this side's throw or answer sent (not
+  // merely queued).
   bool OnlyAwaitsTheRoomServer() const;
   // One aim sample of the local player in its turn into the stream.
   void OnAimSample(const XaBocce::PlayerControl& control);

@@ -242,6 +242,7 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   Send(sym);
   EXPECT_EQ(Decode(server->Frames()).Count(XaBocce::MsgType::MtSymulationResponse), 0);
   ASSERT_TRUE(Frames([&] { return !rules->currentSym.isSymulating; }));
+  EXPECT_FALSE(rules->OnlyAwaitsTheRoomServer()) << "the answer is queued, not yet sent";
   Sent sent = Settle();
   ASSERT_EQ(sent.Count(XaBocce::MsgType::MtSymulationResponse), 1);
   auto answer = sent.Last<XaBocce::SymulationResponse>(XaBocce::MsgType::MtSymulationResponse);
