@@ -296,6 +296,8 @@ struct PhysicsWorld::Impl {
   bool lastSkipped = false;
   bool watching = false;  // the last real step began at rest as the step before it
   bool settled = false;
+  static constexpr int kMaxWatchWait = 31;
+  int watchBackoff = 0, watchWait = 0;  // steps to wait before the next look
   std::vector<uint32_t> lastState, state;
   std::vector<int> lastAges, ages, ageStep;
   Advancing lastAdvancing;
@@ -304,12 +306,13 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
+// Word by word: the list keeps its capacity from step to step.
 template <class T>
 void PutBits(std::vector<uint32_t>& out, const T& value) {
   static_assert(sizeof(T) % sizeof(uint32_t) == 0);
   uint32_t words[sizeof(T) / sizeof(uint32_t)];
   std::memcpy(words, &value, sizeof(T));
-  out.insert(out.end(), words, words + sizeof(T) / sizeof(uint32_t));
+  for (const uint32_t w : words) out.push_back(w);
 }
 void PutPointer(std::vector<uint32_t>& out, const void* p) { PutBits(out, uint64_t(reinterpret_cast<uintptr_t>(p))); }
 // x, y and z: the fourth lane of a library vector is not kept meaningful.
@@ -669,15 +672,30 @@ void PhysicsWorld::StepSimulation() {
   im.settled = false;
   if (!atRest || !im.BroadphaseAtRest()) {
     im.watching = false;
+    im.watchBackoff = 0;
+    im.watchWait = 0;
+    return;
+  }
+  // A resting world whose contacts have not settled yet is looked at again
+  // after a growing wait (the look costs a tenth of a resting step).
+  if (im.watchWait > 0) {
+    --im.watchWait;
     return;
   }
   im.TakeState(im.state, im.ages);
   const Impl::Advancing advancing = im.AdvancingNow();
-  if (im.watching && im.state == im.lastState && im.ages.size() == im.lastAges.size() &&
-      advancing == im.Advance(im.lastAdvancing)) {
-    im.ageStep.resize(im.ages.size());
-    for (size_t i = 0; i < im.ages.size(); ++i) im.ageStep[i] = im.ages[i] - im.lastAges[i];
-    im.settled = true;
+  if (im.watching) {
+    if (im.state == im.lastState && im.ages.size() == im.lastAges.size() && advancing == im.Advance(im.lastAdvancing)) {
+      im.ageStep.resize(im.ages.size());
+      for (size_t i = 0; i < im.ages.size(); ++i) im.ageStep[i] = im.ages[i] - im.lastAges[i];
+      im.settled = true;
+      im.watchBackoff = 0;
+    } else {
+      im.watchBackoff = std::min(im.watchBackoff * 2 + 1, Impl::kMaxWatchWait);
+      im.watchWait = im.watchBackoff;
+      im.watching = false;
+      return;
+    }
   }
   std::swap(im.state, im.lastState);
   std::swap(im.ages, im.lastAges);
