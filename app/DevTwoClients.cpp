@@ -28,7 +28,9 @@ std::string ViewportText(engine::Rect r) {
 // id, the ball, and the launch relative to the client's own match world.
 std::string DescribeThrow(const MainScreen::Client& c, const MatchEvent& e) {
   const std::string thrower = e.player == 0 ? c.localId : c.remoteId;
-  const engine::Vector3 at = e.launch.position - c.ga->gameOffset;
+  // The record's own position where the throw came from one (the scene's
+  // is rounded in a world far out).
+  const engine::Vector3 at = e.launch.recordPosition ? *e.launch.recordPosition : e.launch.position - c.ga->gameOffset;
   return thrower + (e.palina ? " throws the palina " : " throws ") + (e.ballName.empty() ? "?" : e.ballName) +
          " from (" + Fixed(at.x, 3) + ", " + Fixed(at.z, 3) + ") at velocity (" + Exact(e.launch.velocity.x) + ", " +
          Exact(e.launch.velocity.y) + ", " + Exact(e.launch.velocity.z) + "), intensity " +
@@ -152,11 +154,21 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
     for (const auto& [turnId, turn] : rules->turns) {
       if (!turn.worldSym) continue;
       std::string line = "client " + std::to_string(i) + " rest after " + turnId + ":";
+      std::string exact = turnId + ":";
       for (const XaBocce::Ball& b : turn.worldSym->Balls) {
-        line += " " + std::to_string(b.Index) + (b.IsDestroyed ? "=out" : "=");
-        if (b.Position) line += "(" + Fixed(b.Position->x, 3) + "," + Fixed(b.Position->y, 3) + "," + Fixed(b.Position->z, 3) + ")";
+        const std::string ball = " " + std::to_string(b.Index) + (b.IsDestroyed ? "=out" : "=");
+        line += ball;
+        exact += ball;
+        if (!b.Position) continue;
+        const XaBocce::Vector3& p = *b.Position;
+        line += "(" + Fixed(p.x, 3) + "," + Fixed(p.y, 3) + "," + Fixed(p.z, 3) + ")";
+        exact += "(" + Exact(p.x) + "," + Exact(p.y) + "," + Exact(p.z) + ")";
       }
-      report.clients[i].worlds.push_back(line.substr(line.find(" rest after ")));
+      for (const XaBocce::Prop& p : turn.worldSym->Props)
+        if (p.Position)
+          exact += " prop" + std::to_string(p.Index) + "=(" + Exact(p.Position->x) + "," + Exact(p.Position->y) + "," +
+                   Exact(p.Position->z) + ")";
+      report.clients[i].worlds.push_back(exact);
       say(line);
     }
   }

@@ -21,8 +21,9 @@ struct TwoClientReport {
     // Each throw as this client's rules sent or received it: turn id,
     // thrower, ball, launch; the same text on both clients for one throw.
     std::vector<std::string> throws;
-    // The world at rest after each simulated turn, to the millimetre, as
-    // this client answered it.
+    // The world at rest after each simulated turn, as this client answered
+    // it: every coordinate exact (bit for bit; the printed lines round to
+    // the millimetre).
     std::vector<std::string> worlds;
     std::string result;          // "Won", "Lost" or "Cancel"
     engine::Rect viewport;       // its match camera's part of the screen

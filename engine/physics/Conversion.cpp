@@ -35,18 +35,44 @@ std::shared_ptr<const Collider> PhysicsShapeAuthoring::CreateCollider(Vec3 scale
   return nullptr;
 }
 
+GameObjectConversionSystem::Pose GameObjectConversionSystem::PoseOf(const Transform& t) const {
+  std::vector<const Transform*> above;  // the parents below the frame, nearest first
+  const Transform* p = t.Parent();
+  for (; p && p != frame_; p = p->Parent()) above.push_back(p);
+  if (!frame_ || !p) {
+    if (frame_)
+      Log::Warning("Object " + t.GetGameObject()->Name() + " is not below its conversion frame: its scene pose is used");
+    return {world_.FromScene(t.Position()), t.Rotation(), t.LossyScale()};
+  }
+  // As Transform::Position, Rotation and LossyScale compose, from the top.
+  Pose pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  if (above.empty()) return pose;
+  Matrix4x4 world;
+  Quat rotation;
+  Vec3 scale;
+  for (size_t i = above.size(); i-- > 0;) {
+    const Transform* a = above[i];
+    const Matrix4x4 local = Matrix4x4::TRS(a->LocalPosition(), a->LocalRotation(), a->LocalScale());
+    const bool top = i + 1 == above.size();
+    world = top ? local : world * local;
+    rotation = top ? a->LocalRotation() : rotation * a->LocalRotation();
+    scale = top ? a->LocalScale() : Vec3::Scale(scale, a->LocalScale());
+  }
+  return {world.MultiplyPoint3x4(pose.position), rotation * pose.rotation, Vec3::Scale(scale, pose.scale)};
+}
+
 Entity GameObjectConversionSystem::Convert(GameObject& object) {
   EntityManager& em = world_.Entities();
   const Entity entity = em.CreateEntity();
   converted_[object.Id()] = entity;
-  Transform* t = object.GetTransform();
-  em.AddComponent(entity, Translation{t->Position()});
-  em.AddComponent(entity, Rotation{t->Rotation()});
+  const Pose pose = PoseOf(*object.GetTransform());
+  em.AddComponent(entity, Translation{pose.position});
+  em.AddComponent(entity, Rotation{pose.rotation});
   if (const auto* shape = object.GetComponent<PhysicsShapeAuthoring>()) {
     BodyDesc desc;
-    desc.collider = shape->CreateCollider(t->LossyScale());
-    desc.position = t->Position();
-    desc.rotation = t->Rotation();
+    desc.collider = shape->CreateCollider(pose.scale);
+    desc.position = pose.position;
+    desc.rotation = pose.rotation;
     desc.motionType = MotionType::Static;
     if (const auto* body = object.GetComponent<PhysicsBodyAuthoring>()) {
       desc.motionType = body->motionType;
@@ -77,7 +103,7 @@ void ConvertToEntity::Awake() {
     Log::Error("Object " + Name() + " was not converted: no physics world to convert into");
     return;
   }
-  GameObjectConversionSystem conversion(*target);
+  GameObjectConversionSystem conversion(*target, frame.Get());
   entity = conversion.Convert(*GetGameObject());
   if (conversionMode == ConversionMode::ConvertAndDestroy) Destroy(GetGameObject());
 }

@@ -58,7 +58,13 @@ class IConvertGameObjectToEntity {
 
 class GameObjectConversionSystem {
  public:
-  explicit GameObjectConversionSystem(World& world) : world_(world) {}
+  // Poses are the objects' scene poses taken into the world's coordinates
+  // (World::FromScene); with a `frame`, an ancestor of the objects standing
+  // at the world's origin, they are the poses below that frame, composed as
+  // the transforms compose theirs: an object under a frame placed far out
+  // gets the very pose it would get under a frame at the scene's origin.
+  explicit GameObjectConversionSystem(World& world, const Transform* frame = nullptr)
+      : world_(world), frame_(frame) {}
   World& DstWorld() { return world_; }
   // Makes the object's entity: pose from its transform, the body its
   // authoring describes, then every hook of its components in their order.
@@ -67,19 +73,29 @@ class GameObjectConversionSystem {
   Entity GetPrimaryEntity(const GameObject* object) const;
 
  private:
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  Pose PoseOf(const Transform& t) const;
+
   World& world_;
+  const Transform* frame_ = nullptr;
   std::unordered_map<ObjectId, Entity, ObjectIdHash> converted_;
 };
 
 enum class ConversionMode { ConvertAndDestroy, ConvertAndInjectGameObject };
 
 // Marks an object for conversion: when the object wakes (it is active), it
-// is converted into `world` (the default world when unset); with
-// ConvertAndDestroy the scene object is destroyed at the end of the frame.
+// is converted into `world` (the default world when unset; poses below
+// `frame` when set, see GameObjectConversionSystem); with ConvertAndDestroy
+// the scene object is destroyed at the end of the frame.
 class ConvertToEntity : public Cloneable<ConvertToEntity> {
  public:
   ConversionMode conversionMode = ConversionMode::ConvertAndDestroy;
   World* world = nullptr;
+  Ref<Transform> frame;
   Entity entity;  // the result, once converted
 
  protected:

@@ -1,9 +1,43 @@
 #include "engine/physics/World.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 namespace engine::physics {
 
+namespace {
+std::atomic<uint64_t> gNextWorldId{1};
+std::mutex gLiveMutex;
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+}  // namespace
+
+World* World::Find(uint64_t id) {
+  if (id == 0) return nullptr;
+  std::lock_guard lock(gLiveMutex);
+  for (World* w : LiveWorlds())
+    if (w->id_ == id) return w;
+  return nullptr;
+}
+
+void World::SetOrigin(Vec3 origin) {
+  origin_ = origin;
+  hasOrigin_ = !(origin == Vec3{});
+}
+
 World::World(WorldSettings settings)
-    : physics_(entities_, settings), fixedStep_("FixedStep", *this), simulation_("Simulation", *this) {
+    : physics_(entities_, settings),
+      fixedStep_("FixedStep", *this),
+      simulation_("Simulation", *this),
+      id_(gNextWorldId.fetch_add(1)) {
+  {
+    std::lock_guard lock(gLiveMutex);
+    LiveWorlds().push_back(this);
+  }
   using namespace SystemNames;
   fixedStep_.AddSystem(kBuildPhysicsWorld, [](World& w, float) { w.Physics().BuildFromEntities(); });
   fixedStep_.AddSystem(kStepPhysicsWorld, [](World& w, float) { w.Physics().StepSimulation(); },
@@ -15,7 +49,10 @@ World::World(WorldSettings settings)
   fixedStep_.AddSystem(kEndFramePhysicsSystem, [](World&, float) {}, {.updateAfter = {kExportPhysicsWorld}});
 }
 
-World::~World() = default;
+World::~World() {
+  std::lock_guard lock(gLiveMutex);
+  std::erase(LiveWorlds(), this);
+}
 
 void World::Step() {
   fixedStep_.Update(PhysicsWorld::kFixedDeltaTime);

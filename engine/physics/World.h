@@ -6,6 +6,10 @@
 //     then its command buffer is played back;
 // - the simulation group, run by Update(dt) once per frame (timed removal
 //   and other per-frame systems), then its command buffer is played back.
+// A world may stand at an origin away from the scene's: bodies then live in
+// the world's own coordinates (a match placed far out simulates as one at
+// the scene's origin, bit for bit), and positions cross with
+// ToScene/FromScene.
 #include <cstdint>
 
 #include "engine/physics/CommandBuffer.h"
@@ -47,12 +51,47 @@ class World {
   uint64_t StepCount() const { return stepCount_; }
   Vec3 Gravity() const { return physics_.Gravity(); }
 
+  // Where the world's origin stands in the scene (zero unless set).
+  void SetOrigin(Vec3 origin);
+  Vec3 Origin() const { return origin_; }
+  bool HasOrigin() const { return hasOrigin_; }
+  // A world position as the scene sees it, and back; unchanged at the
+  // scene's origin.
+  Vec3 ToScene(Vec3 p) const { return hasOrigin_ ? p + origin_ : p; }
+  Vec3 FromScene(Vec3 p) const { return hasOrigin_ ? p - origin_ : p; }
+
+  // The world's number, unique in the process (never reused).
+  uint64_t Id() const { return id_; }
+  // The live world with that number, or null once it is destroyed.
+  static World* Find(uint64_t id);
+
  private:
   EntityManager entities_;
   PhysicsWorld physics_;
   SystemGroup fixedStep_;
   SystemGroup simulation_;
   uint64_t stepCount_ = 0;
+  Vec3 origin_;
+  bool hasOrigin_ = false;
+  uint64_t id_ = 0;
+};
+
+// A world as an object of the scene holds it: such an object may outlive
+// its world (the frame loop empties after the world is gone), so the
+// reference answers null once the world is destroyed.
+class WorldRef {
+ public:
+  WorldRef() = default;
+  WorldRef(World* world) : world_(world), id_(world ? world->Id() : 0) {}  // NOLINT(google-explicit-constructor)
+  World* Get() const { return world_ && World::Find(id_) == world_ ? world_ : nullptr; }
+  World* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  // The world it was made from, live or not (for comparisons only).
+  const World* Raw() const { return world_; }
+
+ private:
+  World* world_ = nullptr;
+  uint64_t id_ = 0;
 };
 
 }  // namespace engine::physics

@@ -27,11 +27,12 @@ float ArtScene::FloatRange::Random() const { return engine::Random::Range(min, m
 
 // ---------------------------------------------------------------- palina bounds
 
-ArtScene::FloatRange ArtScene::PalinaBounds::xRange() const {
+ArtScene::FloatRange ArtScene::PalinaBounds::xRange(float centreX) const {
   if (left && right) return FloatRange::MinMax(left->Position().x, right->Position().x);
-  if (left) return {-std::fabs(left->Position().x), std::fabs(left->Position().x)};
-  if (right) return {-std::fabs(right->Position().x), std::fabs(right->Position().x)};
-  return {-kFloatMax, kFloatMax};
+  const engine::Transform* side = left ? left.Get() : right.Get();
+  if (!side) return {-kFloatMax, kFloatMax};
+  const float half = std::fabs(side->Position().x - centreX);
+  return {centreX - half, centreX + half};
 }
 
 float ArtScene::PalinaBounds::maxZ() const {
@@ -39,10 +40,10 @@ float ArtScene::PalinaBounds::maxZ() const {
   return std::fmax(start->Position().z, end->Position().z);
 }
 
-bool ArtScene::PalinaBounds::IsPositionInBounds(Vector3 position) const {
+bool ArtScene::PalinaBounds::IsPositionInBounds(Vector3 position, float centreX) const {
   if (!isSet()) return true;
   const FloatRange z = FloatRange::MinMax(start->Position().z, end->Position().z);
-  return z.Contains(position.z) && xRange().Contains(position.x);
+  return z.Contains(position.z) && xRange(centreX).Contains(position.x);
 }
 
 bool ArtScene::PalinaBounds::IsInPalinaDestroyArea(Vector3 position) const {
@@ -50,10 +51,10 @@ bool ArtScene::PalinaBounds::IsInPalinaDestroyArea(Vector3 position) const {
   return position.z > palinaDestroy->Position().z;
 }
 
-void ArtScene::PalinaBounds::SetColorBasedOnBounds(Vector3 position) {
-  if (IsPositionInBounds(position))
+void ArtScene::PalinaBounds::SetColorBasedOnBounds(Vector3 position, float centreX) {
+  if (IsPositionInBounds(position, centreX))
     SetInColor();
-  else if (position.z <= maxZ() && xRange().Contains(position.x))
+  else if (position.z <= maxZ() && xRange(centreX).Contains(position.x))
     SetNormalColor();
   else
     SetOutColor();

@@ -60,14 +60,18 @@ class ArtScene : public engine::Cloneable<ArtScene> {
     engine::Color outColor = engine::Color::Red();
 
     bool isSet() const { return start && end; }
-    FloatRange xRange() const;
+    // With one side marker the zone is symmetric about the arena's centre
+    // line, the world x `centreX` (the x of the arena's placement).
+    FloatRange xRange(float centreX = 0) const;
     float maxZ() const;
     // Inclusive at every bound; true while the zone is not set.
-    bool IsPositionInBounds(engine::Vector3 position) const;
-    bool IsOutOfBounds(engine::Vector3 position) const { return !IsPositionInBounds(position); }
+    bool IsPositionInBounds(engine::Vector3 position, float centreX = 0) const;
+    bool IsOutOfBounds(engine::Vector3 position, float centreX = 0) const {
+      return !IsPositionInBounds(position, centreX);
+    }
     // Strictly beyond the destroy line; false without one.
     bool IsInPalinaDestroyArea(engine::Vector3 position) const;
-    void SetColorBasedOnBounds(engine::Vector3 position);
+    void SetColorBasedOnBounds(engine::Vector3 position, float centreX = 0);
     void SetNormalColor();
     void SetInColor();
     void SetOutColor();

@@ -8,6 +8,8 @@
 #include "engine/routine/Scheduler.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/io/Preferences.h"
+#include "engine/physics/LoopBinding.h"
+#include "engine/physics/World.h"
 #include "src/balls/SavedCard.h"
 #include "src/balls_screens/BocceBallsScreen.h"
 #include "src/content/ArtSceneDB.h"
@@ -33,6 +35,7 @@
 #include "src/online/LobbyScene.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/online/OnlineBocceGameType.h"
+#include "src/physics/PhysicsSystems.h"
 #include "src/profile/XaPlayerSettings.h"
 
 // ---------------------------------------------------------------- picker
@@ -375,6 +378,11 @@ void MainScreen::OnFoundOnlineMatchComplete(RoomServer* roomServer, FindMatchScr
 
 // ---------------------------------------------------------------- two clients
 
+MainScreen::Client::Client() = default;
+MainScreen::Client::~Client() = default;
+MainScreen::Client::Client(Client&&) noexcept = default;
+MainScreen::Client& MainScreen::Client::operator=(Client&&) noexcept = default;
+
 void MainScreen::OnDestroy() { DropClients(); }
 
 void MainScreen::DropClients() {
@@ -390,6 +398,10 @@ void MainScreen::DropClients() {
                                      static_cast<engine::Component*>(c.hub.Get()),
                                      static_cast<engine::Component*>(c.camera.Get())})
       if (built) engine::DestroyImmediate(built->GetGameObject());
+    // The world goes after everything that reaches its bodies; the loop
+    // stops stepping it first.
+    c.binding.reset();
+    c.world.reset();
     c = Client{};
   }
 }
@@ -473,15 +485,19 @@ engine::Routine MainScreen::DoFindMatch() {
   Xa::Hide(this);
   nav->Push(split->GetGameObject(), false, true);
 
-  // Each match starts once both clients have joined their room, both in the
-  // same frame: a match's start clears every body of the one physics world
-  // the two share, so neither may start after the other has built its
-  // arena's bodies.
-  while (!(clients[0].found && clients[1].found)) {
+  // Each match starts once its client has joined the room, here rather than
+  // inside the find-match screen's callback: the match screen replaces that
+  // screen, which must not go while its own routine runs.
+  bool started[2] = {false, false};
+  while (!(started[0] && started[1])) {
     co_yield engine::NextFrame{};
     if (run != twoClientRuns) co_return;
+    for (int i = 0; i < 2; ++i)
+      if (clients[i].found && !started[i]) {
+        started[i] = true;
+        StartClientMatch(i);
+      }
   }
-  for (int i = 0; i < 2; ++i) StartClientMatch(i);
 }
 
 void MainScreen::OnFoundMatchComplete(RoomServer* roomServer, FindMatchScreen* screen) {
@@ -542,7 +558,14 @@ void MainScreen::StartClientMatch(int index) {
   if (BallPanel3D* panel = hub->ballPanel3D.Get()) panel->SetCameraRect(viewport);
   XaPlayerSettings* settings = XaPlayerSettings::instance();
   if (index >= 1) {
-    if (index == 1) ga->gameOffset = engine::Vector3(kSecondClientOffset, 0, 0);
+    if (index == 1) {
+      ga->gameOffset = engine::Vector3(kSecondClientOffset, 0, 0);
+      c.world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+      AddGamePhysicsSystems(*c.world);
+      c.world->SetOrigin(ga->gameOffset);
+      c.binding = std::make_unique<engine::physics::LoopBinding>(*c.world);
+      ga->physicsWorld = c.world.get();
+    }
     ga->balls = config->balls->GetAllBallsAndLevels();
     Xa::Shuffle(ga->balls);
   } else if (settings) {

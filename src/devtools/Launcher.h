@@ -23,6 +23,11 @@
 #include "src/profile/XaUser.h"
 #include "src/records/match/XaBoccePlayer.h"
 
+namespace engine::physics {
+class LoopBinding;
+class World;
+}  // namespace engine::physics
+
 class BocceGameScreen;
 class FindMatchScreen;
 class GameArguments;
@@ -156,8 +161,18 @@ class MainScreen : public engine::Component {
 
   // One half of the two-client test: its find-match screen, then its match
   // screen, world hub and match camera, each built afresh for that half
-  // the way the scene builds the first ones, and its match.
+  // the way the scene builds the first ones, and its match. The second
+  // half's match has a physics world of its own, standing at its game
+  // offset and stepped with the frame loop: each client simulates alone,
+  // in the same coordinates as the other (the first plays in the default
+  // world, as a single match does).
   struct Client {
+    Client();
+    ~Client();
+    Client(Client&&) noexcept;
+    Client& operator=(Client&&) noexcept;
+    std::unique_ptr<engine::physics::World> world;
+    std::unique_ptr<engine::physics::LoopBinding> binding;
     std::unique_ptr<XaUser> user;
     XaBoccePlayer::PlayerData profile;
     engine::Ref<FindMatchScreen> findMatch;
@@ -192,8 +207,8 @@ class MainScreen : public engine::Component {
   // the navigation: logged, nothing.
   void ButtonCallback_OnFindMatch();
   engine::Routine DoFindMatch();
-  // Once per client when its room is joined; the matches start together
-  // once both are (see the .cpp).
+  // Once per client when its room is joined; its match starts in the test's
+  // routine (see the .cpp).
   void OnFoundMatchComplete(RoomServer* roomServer, FindMatchScreen* screen);
   // A local game of two human players on the catalogue's selected arena.
   // Without the configuration or a valid selected arena: logged, nothing.

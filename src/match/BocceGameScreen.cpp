@@ -39,9 +39,13 @@ engine::GameObject* InactiveClone(engine::GameObject* go) {
   return clone;
 }
 
-void ConvertAndActivate(engine::GameObject* clone) {
+// Into the match's world; one standing away from the scene's origin takes
+// the arena's poses below the arena's own transform.
+void ConvertAndActivate(engine::GameObject* clone, engine::physics::World* world, engine::Transform* arena) {
   auto* convert = clone->AddComponent<engine::physics::ConvertToEntity>();
   convert->conversionMode = engine::physics::ConversionMode::ConvertAndDestroy;
+  convert->world = world;
+  if (world && world->HasOrigin()) convert->frame = arena;
   clone->SetActive(true);
 }
 
@@ -153,8 +157,12 @@ void BocceGameScreen::HideMessages() {
 
 void BocceGameScreen::ShowWinParticle(bool active) { Xa::SetActive(winParticle, active); }
 
-void BocceGameScreen::DestroyAllEntities() {
-  engine::physics::World* world = engine::physics::DefaultWorld();
+void BocceGameScreen::PopToMatchScreen() {
+  NavigationManager* nav = NavigationManager::instance();
+  if (nav && nav->HasInHistory<BocceGameScreen>()) nav->PopToScreen<BocceGameScreen>(true);
+}
+
+void BocceGameScreen::DestroyAllEntities(engine::physics::World* world) {
   if (!world) return;
   engine::physics::EntityManager& em = world->Entities();
   for (Entity e : em.GetAllEntities()) em.DestroyEntity(e);
@@ -163,6 +171,7 @@ void BocceGameScreen::DestroyAllEntities() {
 void BocceGameScreen::ShowStageWithPhysics(ArtScene* artScene, GameMechanicsUI* ui) {
   if (!artScene) return;
   artScene->Show();
+  engine::physics::World* world = ga ? ga->PhysicsWorld() : engine::physics::DefaultWorld();
   engine::Transform* root = artScene->PhysicsTransform();
   if (root) {
     // Terrain colliders: an invisible clone carries the height-field body.
@@ -174,26 +183,26 @@ void BocceGameScreen::ShowStageWithPhysics(ArtScene* artScene, GameMechanicsUI* 
       auto* body = clone->AddComponent<PhysicsTerrain>();
       body->belongsTo = 0xFFFFFFFFu;
       body->collidesWith = 0xFFFFFFFFu;
-      ConvertAndActivate(clone);
+      ConvertAndActivate(clone, world, artScene->GetTransform());
     }
     // Shape authoring: a clone of each object converts into its body.
     for (engine::physics::PhysicsShapeAuthoring* shape :
          root->GetGameObject()->GetComponentsInChildren<engine::physics::PhysicsShapeAuthoring>()) {
       engine::GameObject* go = shape->GetGameObject();
       if (!shape->IsEnabled() || IsUnderProp(go) || go->GetComponent<engine::Terrain>()) continue;
-      ConvertAndActivate(InactiveClone(go));
+      ConvertAndActivate(InactiveClone(go), world, artScene->GetTransform());
     }
   }
   if (!ui) return;
   ui->DestroyAllProps();
   for (const engine::Ref<ArtSceneProp>& prop : artScene->props)
-    if (auto* bocceProp = dynamic_cast<BocceProp*>(prop.Get())) ui->CreateNewProp(bocceProp, artScene);
+    if (auto* bocceProp = dynamic_cast<BocceProp*>(prop.Get())) ui->CreateNewProp(bocceProp, artScene, world);
 }
 
 engine::Routine BocceGameScreen::LoadSequence(engine::Ref<BocceGameScreen> self, std::shared_ptr<GameArguments> ga) {
   if (!self || !ga) co_return;
   Xa::Show(self->loadingTransform);
-  DestroyAllEntities();
+  DestroyAllEntities(ga->PhysicsWorld());
 
   if (!ga->artScene) {
     std::shared_ptr<ArtSceneLoading::LoadRequest> request = ga->loadRequest;
@@ -290,7 +299,7 @@ void BocceGameScreen::EndGame(const EndGameState& state) {
   if (!match) return;
   if (GameMechanicsUI* ui = match->ui.Get()) ui->HideAll();
   NavigationManager* nav = NavigationManager::instance();
-  if (nav) nav->PopToScreen<BocceGameScreen>(true);
+  PopToMatchScreen();
   MatchEndArguments end;
   end.gameArguments = match.get();
   end.endType = MatchEndArguments::EndType::Cancel;
@@ -321,7 +330,7 @@ void BocceGameScreen::EndGameNow(bool nextMatch, const EndGameState& state) {
   std::shared_ptr<GameArguments> match = ga;
   GameMechanicsUI* ui = match ? match->ui.Get() : nullptr;
   if (ui) ui->HideAll();
-  DestroyAllEntities();
+  DestroyAllEntities(match ? match->PhysicsWorld() : engine::physics::DefaultWorld());
   if (ui) ui->DestroyAllBallsAndProps();
   if (match)
     if (GameContainer* container = match->gameContainer.Get()) engine::DestroyImmediate(container->GetGameObject());

@@ -70,8 +70,12 @@ class BocceGameScreen : public engine::Component, public INoFocusReload {
   void HideBallDescriptionContainers();
   void HideMessages();
   void ShowWinParticle(bool active);
-  // Destroys every entity of the default physics world.
-  static void DestroyAllEntities();
+  // Pops the navigation back to the match screen. A match shown without
+  // the navigation (each half of the developer split screen) has no entry
+  // in its history: nothing to pop, and no error.
+  static void PopToMatchScreen();
+  // Destroys every entity of the world (none: nothing).
+  static void DestroyAllEntities(engine::physics::World* world);
   void ShowStageWithPhysics(ArtScene* artScene, GameMechanicsUI* ui);
   void EndGame(const EndGameState& state);
   void OnWinScreenComplete(bool nextMatch, const EndGameState& state) { EndGameNow(nextMatch, state); }

@@ -2,6 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/physics/Conversion.h"
+
+engine::physics::World* GameArguments::PhysicsWorld() const {
+  return physicsWorld ? physicsWorld : engine::physics::DefaultWorld();
+}
+
 BoccePlayer* GameArguments::GetPlayer(int index) const {
   if (index < 0 || index >= static_cast<int>(players.size()))
     throw std::out_of_range("GameArguments::GetPlayer: no player at index " + std::to_string(index));

@@ -20,6 +20,9 @@
 #include "src/frontend/WinScreen.h"
 #include "src/match/BoccePlayer.h"
 
+namespace engine::physics {
+class World;
+}
 class BocceGameScreen;
 class GameContainer;
 class GameMechanicsUI;
@@ -54,6 +57,10 @@ class GameArguments {
   engine::Ref<BocceGameScreen> gameScreen;
   engine::Ref<engine::Camera> uiCamera;
   engine::Vector3 gameOffset;
+  // The physics world this match's bodies live in; none: the default world
+  // (a match beside another on one device has its own, standing at the
+  // game offset).
+  engine::physics::World* physicsWorld = nullptr;
   bool copyArtScene = false;
   RoomServer* roomServer = nullptr;
   std::shared_ptr<IGameType> gameType;
@@ -65,6 +72,9 @@ class GameArguments {
   bool useClosestBall = false;
   engine::Delegate<void(GameArguments*)> onMatchStart;
   MatchEndDelegate onMatchEnd;
+
+  // physicsWorld, else the default world (none when neither is set).
+  engine::physics::World* PhysicsWorld() const;
 
   // The player at that position; an index outside the list throws
   // std::out_of_range (a programming error).

@@ -14,10 +14,6 @@ const GameMechanicsUI::BallList& NoBalls() {
   static const GameMechanicsUI::BallList none;
   return none;
 }
-
-void PopToMatchScreen() {
-  if (NavigationManager* nav = NavigationManager::instance()) nav->PopToScreen<BocceGameScreen>(true);
-}
 }  // namespace
 
 GameContainer* GameContainer::Create() {
@@ -48,7 +44,7 @@ void GameContainer::StartTurn(std::shared_ptr<StartTurnParams> turn) {
     events.Emit(std::move(e));
   }
   actionManager.StopClearAllActions();
-  if (turn && dynamic_cast<BocceHumanPlayer*>(turn->player)) PopToMatchScreen();
+  if (turn && dynamic_cast<BocceHumanPlayer*>(turn->player)) BocceGameScreen::PopToMatchScreen();
   auto action = std::make_shared<BocceTurnAction>();
   BocceTurnAction::InitArgs args;
   args.gameArguments = gameArguments;
@@ -88,7 +84,7 @@ void GameContainer::EndGame(const EndGameState& endGame) {
   e.player = endGame.winnerIndex;
   e.winReason = endGame.winReason;
   events.Emit(std::move(e));
-  PopToMatchScreen();
+  BocceGameScreen::PopToMatchScreen();
   if (gameArguments)
     for (const auto& p : gameArguments->players)
       if (p) p->EndTurn();

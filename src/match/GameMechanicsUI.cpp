@@ -224,15 +224,16 @@ BocceBall* GameMechanicsUI::CreateNewBall(BocceBall* ballTemplate, GameArguments
   args.index = static_cast<int32_t>(balls.size());
   args.gameContainer = ga ? ga->gameContainer.Get() : nullptr;
   ball->Init(args);
+  if (ga) ball->SetPhysicsWorld(ga->PhysicsWorld());
   balls.push_back(ball);
   ball->GetGameObject()->SetActive(true);
   return ball;
 }
 
-BocceProp* GameMechanicsUI::CreateNewProp(BocceProp* prop, ArtScene* artScene) {
+BocceProp* GameMechanicsUI::CreateNewProp(BocceProp* prop, ArtScene* artScene, engine::physics::World* world) {
   if (!engine::IsLive(prop)) return nullptr;
   BocceProp* created = prop->CreateNew(prop->GetTransform()->Parent());
-  created->InitForGame(artScene);
+  created->InitForGame(artScene, world);
   props.push_back(created);
   return created;
 }

@@ -24,6 +24,9 @@
 #include "src/match/TrajectoryPlot.h"
 #include "src/match/TrajectoryPointer.h"
 
+namespace engine::physics {
+class World;
+}
 class ArtScene;
 class BallProperties;
 class BocceBall;
@@ -125,7 +128,8 @@ class GameMechanicsUI : public engine::Component, public INavigationStart {
   BocceBall* uiBall();
   engine::Vector3 InitialBallPosition() const;
   BocceBall* CreateNewBall(BocceBall* ballTemplate, GameArguments* ga);
-  BocceProp* CreateNewProp(BocceProp* prop, ArtScene* artScene);
+  // The prop's body goes into `world` (none: the default world).
+  BocceProp* CreateNewProp(BocceProp* prop, ArtScene* artScene, engine::physics::World* world = nullptr);
   void DestroyAllProps();
   void DestroyAllBallsAndProps();
   bool isAllPropsNotMoving() const;

@@ -412,7 +412,8 @@ engine::Routine FlightPhase(ThrowContext* t) {
       if (b) b->ClearActiveState(arena);
   ball->SetScale(1.0f);
   ball->GetTransform()->SetPosition(t->launch.position);
-  ball->Launch(t->launch.velocity, t->launch.torque, t->properties);
+  ball->Launch(t->launch.velocity, t->launch.torque, t->properties, t->launch.recordPosition,
+               t->ga ? t->ga->gameOffset : engine::Vector3());
   if (ui)
     for (const engine::Ref<BocceBall>& b : ui->balls)
       if (b) b->SetTrailAlpha(0);
@@ -463,7 +464,8 @@ engine::Routine RollingPhase(ThrowContext* t) {
     t->outOfPlay.Look(t->ga);
     if (!t->follow.IsEmpty()) t->follow.Step();
     if (t->isPalina && !t->protectPalina)
-      if (ArtScene* arena = t->arena(); arena && t->ball) arena->palinaBounds.SetColorBasedOnBounds(t->ball->GetTransform()->Position());
+      if (ArtScene* arena = t->arena(); arena && t->ball)
+        arena->palinaBounds.SetColorBasedOnBounds(t->ball->GetTransform()->Position(), arena->GetTransform()->Position().x);
     co_yield engine::NextFrame{};
   }
   // The rest is found at the start of a frame's step, before that frame's

@@ -454,7 +454,7 @@ void OnlineBocceGameType::RestoreWorld(const XaBocce::WorldState* world, bool re
     // simulation then starts from the snapshot alone, not from this
     // device's history.
     container->SetWorldState(nullptr);
-    if (engine::physics::World* w = engine::physics::DefaultWorld()) w->Physics().ResetLibraryState();
+    if (engine::physics::World* w = ga->PhysicsWorld()) w->Physics().ResetLibraryState();
   }
   container->SetWorldState(world);
 }
@@ -490,7 +490,8 @@ engine::Routine OnlineBocceGameType::DoStartSymLocal(XaBocce::PlayerTurnResponse
   ball->SetPlayerId(thrower);
   ball->GetTransform()->SetRotation(Xa::LookRotation(turn->ballLookRotationDirection));
   complete.ball = ball;
-  complete.launch.position = BPUtil::ToV3(turnResponse.BallPosition) + ga->gameOffset;
+  complete.launch.recordPosition = BPUtil::ToV3(turnResponse.BallPosition);
+  complete.launch.position = *complete.launch.recordPosition + ga->gameOffset;
   complete.launch.velocity = BPUtil::ToV3(turnResponse.Velocity);
   complete.launch.torque = BPUtil::ToV3(turnResponse.Torque);
   complete.launch.angle = turnResponse.Angle;

@@ -139,14 +139,16 @@ bool UseProjectorOnFloor(ArtScene& scene) {
 // The palina checks take a position relative to the match's offset; the
 // bound markers stand in the world wherever the arena was placed (a second
 // client's copy lies at its offset), so the position goes back to the
-// world by the arena's own placement.
+// world by the arena's own placement (about whose x a zone with one side
+// marker is symmetric).
 bool IsInPalinaDestroyArea(ArtScene& scene, engine::Vector3 position) {
   return T().isInPalinaDestroyArea ? T().isInPalinaDestroyArea(scene, position)
                                    : scene.palinaBounds.IsInPalinaDestroyArea(position + scene.GetTransform()->Position());
 }
 bool IsPalinaOutOfBounds(ArtScene& scene, engine::Vector3 position) {
   return T().isPalinaOutOfBounds ? T().isPalinaOutOfBounds(scene, position)
-                                 : scene.palinaBounds.IsOutOfBounds(position + scene.GetTransform()->Position());
+                                 : scene.palinaBounds.IsOutOfBounds(position + scene.GetTransform()->Position(),
+                                                                    scene.GetTransform()->Position().x);
 }
 bool IsOffCourt(ArtScene& scene, engine::Vector3 position, float radius) {
   if (T().isOffCourt) return T().isOffCourt(scene, position, radius);

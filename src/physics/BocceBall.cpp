@@ -128,15 +128,22 @@ void BocceBall::StoreBody(Entity e) {
   isStarted = true;
 }
 
-void BocceBall::Launch(Vector3 force, Vector3 torque, std::shared_ptr<BallProperties> properties) {
+engine::physics::World* BocceBall::BodyWorld() const {
+  return targetWorld_.Raw() ? targetWorld_.Get() : engine::physics::DefaultWorld();
+}
+
+void BocceBall::Launch(Vector3 force, Vector3 torque, std::shared_ptr<BallProperties> properties,
+                       std::optional<Vector3> recordPosition, Vector3 offset) {
   ballProperties = std::move(properties);
-  world_ = engine::physics::DefaultWorld();
-  if (!world_) {
+  world_ = BodyWorld();
+  engine::physics::World* w = world_.Get();
+  if (!w) {
     engine::Log::Error("No physics world to launch ball " + GetGameObject()->Name() + " into");
     return;
   }
   engine::Transform* t = GetTransform();
-  StoreBody(CreateBallBody(world_->Entities(), t->Position(), t->Rotation(), force, torque, ballProperties.get()));
+  const Vector3 at = recordPosition ? RecordVectors::BodyPosition(*w, *recordPosition, offset) : w->FromScene(t->Position());
+  StoreBody(CreateBallBody(w->Entities(), at, t->Rotation(), force, torque, ballProperties.get()));
   const bool trails = ball == nullptr || ball->useTrails();
   SetFXActive(ballLookInstance.Get(), trails);
 }
@@ -147,17 +154,21 @@ void BocceBall::InitWithBall(const XaBocce::Ball& record, std::shared_ptr<BallPr
   Init({nullptr, record.Index, nullptr, gameContainer});
   index = record.Index;
   ballProperties = std::move(properties);
-  world_ = engine::physics::DefaultWorld();
-  if (!world_) {
+  world_ = BodyWorld();
+  engine::physics::World* w = world_.Get();
+  if (!w) {
     engine::Log::Error("No physics world to restore ball " + GetGameObject()->Name() + " into");
     return;
   }
   engine::Transform* t = GetTransform();
-  StoreBody(CreateBallBody(world_->Entities(), t->Position(), t->Rotation(), {}, {}, ballProperties.get()));
+  StoreBody(CreateBallBody(w->Entities(), w->FromScene(t->Position()), t->Rotation(), {}, {}, ballProperties.get()));
   HideOutline();
 }
 
-bool BocceBall::HasBody() const { return isEntityAssigned && world_ && world_->Entities().Exists(entity); }
+bool BocceBall::HasBody() const {
+  engine::physics::World* w = world_.Get();
+  return isEntityAssigned && w && w->Entities().Exists(entity);
+}
 
 void BocceBall::SetState(BocceBallsDB& ballsDB, const XaBocce::Ball& record, Vector3 offset) {
   playerId = record.Player;
@@ -188,7 +199,7 @@ void BocceBall::SetState(BocceBallsDB& ballsDB, const XaBocce::Ball& record, Vec
     return;
   }
   EntityManager& em = world_->Entities();
-  const Vector3 position = RecordVectors::ToV3(record.Position) + offset;
+  const Vector3 position = RecordVectors::BodyPosition(*world_.Get(), RecordVectors::ToV3(record.Position), offset);
   if (KeyFor(ballProperties.get()) != bodyKey_) {
     // Another ball or level: its own size, mass and material, not the old body's.
     const Quaternion rotation = em.GetComponent<Rotation>(entity).value;
@@ -208,7 +219,12 @@ XaBocce::Ball BocceBall::CreateBallProto(Vector3 offset) const {
   XaBocce::Ball r;
   r.Index = index;
   r.IsDestroyed = isRemovedFromGame;
-  r.Position = RecordVectors::ToVec(GetTransform()->Position() - offset);
+  // From the body when there is one: in a world standing far out the scene
+  // position is rounded, the body's is not.
+  r.Position = RecordVectors::ToVec(
+      HasBody() ? RecordVectors::RecordPosition(*world_.Get(),
+                                                world_->Entities().GetComponent<Translation>(entity).value, offset)
+                : GetTransform()->Position() - offset);
   r.Player = playerId;
   XaBocce::BallAndLevel bl;
   if (ballProperties) {
@@ -241,7 +257,7 @@ void BocceBall::ManualLateUpdate() {
   CheckCollisions();
   if (HasBody()) {
     const EntityManager& em = world_->Entities();
-    GetTransform()->SetPositionAndRotation(em.TryGetComponent<Translation>(entity)->value,
+    GetTransform()->SetPositionAndRotation(world_->ToScene(em.TryGetComponent<Translation>(entity)->value),
                                            em.TryGetComponent<Rotation>(entity)->value);
   }
   RemoveBallIfNecessary();
@@ -264,7 +280,7 @@ void BocceBall::CheckCollisions() {
     if (b) {
       if (activeState.hitBall.Get() != b && activeState.scene)
         ArenaHooks::ReactToCollision(*activeState.scene, CollisionMarkerArea::CollideWithBall,
-                                     c.collisionDetails.AverageContactPointPosition,
+                                     world_->ToScene(c.collisionDetails.AverageContactPointPosition),
                                      c.collisionDetails.EstimatedImpulse);
       activeState.hitBall = b;
     } else {
@@ -274,7 +290,7 @@ void BocceBall::CheckCollisions() {
         const auto* marker = em.TryGetComponent<CollisionMarker>(other);
         if (marker && activeState.scene)
           ArenaHooks::ReactToCollision(*activeState.scene, marker->area,
-                                       c.collisionDetails.AverageContactPointPosition,
+                                       world_->ToScene(c.collisionDetails.AverageContactPointPosition),
                                        c.collisionDetails.EstimatedImpulse);
       }
     }
@@ -367,7 +383,8 @@ void BocceBall::ClearActiveState(ArtScene* scene) {
 void BocceBall::DestroyEntity() {
   if (!isEntityAssigned) return;
   isEntityAssigned = false;
-  if (world_ && engine::physics::DefaultWorld() == world_) world_->Entities().DestroyEntity(entity);
+  // A world already gone took its bodies with it.
+  if (engine::physics::World* w = world_.Get()) w->Entities().DestroyEntity(entity);
   entity = Entity::Null();
 }
 

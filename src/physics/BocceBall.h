@@ -1,13 +1,14 @@
 #pragma once
 // One ball of a match, the palina included. Before its throw it is a plain
 // scene object the aiming code moves; once launched or restored from a
-// snapshot it owns a rigid body (an entity of the default physics world)
-// and from then on the body is the truth: every late pass copies the body's
+// snapshot it owns a rigid body (an entity of its match's physics world,
+// the default world unless it was given one) and from then on the body is the truth: every late pass copies the body's
 // pose back, turns recorded contacts into arena effects, takes the ball out
 // of the game when it touches an out-of-play area, and shatters it when its
 // properties say so. It also writes and applies its entry of a world
 // snapshot. Looks, outline, trails and shadow are plain state beside it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,14 @@ class BocceBall : public engine::Cloneable<BocceBall> {
   Entity CreateBallBody(engine::physics::EntityManager& entityManager, engine::Vector3 position,
                         engine::Quaternion orientation, engine::Vector3 linearVelocity,
                         engine::Vector3 angularVelocity, const BallProperties* properties);
-  void Launch(engine::Vector3 force, engine::Vector3 torque, std::shared_ptr<BallProperties> properties);
+  // The world the next body goes into (none: the default world).
+  void SetPhysicsWorld(engine::physics::World* world) { targetWorld_ = world; }
+  // Launches from where the ball stands; with `recordPosition`, from that
+  // position relative to `offset` (a throw a match record carries: the
+  // body then starts at the record's very values in a world standing at
+  // the offset).
+  void Launch(engine::Vector3 force, engine::Vector3 torque, std::shared_ptr<BallProperties> properties,
+              std::optional<engine::Vector3> recordPosition = std::nullopt, engine::Vector3 offset = {});
   void InitWithBall(const XaBocce::Ball& record, std::shared_ptr<BallProperties> properties,
                     IBallProvider* gameContainer);
   // Applies a snapshot record. The body is rebuilt when the record's ball
@@ -167,8 +175,8 @@ class BocceBall : public engine::Cloneable<BocceBall> {
   void FractureBall(const engine::physics::PhysicsVelocity& velocityValue);
   void DestroyShards();
 
-  // The world the ball's body lives in (the default world when it was made).
-  engine::physics::World* physicsWorld() const { return world_; }
+  // The world the ball's body lives in (none once that world is gone).
+  engine::physics::World* physicsWorld() const { return world_.Get(); }
 
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -192,6 +200,9 @@ class BocceBall : public engine::Cloneable<BocceBall> {
   };
   BodyKey KeyFor(const BallProperties* properties) const;
 
-  engine::physics::World* world_ = nullptr;
+  engine::physics::World* BodyWorld() const;
+
+  engine::physics::WorldRef world_;
+  engine::physics::WorldRef targetWorld_;
   BodyKey bodyKey_;
 };

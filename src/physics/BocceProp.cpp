@@ -41,18 +41,18 @@ BocceProp* BocceProp::CreateNew(engine::Transform* parent) const {
   return clone;
 }
 
-void BocceProp::InitForGame(ArtScene* artScene) {
+void BocceProp::InitForGame(ArtScene* artScene, engine::physics::World* world) {
   isEntityAssigned = true;
   engine::Transform* t = GetTransform();
   Vector3 onFloor = artScene ? ArenaHooks::GetPositionOnFloor(*artScene, t->Position(), 0) : t->Position();
   onFloor = onFloor + Vector3::Up() * radius;  // the unscaled radius: the physics pushes a larger prop out
   t->SetPosition(onFloor);
-  world_ = engine::physics::DefaultWorld();
+  world_ = world ? world : engine::physics::DefaultWorld();
   if (!world_) {
     engine::Log::Error("No physics world for prop " + GetGameObject()->Name());
     isEntityAssigned = false;
   } else {
-    entity = CreateBallBody(world_->Entities(), t->Position(), t->Rotation(), nullptr);
+    entity = CreateBallBody(world_->Entities(), world_->FromScene(t->Position()), t->Rotation(), nullptr);
     isEntityAssigned = !entity.IsNull();
   }
   GetGameObject()->SetActive(true);
@@ -103,7 +103,10 @@ Entity BocceProp::CreateBallBody(EntityManager& em, Vector3 position, Quaternion
   return e;
 }
 
-bool BocceProp::HasBody() const { return isEntityAssigned && world_ && world_->Entities().Exists(entity); }
+bool BocceProp::HasBody() const {
+  engine::physics::World* w = world_.Get();
+  return isEntityAssigned && w && w->Entities().Exists(entity);
+}
 
 bool BocceProp::isNotMoving() const {
   if (!HasBody()) return false;
@@ -115,8 +118,17 @@ XaBocce::Prop BocceProp::CreatePropProto(Vector3 offset, int32_t propIndex) cons
   XaBocce::Prop r;
   r.Index = propIndex;
   r.IsDestroyed = isRemovedFromGame;
-  r.Position = RecordVectors::ToVec(GetTransform()->Position() - offset);
-  r.Rotation = RecordVectors::ToQuat(GetTransform()->Rotation());
+  // From the body when there is one (the scene's position is rounded in a
+  // world standing far out).
+  if (HasBody()) {
+    const EntityManager& em = world_->Entities();
+    r.Position = RecordVectors::ToVec(
+        RecordVectors::RecordPosition(*world_.Get(), em.TryGetComponent<engine::physics::Translation>(entity)->value, offset));
+    r.Rotation = RecordVectors::ToQuat(em.TryGetComponent<engine::physics::Rotation>(entity)->value);
+  } else {
+    r.Position = RecordVectors::ToVec(GetTransform()->Position() - offset);
+    r.Rotation = RecordVectors::ToQuat(GetTransform()->Rotation());
+  }
   return r;
 }
 
@@ -132,7 +144,7 @@ void BocceProp::SetState(const XaBocce::Prop& prop, Vector3 offset) {
   if (!HasBody()) return;
   EntityManager& em = world_->Entities();
   em.SetEnabled(entity, true);
-  const Vector3 position = RecordVectors::ToV3(prop.Position) + offset;
+  const Vector3 position = RecordVectors::BodyPosition(*world_.Get(), RecordVectors::ToV3(prop.Position), offset);
   const Quaternion rotation = RecordVectors::FromQuat(prop.Rotation);
   em.GetComponent<engine::physics::Translation>(entity).value = position;
   em.GetComponent<engine::physics::Rotation>(entity).value = rotation;
@@ -147,7 +159,7 @@ void BocceProp::SetState(const XaBocce::Prop& prop, Vector3 offset) {
 void BocceProp::ManualLateUpdate() {
   if (!HasBody()) return;
   const EntityManager& em = world_->Entities();
-  GetTransform()->SetPositionAndRotation(em.TryGetComponent<engine::physics::Translation>(entity)->value,
+  GetTransform()->SetPositionAndRotation(world_->ToScene(em.TryGetComponent<engine::physics::Translation>(entity)->value),
                                          em.TryGetComponent<engine::physics::Rotation>(entity)->value);
   UpdateShadowPosition();
 }
@@ -176,7 +188,8 @@ void BocceProp::UpdateShadowPosition() {
 void BocceProp::DestroyEntity() {
   if (!isEntityAssigned) return;
   isEntityAssigned = false;
-  if (world_ && engine::physics::DefaultWorld() == world_) world_->Entities().DestroyEntity(entity);
+  // A world already gone took its bodies with it.
+  if (engine::physics::World* w = world_.Get()) w->Entities().DestroyEntity(entity);
   entity = Entity::Null();
 }
 

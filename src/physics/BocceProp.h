@@ -40,7 +40,8 @@ class BocceProp : public engine::Cloneable<BocceProp, ArtSceneProp> {
   // switches the object's own collider and shape authoring off.
   void Init() override;
   BocceProp* CreateNew(engine::Transform* parent) const;
-  void InitForGame(ArtScene* artScene);
+  // Its body goes into `world` (none: the default world).
+  void InitForGame(ArtScene* artScene, engine::physics::World* world = nullptr);
   Entity CreateBallBody(engine::physics::EntityManager& entityManager, engine::Vector3 position,
                         engine::Quaternion orientation, const PhysicsProperties* properties);
   bool isNotMoving() const;
@@ -51,7 +52,8 @@ class BocceProp : public engine::Cloneable<BocceProp, ArtSceneProp> {
   void UpdateShadowPosition();
   void DestroyEntity();
 
-  engine::physics::World* physicsWorld() const { return world_; }
+  // The world the prop's body lives in (none once that world is gone).
+  engine::physics::World* physicsWorld() const { return world_.Get(); }
   void RemapReferences(const engine::CloneMap& map) override { map.Remap(shadow); }
 
  protected:
@@ -60,5 +62,5 @@ class BocceProp : public engine::Cloneable<BocceProp, ArtSceneProp> {
 
  private:
   bool HasBody() const;
-  engine::physics::World* world_ = nullptr;
+  engine::physics::WorldRef world_;
 };

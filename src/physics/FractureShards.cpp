@@ -9,7 +9,9 @@
 
 using engine::physics::EntityManager;
 
-engine::physics::World* ShardBehaviour::World() const { return world ? world : engine::physics::DefaultWorld(); }
+engine::physics::World* ShardBehaviour::World() const {
+  return world.Raw() ? world.Get() : engine::physics::DefaultWorld();
+}
 
 void ShardBehaviour::CheckConnection() {
   if (isEntityAssigned) return;
@@ -33,7 +35,8 @@ void ShardBehaviour::LateUpdate() {
   engine::physics::World* w = World();
   if (!isEntityAssigned || !w || !w->Entities().Exists(entity)) return;
   EntityManager& em = w->Entities();
-  if (const auto* p = em.TryGetComponent<engine::physics::Translation>(entity)) GetTransform()->SetPosition(p->value);
+  if (const auto* p = em.TryGetComponent<engine::physics::Translation>(entity))
+    GetTransform()->SetPosition(w->ToScene(p->value));
   if (const auto* r = em.TryGetComponent<engine::physics::Rotation>(entity)) GetTransform()->SetRotation(r->value);
   timeRemaining -= engine::Time::DeltaTime();
   if (timeRemaining <= 0) DestroyShard();
@@ -78,7 +81,7 @@ void BocceBall::FractureBall(const engine::physics::PhysicsVelocity& velocityVal
     tag->subIndex = shardSubindex;
     auto* convert = body->AddComponent<engine::physics::ConvertToEntity>();
     convert->conversionMode = engine::physics::ConversionMode::ConvertAndDestroy;
-    convert->world = world_;
+    convert->world = world_.Get();
     body->SetActive(true);
 
     // The visible copy, following that body.

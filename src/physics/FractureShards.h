@@ -17,8 +17,9 @@ class ShardBehaviour : public engine::Cloneable<ShardBehaviour> {
   bool isEntityAssigned = false;
   float timeRemaining = 5;
   InitArguments initArguments;
-  // The world the piece's body is converted into (the default world when unset).
-  engine::physics::World* world = nullptr;
+  // The world the piece's body is converted into (the default world when
+  // unset; none once a world it was given is gone).
+  engine::physics::WorldRef world;
 
   void Init(InitArguments args) { initArguments = args; }
   // Binds the first entity tagged as this piece's body, while unbound.

@@ -6,6 +6,8 @@
 // The intensity is a normalised roll distance (0: 0.1 world units, 1: 25);
 // the base speed is the one at which a ball slowed only by its friction
 // times gravity stops after that distance.
+#include <optional>
+
 #include "engine/core/Math.h"
 
 class BallProperties;
@@ -20,6 +22,10 @@ struct LaunchBallParams {
   float intensity = 0;               // as passed
   float powerTime = 0;               // always 0 here
   float accuracyOffset = 0;          // the caller's value, stored unchanged
+  // `position` relative to the match's game offset, when the throw came
+  // from a match record: the body starts there exactly (a world standing at
+  // the offset would otherwise get the position rounded far out).
+  std::optional<engine::Vector3> recordPosition;
 
   static constexpr float kMinDistance = 0.1f;
   static constexpr float kMaxDistance = 25.0f;

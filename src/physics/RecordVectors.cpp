@@ -1,5 +1,17 @@
 #include "src/physics/RecordVectors.h"
 
+#include "engine/physics/World.h"
+
+engine::Vector3 RecordVectors::BodyPosition(const engine::physics::World& world, engine::Vector3 recordPosition,
+                                            engine::Vector3 offset) {
+  return world.HasOrigin() ? recordPosition + (offset - world.Origin()) : recordPosition + offset;
+}
+
+engine::Vector3 RecordVectors::RecordPosition(const engine::physics::World& world, engine::Vector3 bodyPosition,
+                                              engine::Vector3 offset) {
+  return world.HasOrigin() ? bodyPosition + (world.Origin() - offset) : bodyPosition - offset;
+}
+
 XaBocce::Vector3 RecordVectors::ToVec(engine::Vector3 v) {
   XaBocce::Vector3 r;
   r.x = v.x;

@@ -10,6 +10,10 @@
 #include "engine/physics/Math.h"
 #include "src/records/match/XaBocce.h"
 
+namespace engine::physics {
+class World;
+}
+
 class RecordVectors {
  public:
   static XaBocce::Vector3 ToVec(engine::Vector3 v);
@@ -26,4 +30,11 @@ class RecordVectors {
   static engine::Quaternion FromQuat(const std::optional<XaBocce::Quaternion>& q) {
     return FromQuat(q ? &*q : nullptr);
   }
+  // A record's position (relative to the match's `offset`) as a body's
+  // position in `world`, and back. In a world standing at the offset the
+  // bodies hold the record's very values, with no rounding far out.
+  static engine::Vector3 BodyPosition(const engine::physics::World& world, engine::Vector3 recordPosition,
+                                      engine::Vector3 offset);
+  static engine::Vector3 RecordPosition(const engine::physics::World& world, engine::Vector3 bodyPosition,
+                                        engine::Vector3 offset);
 };

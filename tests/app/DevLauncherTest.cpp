@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -45,7 +46,8 @@ TEST(DevLauncher, PlaysAWholeSandboxGameFromTheChooserThroughTouches) {
 
 // The developer menu's two-client test against the local services: two
 // clients, each with its own login, in the two halves of the screen, find
-// each other, see the same throws and end their match alike.
+// each other, see the same throws and play the match to its winner, each
+// in a physics world of its own, resting every ball bit for bit alike.
 TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
   doubles::TempFolder data;
   shell::DevLauncherOptions options;
@@ -53,6 +55,7 @@ TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
   options.game.localServices = true;
   options.game.maxFrames = 60 * 60 * 20;
   std::vector<std::string> lines;
+  engine::LogCapture log;
   const shell::TwoClientReport report =
       shell::RunTwoClientTest(options, [&lines](const std::string& line) { lines.push_back(line); });
   engine::DataFolder::SetPath({});
@@ -71,16 +74,15 @@ TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
   ASSERT_FALSE(a.throws.empty()) << printed;
   EXPECT_EQ(a.throws, b.throws) << printed;
   EXPECT_GT(a.presses + b.presses, 0);
-  // Both ended, alike: one won and the other lost, or the room server
-  // cancelled the match for both (their two simulations, one world 3000 m
-  // from the other, came to rest more than its tolerance apart).
-  EXPECT_TRUE((a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won") ||
-              (a.result == "Cancel" && b.result == "Cancel"))
+  // One won and the other lost: the room server never found their two
+  // simulations apart, the second's world 3000 along x from the first's.
+  EXPECT_TRUE((a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won"))
       << a.result << " / " << b.result << "\n" << printed;
-  EXPECT_EQ(a.worlds.size(), b.worlds.size());
-  if (a.result != "Cancel") {
-    EXPECT_EQ(a.worlds, b.worlds) << printed;
-  }
+  ASSERT_FALSE(a.worlds.empty()) << printed;
+  EXPECT_EQ(a.worlds, b.worlds) << printed;
+  // The match screens are not in the navigation's history (the split
+  // screen is): nothing tried to pop back to them.
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Can't pop to screen"));
   // Each sees its half: the first the upper half, the second the lower,
   // each ball panel the same; the second's world 3000 along x.
   EXPECT_EQ(a.viewport, engine::Rect(0, 0.5f, 1, 0.5f));

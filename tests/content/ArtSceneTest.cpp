@@ -114,10 +114,15 @@ TEST_F(ArtSceneTest, PalinaBoundsAreInclusiveAndTheDestroyLineStrict) {
   EXPECT_FALSE(b.IsInPalinaDestroyArea({0, 0, 20}));
   EXPECT_TRUE(b.IsInPalinaDestroyArea({0, 0, 20.001f}));
 
-  // One side marker bounds the zone symmetrically.
+  // One side marker bounds the zone symmetrically about the arena's centre
+  // line: the scene's x = 0, or the x the arena is placed at.
   b.left = nullptr;
   EXPECT_TRUE(b.IsPositionInBounds({-1.5f, 0, 12}));
   EXPECT_FALSE(b.IsPositionInBounds({-1.6f, 0, 12}));
+  b.right->SetPosition({3001.5f, 0, 12});
+  const Case placed[] = {{{2998.5f, 0, 12}, true}, {{3000, 0, 12}, true}, {{3001.5f, 0, 12}, true},
+                         {{2998.4f, 0, 12}, false}, {{3001.6f, 0, 12}, false}, {{0, 0, 12}, false}};
+  for (const Case& c : placed) EXPECT_EQ(b.IsPositionInBounds(c.p, 3000), c.in) << c.p.x;
 }
 
 TEST_F(ArtSceneTest, TheBoundsMarkersTakeTheColourOfWhereTheTargetBallIs) {

@@ -9,6 +9,7 @@
 #include "src/devtools/DragController.h"
 #include "src/physics/FractureShards.h"
 #include "src/physics/LaunchBallParams.h"
+#include "src/physics/RecordVectors.h"
 #include "src/records/encoding/ProtoSerializer.h"
 #include "tests/physics/GamePhysicsFixture.h"
 
@@ -156,6 +157,46 @@ TEST_F(BallBody, SnapshotTakenAndRestoredGivesTheSameWorld) {
   EXPECT_TRUE(palina->isNotMoving());
 }
 
+TEST_F(BallBody, ABallOfAWorldStandingFarOutHoldsRecordsExactlyAndOutlivesItsWorld) {
+  const Vector3 offset(3000, 0, 0);
+  auto far = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
+  AddGamePhysicsSystems(*far);
+  far->SetOrigin(offset);
+  auto farBinding = std::make_unique<engine::physics::LoopBinding>(*far);
+  const size_t homeEntities = em().GetAllEntities().size();
+
+  BocceBall* ball = MakeBall("far", offset + Vector3(0, 0.1f, 0));
+  ball->SetPhysicsWorld(far.get());
+  ball->SetLook(BallAndLevel(db->GetBall("classic"), 0));
+  ball->Launch({}, {}, ball->ballProperties);
+  ASSERT_EQ(ball->physicsWorld(), far.get());
+  EXPECT_EQ(em().GetAllEntities().size(), homeEntities);  // nothing in the default world
+  EXPECT_EQ(far->Entities().GetComponent<Translation>(ball->entity).value, Vector3(0, 0.1f, 0));
+
+  // A snapshot's position lands in the body unrounded and comes back so.
+  XaBocce::Ball record = ball->CreateBallProto(offset);
+  const Vector3 at(0.1234567f, 0.1f, 1.7654321f);
+  record.Position = RecordVectors::ToVec(at);
+  ball->SetState(*db, record, offset);
+  EXPECT_EQ(far->Entities().GetComponent<Translation>(ball->entity).value, at);
+  EXPECT_EQ(RecordVectors::ToV3(ball->CreateBallProto(offset).Position), at);
+  // The scene shows it where the match stands, as near as the scene's
+  // floats that far out can.
+  ball->ManualLateUpdate();
+  EXPECT_LT(Vector3::Distance(ball->GetTransform()->Position(), at + offset), 1e-3f);
+
+  // Its world goes first (the frame loop empties after it): the ball has no
+  // body any more, reads its snapshot from the scene and goes quietly.
+  farBinding.reset();
+  far.reset();
+  EXPECT_EQ(ball->physicsWorld(), nullptr);
+  EXPECT_FALSE(ball->isNotMoving());
+  EXPECT_LT(Vector3::Distance(RecordVectors::ToV3(ball->CreateBallProto(offset).Position), at), 1e-3f);
+  engine::DestroyImmediate(ball->GetGameObject());
+  balls.balls.clear();
+  EXPECT_EQ(em().GetAllEntities().size(), homeEntities);
+}
+
 TEST_F(BallBody, RestoredBallGetsTheBodyOfItsOwnBallAndLevel) {
   AddFloor();
   // The container makes a missing ball with the default ball's properties, then applies the record.
@@ -290,11 +331,17 @@ TEST_F(Fracture, DestroyOnAnyImpactShattersOnTheFloorAndPiecesKeepNumbering) {
 }
 
 // The same throw twice in one process: bit-identical snapshots.
-XaBocce::WorldState SimulateThrow() {
+// Four throws on a terrain. With an `offset`, the match stands there: its
+// own world (not the default) stands at the offset, the balls are placed
+// and thrown from their record positions plus the offset, and the
+// snapshot is taken relative to it.
+XaBocce::WorldState SimulateThrow(Vector3 offset = {}) {
   engine::Loop::Reset();
   auto world = std::make_unique<engine::physics::World>(GamePhysicsWorldSettings());
   AddGamePhysicsSystems(*world);
-  engine::physics::SetDefaultWorld(world.get());
+  const bool placed = !(offset == Vector3());
+  if (placed) world->SetOrigin(offset);
+  engine::physics::SetDefaultWorld(placed ? nullptr : world.get());
   engine::physics::LoopBinding binding(*world);
   auto db = MakeCatalogue();
   physics_test::TestBallList list;
@@ -312,20 +359,30 @@ XaBocce::WorldState SimulateThrow() {
   const char* kinds[] = {"classic", "bouncy", "big", "classic"};
   for (int i = 0; i < 4; ++i) {
     auto* go = engine::GameObject::Create("ball" + std::to_string(i));
-    go->GetTransform()->SetPosition({0.3f * float(i) - 0.45f, 0.4f, -4 + 0.7f * float(i)});
+    const Vector3 from{0.3f * float(i) - 0.45f, 0.4f, -4 + 0.7f * float(i)};
+    go->GetTransform()->SetPosition(from + offset);
     go->AddComponent<engine::physics::PhysicsShapeAuthoring>()->material = MakeMaterial(0.5f, 0.5f);
     go->AddComponent<SphereCollider>()->radius = 0.1f;
     auto* b = go->AddComponent<BocceBall>();
     b->Init({nullptr, i, nullptr, &list});
+    if (placed) b->SetPhysicsWorld(world.get());
     list.balls.push_back(b);
     b->SetLook(BallAndLevel(db->GetBall(kinds[i]), 0));
     const auto launch = LaunchBallParams::GetLaunchBallParams(0.2f + 0.05f * float(i), *b->ballProperties, *b,
                                                               float(i) * 3 - 4, 0, 1, 0);
-    b->Launch(launch.velocity, launch.torque, b->ballProperties);
+    if (placed)
+      b->Launch(launch.velocity, launch.torque, b->ballProperties, from, offset);
+    else
+      b->Launch(launch.velocity, launch.torque, b->ballProperties);
   }
   for (int i = 0; i < 900; ++i) engine::Loop::Frame(physics_test::kDt);
   XaBocce::WorldState state;
-  for (BocceBall* b : list.balls) state.Balls.push_back(b->CreateBallProto({}));
+  for (BocceBall* b : list.balls) {
+    state.Balls.push_back(b->CreateBallProto(offset));
+    // The scene shows the body where the match stands.
+    EXPECT_LT(Vector3::Distance(b->GetTransform()->Position() - offset, RecordVectors::ToV3(state.Balls.back().Position)),
+              1e-3f);
+  }
   engine::Loop::Reset();
   engine::physics::SetDefaultWorld(nullptr);
   return state;
@@ -337,6 +394,14 @@ TEST(GamePhysicsDeterminism, SameThrowGivesBitIdenticalSnapshots) {
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(first.value(), second.value());
+}
+
+TEST(GamePhysicsDeterminism, AMatchInItsOwnWorldFarOutRestsBitForBitAsOneAtTheOrigin) {
+  const auto home = records::Encode(SimulateThrow());
+  const auto far = records::Encode(SimulateThrow({3000, 0, 0}));
+  ASSERT_TRUE(home.ok());
+  ASSERT_TRUE(far.ok());
+  EXPECT_EQ(home.value(), far.value());
 }
 
 }  // namespace
@@ -461,6 +526,15 @@ TEST_F(ContactEffects, PalinaBoundsFollowAnArenaPlacedAtTheGameOffset) {
     out->SetPlayerIndex(0, true);
     out->CheckIfPalinaInBounds(scene, offset);
     EXPECT_TRUE(out->isRemovedFromGame) << at.x << ", " << at.z;
+  }
+  // With one side marker the zone is as wide on the other side of the
+  // arena's centre line, wherever the arena stands.
+  scene->palinaBounds.left = nullptr;
+  for (const auto& [x, in] : {std::pair{-0.9f, true}, std::pair{-1.1f, false}}) {
+    BocceBall* b = MakeBall("palina-one-side", engine::Vector3(x, 0.1f, 4) + offset);
+    b->SetPlayerIndex(0, true);
+    b->CheckIfPalinaInBounds(scene, offset);
+    EXPECT_EQ(b->isRemovedFromGame, !in) << x;
   }
 }
 

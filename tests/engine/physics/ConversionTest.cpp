@@ -1,6 +1,9 @@
 // Scene objects converted into entities, and the world run by the frame loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
@@ -144,6 +147,101 @@ TEST_F(Conversion, LoopRunsOneStepPerSixtiethAndTheSimulationGroupPerFrame) {
   Loop::Frame(1.0f / 30);
   EXPECT_EQ(world.StepCount(), 3u);  // unhooked
   EXPECT_EQ(frames, 3);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// An arena-like tree: a frame, a turned and scaled group, a body in it.
+GameObject* Tree(const char* name, Vector3 framePosition, GameObject** body) {
+  GameObject* frame = GameObject::Create(name);
+  frame->GetTransform()->SetPosition(framePosition);
+  GameObject* group = GameObject::Create("Group");
+  group->GetTransform()->SetParent(frame->GetTransform(), false);
+  group->GetTransform()->SetLocalPosition({0.3141f, 0.05f, 7.77f});
+  group->GetTransform()->SetLocalRotation(Quaternion::Euler(3, 41, -2));
+  group->GetTransform()->SetLocalScale({1.1f, 0.9f, 1.3f});
+  *body = GameObject::Create("Wall");
+  (*body)->SetActive(false);
+  (*body)->GetTransform()->SetParent(group->GetTransform(), false);
+  (*body)->GetTransform()->SetLocalPosition({-1.2345f, 0.25f, 2.0001f});
+  (*body)->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 17, 0));
+  auto* shape = (*body)->AddComponent<PhysicsShapeAuthoring>();
+  shape->shapeType = ShapeType::Box;
+  shape->size = {0.2f, 0.5f, 4};
+  return frame;
+}
+
+TEST_F(Conversion, AWorldAtAnOriginFarOutHoldsTheArenaBelowItsFrameBitForBit) {
+  // The same tree at the scene's origin into the default world, and 3000
+  // along x into a world standing there, converted below its frame.
+  GameObject* nearBody = nullptr;
+  Tree("Near", {}, &nearBody);
+  nearBody->AddComponent<ConvertToEntity>();
+  nearBody->SetActive(true);
+  const Entity nearEntity = world.Entities().GetAllEntities().back();
+
+  World far;
+  const Vector3 origin(3000, 0, 0);
+  far.SetOrigin(origin);
+  GameObject* farBody = nullptr;
+  GameObject* farFrame = Tree("Far", origin, &farBody);
+  auto* convert = farBody->AddComponent<ConvertToEntity>();
+  convert->world = &far;
+  convert->frame = farFrame->GetTransform();
+  farBody->SetActive(true);
+  const Entity farEntity = convert->entity;
+  ASSERT_TRUE(far.Entities().Exists(farEntity));
+
+  const Vector3 p = world.Entities().GetComponent<Translation>(nearEntity).value;
+  const Vector3 q = far.Entities().GetComponent<Translation>(farEntity).value;
+  EXPECT_TRUE(SameBits(p, q)) << p.x << " / " << q.x;
+  EXPECT_TRUE(SameBits(world.Entities().GetComponent<Rotation>(nearEntity).value,
+                       far.Entities().GetComponent<Rotation>(farEntity).value));
+  // The scene's position far out is rounded: subtracting the origin from it
+  // would not give the same bits.
+  EXPECT_FALSE(SameBits(far.FromScene(origin + p), p));
+  // Both simulate alike: the same box, the same corner.
+  const auto& nearBox = *world.Entities().GetComponent<PhysicsCollider>(nearEntity).value;
+  const auto& farBox = *far.Entities().GetComponent<PhysicsCollider>(farEntity).value;
+  EXPECT_EQ(nearBox.InnerRadius(), farBox.InnerRadius());
+
+  // Without a frame an object's scene pose is taken into the world's
+  // coordinates by its origin.
+  GameObject* loose = GameObject::Create("Loose");
+  loose->SetActive(false);
+  loose->GetTransform()->SetPosition({3001, 2, 3});
+  loose->AddComponent<PhysicsShapeAuthoring>();
+  auto* c2 = loose->AddComponent<ConvertToEntity>();
+  c2->world = &far;
+  loose->SetActive(true);
+  EXPECT_EQ(far.Entities().GetComponent<Translation>(c2->entity).value, Vector3(1, 2, 3));
+  EXPECT_EQ(far.ToScene({1, 2, 3}), Vector3(3001, 2, 3));
+  EXPECT_FALSE(world.HasOrigin());
+  EXPECT_TRUE(SameBits(world.ToScene({-0.0f, 1, 2}), Vector3(-0.0f, 1, 2)));  // unchanged at the scene's origin
+}
+
+TEST(WorldRefs, AnswerNoneOnceTheirWorldIsGoneEvenWhenAnotherTakesItsPlace) {
+  WorldRef ref;
+  EXPECT_EQ(ref.Get(), nullptr);
+  uint64_t firstId = 0;
+  {
+    auto first = std::make_unique<World>();
+    firstId = first->Id();
+    ref = first.get();
+    EXPECT_EQ(ref.Get(), first.get());
+    EXPECT_EQ(World::Find(firstId), first.get());
+    EXPECT_TRUE(static_cast<bool>(ref));
+  }
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(World::Find(firstId), nullptr);
+  // A world made later (perhaps at the same address) is another world.
+  auto second = std::make_unique<World>();
+  EXPECT_NE(second->Id(), firstId);
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_FALSE(static_cast<bool>(ref));
 }
 
 }  // namespace
