@@ -18,7 +18,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +38,7 @@
 #include "src/backend/XaServerConstants.h"
 #include "src/content/MainConfig.h"
 #include "src/profile/ProfileConfig.h"
+#include "tests/common/FramePump.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -247,13 +247,9 @@ TEST_F(LocalServicesTest, TheLocalMatchmakerSearchesOnlyForAPlayerLoggedInAtTheL
   const servers::LoginService::Account ann = services->Login()->AddAccount("ann-phone");
 
   auto stepUntil = [](const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      engine::Loop::Frame(1.0f / 240);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_common::FramesUntil(done, {.dt = 1.0f / 240,
+                                           .realTimeLimit = std::chrono::seconds(5),
+                                           .between = test_common::Between::RealTime(std::chrono::milliseconds(1))});
   };
   struct Case {
     const char* name;

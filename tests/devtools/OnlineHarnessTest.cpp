@@ -9,22 +9,17 @@
 #include "servers/matchmaker/Matchmaker.h"
 #include "servers/wshost/RoomToken.h"
 #include "servers/roomserver/RoomHost.h"
+#include "tests/common/FramePump.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using online_test::OnlineTest;
-using online_test::Step;
 
 // Steps until `done` or `seconds` of real time pass.
 bool StepFor(const std::function<bool()>& done, std::chrono::seconds limit, float dt = 1.0f / 120.0f) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Step(dt);
-  }
-  return true;
+  return test_common::FramesUntil(done, {.dt = dt, .realTimeLimit = limit, .between = test_common::Between::RealTime(1ms)});
 }
 
 class OnlineHarness : public OnlineTest {

@@ -42,6 +42,7 @@
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsSystems.h"
 #include "src/physics/RenderState.h"
+#include "tests/common/FramePump.h"
 #include "tests/common/PhysicsMaterial.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -287,11 +288,8 @@ class MatchFixture : public ::testing::Test {
 
   // Frames until the win screen shows; false past the limit.
   bool RunToWinScreen(int maxFrames = 60 * 60 * 5) {
-    for (int i = 0; i < maxFrames; ++i) {
-      engine::Loop::Frame(kDt);
-      if (WinScreenShown()) return true;
-    }
-    return false;
+    return test_common::FramesUntil([this] { return WinScreenShown(); },
+                                    {.dt = kDt, .maxFrames = maxFrames, .frameFirst = true});
   }
 
   // What is left of a match once it is torn down.
