@@ -119,7 +119,7 @@ class BackendTest : public ::testing::Test {
     return test_common::FramesUntil(done, {.dt = dt,
                                            .maxFrames = maxFrames,
                                            .between = test_common::Between::Network(std::chrono::milliseconds(5)),
-                                           .frameFirst = true});
+                                           .ask = test_common::Ask::AfterEachFrame});
   }
 
   // Runs one request through an execution routine to its callback.

@@ -43,21 +43,25 @@ struct Between {
   }
 };
 
+// When a pump asks its condition: before each frame (after the wait that
+// followed the last one), right after each frame (before its wait), or at
+// both (so it never waits once the condition holds). The first two differ in
+// whether a frame comes before the first ask and whether the last frame's
+// wait comes before the answer, which a test's peers may need.
+enum class Ask { BeforeEachFrame, AfterEachFrame, AroundEachFrame };
+
 struct Pump {
   float dt = kFrameDt;
   int maxFrames = std::numeric_limits<int>::max();
   // Real time after which the pump gives up; none: only the frame limit.
   std::optional<std::chrono::duration<double>> realTimeLimit;
   Between between;
-  // The condition is asked before each frame and right after it, so a pump
-  // never waits once it holds. A frame-first pump steps a frame before it
-  // first asks and then asks only after frames (and once after the last
-  // wait).
-  bool frameFirst = false;
+  Ask ask = Ask::BeforeEachFrame;
 };
 
 // Steps frames as `pump` says until `done` holds: true then, false when a
-// limit ran out first (asked once more when a wait followed its last ask).
+// limit ran out first (asked once more when anything happened since its last
+// ask).
 inline bool FramesUntil(const std::function<bool()>& done, const Pump& pump = {}) {
   const auto start = std::chrono::steady_clock::now();
   const auto withinTime = [&] {
@@ -67,11 +71,15 @@ inline bool FramesUntil(const std::function<bool()>& done, const Pump& pump = {}
   // again right after asking tells nothing new.
   bool changed = true;
   for (int frames = 0; frames < pump.maxFrames && withinTime(); ++frames) {
-    if (!pump.frameFirst && changed && done()) return true;
+    if (pump.ask != Ask::AfterEachFrame && changed && done()) return true;
     engine::Loop::Frame(pump.dt);
-    if (done()) return true;
+    changed = true;
+    if (pump.ask != Ask::BeforeEachFrame) {
+      if (done()) return true;
+      changed = false;
+    }
     pump.between.Wait();
-    changed = pump.between.kind != Between::Kind::Nothing;
+    if (pump.between.kind != Between::Kind::Nothing) changed = true;
   }
   return changed && done();
 }
@@ -83,7 +91,8 @@ inline bool FramesUntil(const std::function<bool()>& done, const Pump& pump = {}
 inline bool StepFramesUntil(const std::function<bool()>& done, int maxFrames = 60 * 60 * 10) {
   return FramesUntil(done, {.maxFrames = maxFrames,
                             .realTimeLimit = std::chrono::minutes(2),
-                            .between = Between::Network(std::chrono::milliseconds(1))});
+                            .between = Between::Network(std::chrono::milliseconds(1)),
+                            .ask = Ask::AroundEachFrame});
 }
 
 }  // namespace test_common

@@ -27,7 +27,8 @@ inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.b
 inline void RunFrames(const std::function<bool()>& done, int maxFrames = 20000) {
   EXPECT_TRUE(test_common::FramesUntil(done, {.maxFrames = maxFrames,
                                               .realTimeLimit = std::chrono::seconds(60),
-                                              .between = test_common::Between::Network(std::chrono::milliseconds(2))}))
+                                              .between = test_common::Between::Network(std::chrono::milliseconds(2)),
+                                              .ask = test_common::Ask::AroundEachFrame}))
       << "gave up after " << maxFrames << " frames or a minute";
 }
 

@@ -30,7 +30,8 @@ class BundleLoaderTool : public ::testing::Test {
     engine::DataFolder::SetPath({});
   }
   bool RunUntil(const engine::LogCapture& log, const std::string& text) {
-    return test_common::FramesUntil([&] { return log.Contains(text); }, {.maxFrames = 3000, .frameFirst = true});
+    return test_common::FramesUntil([&] { return log.Contains(text); },
+                                    {.maxFrames = 3000, .ask = test_common::Ask::AfterEachFrame});
   }
   doubles::TempFolder data;
   doubles::TempFolder empty;

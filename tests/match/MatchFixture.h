@@ -289,7 +289,7 @@ class MatchFixture : public ::testing::Test {
   // Frames until the win screen shows; false past the limit.
   bool RunToWinScreen(int maxFrames = 60 * 60 * 5) {
     return test_common::FramesUntil([this] { return WinScreenShown(); },
-                                    {.dt = kDt, .maxFrames = maxFrames, .frameFirst = true});
+                                    {.dt = kDt, .maxFrames = maxFrames, .ask = test_common::Ask::AfterEachFrame});
   }
 
   // What is left of a match once it is torn down.

@@ -64,7 +64,7 @@ class ProfileTest : public ::testing::Test {
   bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 3000) {
     return test_common::FramesUntil(done, {.maxFrames = maxFrames,
                                            .between = test_common::Between::Network(std::chrono::milliseconds(5)),
-                                           .frameFirst = true});
+                                           .ask = test_common::Ask::AfterEachFrame});
   }
 
   doubles::TempFolder data_;
