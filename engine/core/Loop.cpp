@@ -1,6 +1,7 @@
 #include "engine/core/Loop.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -26,11 +27,13 @@ struct Hook {
   Loop::HookId id;
   LoopPhase phase;
   int order;
-  std::function<void()> fn;
+  // Shared: a hook that removes itself (or another) keeps running to its end.
+  std::shared_ptr<const std::function<void()>> fn;
 };
 
 struct LoopState {
   std::vector<Hook> hooks;
+  std::vector<Loop::HookId> running;  // the ids of the phases being run, reused
   std::vector<std::pair<Loop::HookId, std::function<void()>>> resetHooks;
   Loop::HookId nextId = 1;
   double accumulator = 0;
@@ -42,13 +45,23 @@ LoopState& L() {
 }
 
 void RunHooks(LoopPhase phase) {
-  // Copy: a hook may add or remove hooks.
-  std::vector<Hook> hooks;
-  for (const Hook& h : L().hooks)
-    if (h.phase == phase) hooks.push_back(h);
-  for (const Hook& h : hooks) {
-    const bool stillThere = std::any_of(L().hooks.begin(), L().hooks.end(), [&](const Hook& x) { return x.id == h.id; });
-    if (stillThere) h.fn();
+  // The phase's hooks as they stand now: one added meanwhile waits for the
+  // next pass, one removed meanwhile is not run.
+  LoopState& s = L();
+  const size_t first = s.running.size();
+  struct Trim {  // also when a hook throws
+    std::vector<Loop::HookId>& ids;
+    size_t size;
+    ~Trim() { ids.resize(size); }
+  } trim{s.running, first};
+  for (const Hook& h : s.hooks)
+    if (h.phase == phase) s.running.push_back(h.id);
+  for (size_t k = first; k < s.running.size(); ++k) {
+    const Loop::HookId id = s.running[k];
+    const auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [id](const Hook& x) { return x.id == id; });
+    if (it == s.hooks.end()) continue;
+    const std::shared_ptr<const std::function<void()>> fn = it->fn;
+    (*fn)();
   }
 }
 
@@ -167,7 +180,7 @@ void Loop::Frame(float dt) {
 Loop::HookId Loop::AddHook(LoopPhase phase, std::function<void()> hook, int order) {
   LoopState& s = L();
   const HookId id = s.nextId++;
-  Hook h{id, phase, order, std::move(hook)};
+  Hook h{id, phase, order, std::make_shared<const std::function<void()>>(std::move(hook))};
   auto it = std::upper_bound(s.hooks.begin(), s.hooks.end(), h,
                              [](const Hook& a, const Hook& b) { return a.order < b.order; });
   s.hooks.insert(it, std::move(h));

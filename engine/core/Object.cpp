@@ -5,12 +5,12 @@
 #include "engine/core/TypeName.h"
 
 namespace engine {
+
+constinit detail::SlotView detail::gSlotView;
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::Slot;
 
 struct SlotTable {
   std::vector<Slot> slots;
@@ -24,15 +24,13 @@ struct SlotTable {
     } else {
       index = static_cast<uint32_t>(slots.size());
       slots.push_back(Slot{});
+      detail::gSlotView = {slots.data(), slots.size()};
     }
     slots[index].object = o;
     return ObjectId{index, slots[index].generation};
   }
 
-  bool Live(ObjectId id) const {
-    return id.generation != 0 && id.index < slots.size() && slots[id.index].generation == id.generation &&
-           slots[id.index].object != nullptr;
-  }
+  bool Live(ObjectId id) const { return detail::IsLiveId(id); }
 
   void Kill(ObjectId id) {
     if (!Live(id)) return;
@@ -64,7 +62,6 @@ bool Object::IsAlive() const { return Table().Live(id_); }
 std::string Object::ToString() const { return Name() + " (" + DottedTypeName(typeid(*this)) + ")"; }
 
 namespace detail {
-bool IsLiveId(ObjectId id) { return Table().Live(id); }
 Object* LookupId(ObjectId id) { return Table().Live(id) ? Table().slots[id.index].object : nullptr; }
 void KillObject(Object& object) { Table().Kill(ObjectAccess::Id(object)); }
 }  // namespace detail

@@ -56,7 +56,21 @@ class Object {
 };
 
 namespace detail {
-bool IsLiveId(ObjectId id);
+// The identity table's slots as they stand, read inline: handles ask it
+// millions of times a match.
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+struct SlotView {
+  const Slot* slots = nullptr;
+  size_t size = 0;
+};
+extern constinit SlotView gSlotView;
+inline bool IsLiveId(ObjectId id) {
+  return id.generation != 0 && id.index < gSlotView.size && gSlotView.slots[id.index].generation == id.generation &&
+         gSlotView.slots[id.index].object != nullptr;
+}
 Object* LookupId(ObjectId id);
 // Ends the identity of an object: handles to it read "destroyed" from now on.
 void KillObject(Object& object);
