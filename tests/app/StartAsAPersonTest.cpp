@@ -66,16 +66,27 @@ Screens BoxScreens(const Screens& all) {
   return out;
 }
 
+// The screens a person goes through, without the loader of the tabs'
+// reload after a match: that reload waits on the login service's real
+// answer, which may come between two frames and never show the loader.
+Screens MenuScreens(const Screens& all) {
+  Screens out;
+  for (const std::string& s : all)
+    if (!(s == "loader" && !out.empty() && out.back() == "win screen")) out.push_back(s);
+  return out;
+}
+
 TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheSeedsOwn) {
   doubles::TempFolder data;
   std::vector<std::string> lines;
   const shell::MatchReport first =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
-  const Screens firstMenu{"consent", "loader", "match", "dialog", "match", "win screen", "loader", "main tabs",
-                          "rooms", "avatar", "match", "win screen", "main tabs"};
-  ASSERT_GE(first.screens.size(), firstMenu.size());
-  EXPECT_EQ(Screens(first.screens.begin(), first.screens.begin() + static_cast<long>(firstMenu.size())), firstMenu)
+  const Screens firstMenu{"consent", "loader", "match", "dialog",     "match",    "win screen",
+                          "main tabs", "rooms", "avatar", "match", "win screen", "main tabs"};
+  const Screens firstScreens = MenuScreens(first.screens);
+  ASSERT_GE(firstScreens.size(), firstMenu.size());
+  EXPECT_EQ(Screens(firstScreens.begin(), firstScreens.begin() + static_cast<long>(firstMenu.size())), firstMenu)
       << "the tutorial (with its message) first, then the room's practice, the avatar picked on the way";
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.front().rfind("local service login: http://127.0.0.1:", 0), 0u) << lines.front();
@@ -86,8 +97,9 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
       shell::PlayPracticeMatch(StartOptions(data, 5), [&secondLines](const std::string& l) { secondLines.push_back(l); });
   ASSERT_TRUE(second.reachedWinScreen) << second.error;
   const Screens secondMenu{"loader", "main tabs", "rooms", "match", "win screen", "main tabs"};
-  ASSERT_GE(second.screens.size(), secondMenu.size());
-  EXPECT_EQ(Screens(second.screens.begin(), second.screens.begin() + static_cast<long>(secondMenu.size())), secondMenu)
+  const Screens secondScreens = MenuScreens(second.screens);
+  ASSERT_GE(secondScreens.size(), secondMenu.size());
+  EXPECT_EQ(Screens(secondScreens.begin(), secondScreens.begin() + static_cast<long>(secondMenu.size())), secondMenu)
       << "the consent and the tutorial once, the avatar kept";
 
   // Back on the tabs, each run opens a box from the home page: placed in
