@@ -20,6 +20,11 @@ namespace shell {
 struct DevLauncherOptions {
   Options game;        // data folder, assets, seed, frame limit, services
   int maxThrows = 0;   // stop after this many throws; 0: play one whole game
+  // The two-client test's frames: false, a little real time after every
+  // frame (what the developer watching it needs); true, real time only
+  // while the network owes an answer, as the headless online client steps
+  // (a driver timing the pair's match).
+  bool waitOnlyForNetwork = false;
 };
 
 struct DevLauncherReport {

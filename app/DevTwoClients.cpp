@@ -10,6 +10,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/net/Http.h"
+#include "engine/net/NetActivity.h"
 #include "src/devtools/LauncherScene.h"
 #include "src/match/BallPanel3D.h"
 #include "src/match/GameContainer.h"
@@ -58,10 +59,28 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
   const MatchScene& scene = start.scene;
   const LauncherScene& dev = start.dev;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-  // A little real time each frame, so the sockets' threads move.
+  // Both clients step in this one frame loop: one waiting for the room
+  // server while the other throws or simulates has no answer coming until
+  // the other is through, so waiting for it would only hold that work up.
+  auto aClientHasWork = [&] {
+    if (!dev.menu) return false;
+    for (const MainScreen::Client& c : dev.menu->clients) {
+      auto rules = c.ga ? std::dynamic_pointer_cast<OnlineBocceGameType>(c.ga->gameType) : nullptr;
+      if (rules && c.result.empty() && !rules->OnlyAwaitsTheRoomServer()) return true;
+    }
+    return false;
+  };
+  // A little real time each frame, so the sockets' threads move; or only
+  // while an answer is owed and neither client has work, at most half a
+  // millisecond a frame.
   auto frame = [&] {
+    const std::uint64_t seen = engine::NetActivity::Serial();
     engine::Loop::Frame(kFrame);
     ++report.frames;
+    if (options.waitOnlyForNetwork) {
+      if (!aClientHasWork()) engine::NetActivity::WaitForAnswer(seen, std::chrono::microseconds(500));
+      return;
+    }
     engine::HttpClient::Shared().Wait(std::chrono::milliseconds(0));
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   };
@@ -95,7 +114,14 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
   std::unique_ptr<ScriptedFinger> fingers[2];
   size_t seen[2] = {0, 0};
   bool announced[2] = {false, false};
+  std::chrono::steady_clock::time_point searching{};
+  int searchingFrame = 0;
   while (!(!menu->clients[0].result.empty() && !menu->clients[1].result.empty())) {
+    if (searching == std::chrono::steady_clock::time_point{} && menu->clients[0].findMatch &&
+        menu->clients[1].findMatch) {
+      searching = std::chrono::steady_clock::now();
+      searchingFrame = report.frames;
+    }
     if (outOfTime()) {
       report.error = "the two clients' match did not end within " + std::to_string(report.frames) + " frames";
       break;
@@ -131,6 +157,11 @@ TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSi
         say("client " + std::to_string(i) + " throw " + std::to_string(seen[i] + 1) + ": " +
             report.clients[i].throws[seen[i]]);
     }
+  }
+  if (searching != std::chrono::steady_clock::time_point{} && !menu->clients[0].result.empty() &&
+      !menu->clients[1].result.empty()) {
+    report.matchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - searching).count();
+    report.matchFrames = report.frames - searchingFrame;
   }
   for (int i = 0; i < 2; ++i) {
     const MainScreen::Client& c = menu->clients[i];

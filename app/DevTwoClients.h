@@ -33,6 +33,10 @@ struct TwoClientReport {
   };
   Client clients[2];
   int frames = 0;
+  // From the frame both clients showed their find-match screens (both
+  // searching) to the frame both had their result; 0 when it did not end.
+  double matchSeconds = 0;
+  int matchFrames = 0;
   std::string error;
 };
 

@@ -35,6 +35,16 @@
 // not give the same number of throws and "ms_per_throw" is the like-for-like
 // figure beside the per-match one; at the end the run prints both ratios.
 //
+// In the developer build only (the developer tools: on in dev, off in
+// release), "OnlineMatchInProcess": the developer launcher's two-client
+// test, both clients in this process (each its own test login and its own
+// physics world, both in one frame loop) against the local services started
+// once outside the timing, the fingers its own. Its time runs from the frame
+// both clients show their find-match screens (searching; the room's arena
+// loaded just before) to the frame both have their result; the frames wait
+// only while the network owes an answer, as the online clients' do. It
+// prints its ratios over the practice match as the online match does.
+//
 // Both sides keep their data folders on a memory file system when there is
 // one, so the saves' flushes to disk (the same writes on both sides) do not
 // time the machine's disk under other work instead of the game.
@@ -56,6 +66,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "src/physics/PhysicsSystems.h"
+#ifdef BOCCE_BENCH_TWO_CLIENTS
+#include "app/DevTwoClients.h"
+#endif
 
 namespace {
 
@@ -74,8 +87,44 @@ std::filesystem::path FreshFolder() {
 struct Figures {
   double matchMs = 0, throwMs = 0;
 };
-Figures onlineFigures, practiceFigures;
+Figures onlineFigures, inProcessFigures, practiceFigures;
 double practiceMs = 0, everyStepBulletMs = 0;  // the flat match, and the library stepping its every step
+
+// The online matches' sums and, at the end, their counters.
+struct OnlineTally {
+  int64_t matches = 0;
+  double throws = 0, frames = 0, timed = 0, whole = 0;
+
+  void Add(benchmark::State& state, double matchSeconds, double wholeSeconds, double matchThrows, double matchFrames) {
+    state.SetIterationTime(matchSeconds);
+    timed += matchSeconds;
+    whole += wholeSeconds;
+    throws += matchThrows;
+    frames += matchFrames;
+    ++matches;
+  }
+  void Report(benchmark::State& state, Figures& figures) const {
+    if (matches == 0) return;
+    // Who throws first depends on who asked the matchmaker first, so the
+    // same seed can give matches of different lengths: per throw compares too.
+    state.counters["throws"] = throws / static_cast<double>(matches);
+    state.counters["frames"] = frames / static_cast<double>(matches);
+    state.counters["with_loading_s"] = whole / static_cast<double>(matches);
+    if (throws > 0) {
+      state.counters["ms_per_throw"] = 1000 * timed / throws;
+      figures = {1000 * timed / static_cast<double>(matches), 1000 * timed / throws};
+    }
+  }
+};
+
+// The local services, over a start-up of their own in `folder` (the content
+// they serve), as the game's default services are; `host` keeps that start-up.
+std::unique_ptr<shell::LocalServices> StartServices(const std::filesystem::path& folder,
+                                                    std::unique_ptr<shell::GameStartup>& host, std::string& error) {
+  engine::Loop::Reset();
+  host = shell::GameStartup::Start(folder, {}, error);
+  return host ? shell::LocalServices::Start({host->DataFolder(), shell::ServiceAddresses{}}, error) : nullptr;
+}
 
 void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   PhysicsSettings::SetSkipSettledSteps(!everyStep);
@@ -126,23 +175,20 @@ void OnlineMatch(benchmark::State& state) {
   const std::filesystem::path root = FreshFolder();
   std::string error;
   // The services, once: a match uses them as the game's default services do.
-  engine::Loop::Reset();
-  std::unique_ptr<shell::GameStartup> host = shell::GameStartup::Start(root / "services", {}, error);
-  std::unique_ptr<shell::LocalServices> services =
-      host ? shell::LocalServices::Start({host->DataFolder(), shell::ServiceAddresses{}}, error) : nullptr;
-  int64_t matches = 0;
-  double throws = 0, frames = 0, timed = 0, whole = 0;
+  std::unique_ptr<shell::GameStartup> host;
+  std::unique_ptr<shell::LocalServices> services = StartServices(root / "services", host, error);
+  OnlineTally tally;
   for (auto _ : state) {
     if (!services) {
       state.SkipWithError(("the local services did not start: " + error).c_str());
       break;
     }
     shell::OnlineHostOptions options;
-    options.seed = static_cast<uint32_t>(1 + matches % 4);
+    options.seed = static_cast<uint32_t>(1 + tally.matches % 4);
     options.program = BOCCE_APP_BINARY;
     options.services = services.get();
     // New players each match.
-    options.dataFolder = root / ("match-" + std::to_string(matches));
+    options.dataFolder = root / ("match-" + std::to_string(tally.matches));
     shell::OnlineHostReport report;
     const auto start = std::chrono::steady_clock::now();
     const int status = shell::PlayOnlineMatch(options, {}, &report);
@@ -151,30 +197,60 @@ void OnlineMatch(benchmark::State& state) {
       state.SkipWithError("the online match did not finish or the clients disagreed");
       break;
     }
-    state.SetIterationTime(report.matchSeconds);
-    timed += report.matchSeconds;
-    whole += seconds;
-    throws += report.throws;
-    frames += std::max(report.frames[0], report.frames[1]);
-    ++matches;
+    tally.Add(state, report.matchSeconds, seconds, report.throws, std::max(report.frames[0], report.frames[1]));
   }
   services.reset();
   host.reset();
   engine::Log::SetSink(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  if (matches > 0) {
-    // Who throws first depends on who asked the matchmaker first, so the
-    // same seed can give matches of different lengths: per throw compares too.
-    state.counters["throws"] = throws / static_cast<double>(matches);
-    state.counters["frames"] = frames / static_cast<double>(matches);
-    state.counters["with_loading_s"] = whole / static_cast<double>(matches);
-    if (throws > 0) {
-      state.counters["ms_per_throw"] = 1000 * timed / throws;
-      onlineFigures = {1000 * timed / static_cast<double>(matches), 1000 * timed / throws};
-    }
-  }
+  tally.Report(state, onlineFigures);
 }
+
+#ifdef BOCCE_BENCH_TWO_CLIENTS
+void OnlineMatchInProcess(benchmark::State& state) {
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  const std::filesystem::path root = FreshFolder();
+  std::string error;
+  // The services, once; each match's session then finds them at their
+  // addresses. Their start-up goes before the first session starts its own
+  // game in this process.
+  std::unique_ptr<shell::GameStartup> host;
+  std::unique_ptr<shell::LocalServices> services = StartServices(root / "services", host, error);
+  host.reset();
+  OnlineTally tally;
+  for (auto _ : state) {
+    if (!services) {
+      state.SkipWithError(("the local services did not start: " + error).c_str());
+      break;
+    }
+    shell::DevLauncherOptions options;
+    options.game.seed = static_cast<uint32_t>(1 + tally.matches % 4);
+    options.game.dataFolder = root / ("match-" + std::to_string(tally.matches));
+    options.game.localServices = true;
+    options.game.otherServices = services->Addresses();
+    options.game.maxFrames = 60 * 60 * 20;
+    options.waitOnlyForNetwork = true;
+    const auto start = std::chrono::steady_clock::now();
+    const shell::TwoClientReport report = shell::RunTwoClientTest(options, {});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto& a = report.clients[0];
+    const auto& b = report.clients[1];
+    const bool decided = (a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won");
+    if (!report.error.empty() || report.matchSeconds <= 0 || !decided || a.throws != b.throws) {
+      state.SkipWithError(("the in-process match did not finish or the clients disagreed: " + report.error).c_str());
+      break;
+    }
+    tally.Add(state, report.matchSeconds, seconds, static_cast<double>(a.throws.size()), report.matchFrames);
+  }
+  services.reset();
+  engine::Log::SetSink(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  tally.Report(state, inProcessFigures);
+}
+BENCHMARK(OnlineMatchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+#endif
 
 BENCHMARK(OnlineMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(PracticeMatch, flat, "flat", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
@@ -200,5 +276,15 @@ int main(int argc, char** argv) {
                 "(%.1f ms vs %.1f ms)\n",
                 onlineFigures.matchMs / practiceFigures.matchMs, onlineFigures.matchMs, practiceFigures.matchMs,
                 onlineFigures.throwMs / practiceFigures.throwMs, onlineFigures.throwMs, practiceFigures.throwMs);
+#ifdef BOCCE_BENCH_TWO_CLIENTS
+  if (inProcessFigures.throwMs > 0 && practiceFigures.throwMs > 0)
+    std::printf("online in process (both clients in this process) over practice (flat), same run: %.2fx per match "
+                "(%.0f ms vs %.0f ms), %.2fx per throw (%.1f ms vs %.1f ms)\n",
+                inProcessFigures.matchMs / practiceFigures.matchMs, inProcessFigures.matchMs, practiceFigures.matchMs,
+                inProcessFigures.throwMs / practiceFigures.throwMs, inProcessFigures.throwMs, practiceFigures.throwMs);
+#else
+  std::printf("online in process: not in this build (it drives the developer tools' two-client test, built only "
+              "with BOCCE_DEV_TOOLS)\n");
+#endif
   return 0;
 }

@@ -47,10 +47,16 @@ TEST(DevLauncher, PlaysAWholeSandboxGameFromTheChooserThroughTouches) {
 // The developer menu's two-client test against the local services: two
 // clients, each with its own login, in the two halves of the screen, find
 // each other, see the same throws and play the match to its winner, each
-// in a physics world of its own, resting every ball bit for bit alike.
-TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
+// in a physics world of its own, resting every ball bit for bit alike;
+// with a little real time after every frame (as a developer watches it) and
+// with real time only while the network owes an answer and neither client
+// has work (as the benchmark steps it).
+class TwoClients : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TwoClients, SideBySideFindEachOtherAndPlayTheSameMatch) {
   doubles::TempFolder data;
   shell::DevLauncherOptions options;
+  options.waitOnlyForNetwork = GetParam();
   options.game.dataFolder = data.Path();
   options.game.localServices = true;
   options.game.maxFrames = 60 * 60 * 20;
@@ -91,6 +97,15 @@ TEST(DevLauncher, TwoClientsSideBySideFindEachOtherAndPlayTheSameMatch) {
   EXPECT_EQ(b.panelViewport, b.viewport);
   EXPECT_EQ(a.offset, engine::Vector3());
   EXPECT_EQ(b.offset, engine::Vector3(3000, 0, 0));
+  // The match's time, from both searching to both results, inside the run.
+  EXPECT_GT(report.matchSeconds, 0);
+  EXPECT_GT(report.matchFrames, 0);
+  EXPECT_LT(report.matchFrames, report.frames);
 }
+
+INSTANTIATE_TEST_SUITE_P(DevLauncher, TwoClients, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WaitOnlyForNetwork" : "RealTimeEveryFrame";
+                         });
 
 }  // namespace
