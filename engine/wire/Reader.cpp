@@ -1,5 +1,6 @@
 #include "engine/wire/Reader.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -36,7 +37,50 @@ void Reader::FailLength() const {
                                       std::to_string(BytesLeft()) + " bytes left)");
 }
 
+namespace {
+
+// Eight 7-bit groups, lowest first in the low bytes of `w`, into 56 bits.
+std::uint64_t JoinGroups(std::uint64_t w) {
+  w &= 0x7f7f7f7f7f7f7f7full;
+  w = ((w & 0x7f007f007f007f00ull) >> 1) | (w & 0x007f007f007f007full);
+  w = ((w & 0x3fff00003fff0000ull) >> 2) | (w & 0x00003fff00003fffull);
+  w = ((w & 0x0fffffff00000000ull) >> 4) | (w & 0x000000000fffffffull);
+  return w;
+}
+
+}  // namespace
+
 bool Reader::TryReadVarint(std::uint64_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // With room for the longest form, the first eight bytes are read as one
+    // word: the varint ends at the first byte whose high bit is clear. Save
+    // records are full of long varints (times, scrambled numbers).
+    if (end_ - pos_ >= 10) [[likely]] {
+      std::uint64_t w;
+      std::memcpy(&w, pos_, 8);
+      if (const std::uint64_t ends = ~w & 0x8080808080808080ull; ends != 0) {
+        const int bytes = std::countr_zero(ends) / 8 + 1;
+        if (bytes < 8) w &= (std::uint64_t{1} << (8 * bytes)) - 1;
+        value = JoinGroups(w);
+        pos_ += bytes;
+        return true;
+      }
+      std::uint64_t v = JoinGroups(w);
+      const std::uint8_t ninth = pos_[8];
+      v |= std::uint64_t{ninth & 0x7fu} << 56;
+      if (ninth < 0x80) {
+        value = v;
+        pos_ += 9;
+        return true;
+      }
+      const std::uint8_t tenth = pos_[9];
+      v |= std::uint64_t{tenth & 0x7fu} << 63;
+      if (tenth >= 0x80) return false;  // an eleventh byte: no varint is that long
+      value = v;
+      pos_ += 10;
+      return true;
+    }
+  }
   std::uint64_t v = 0;
   const std::uint8_t* p = pos_;
   for (int shift = 0; shift < 70; shift += 7) {

@@ -27,8 +27,9 @@ class Reader {
   // The next field header (field number × 8 + wire type), or 0 at the end of
   // the current message: the end of the input at the root, the end of the
   // length-delimited value inside a sub-message. A header of value 0 or one
-  // cut short is an error.
-  std::uint32_t ReadTag() {
+  // cut short is an error. Inlined into every generated reader: it runs
+  // once per field.
+  [[gnu::always_inline]] std::uint32_t ReadTag() {
     if (pos_ == end_) [[unlikely]]
       return last_tag_ = 0;
     std::uint32_t tag = *pos_;
@@ -108,7 +109,7 @@ class Reader {
   struct Limit {
     const std::uint8_t* savedEnd;
   };
-  Limit BeginSubMessage() {
+  [[gnu::always_inline]] Limit BeginSubMessage() {
     const int length = ReadLength();
     if (++depth_ > kMaxDepth) [[unlikely]] Fail(ErrorKind::TooDeep, "sub-records nested too deep");
     return Push(length);

@@ -124,12 +124,15 @@ class Writer {
       ptr_ += 3;
     }
   }
+  // Reserve must have made room for ten bytes at the cursor: a longer value
+  // is stored as whole words, and the bytes past its end are written over by
+  // what follows.
   [[gnu::always_inline]] void PutVarint(std::uint64_t value) {
     if (value < 0x80) [[likely]] {
       *ptr_++ = static_cast<std::uint8_t>(value);
       return;
     }
-    ptr_ = PutVarint(ptr_, value);
+    PutLongVarint(value);
   }
   [[gnu::always_inline]] void PutFixed32(std::uint32_t value) {
     std::memcpy(ptr_, &value, 4);
@@ -141,7 +144,11 @@ class Writer {
   }
   [[gnu::always_inline]] void PutByte(std::uint8_t value) { *ptr_++ = value; }
   [[gnu::always_inline]] void PutRaw(const void* data, std::size_t size) {
-    if (size != 0) std::memcpy(ptr_, data, size);
+    if (size <= 16) {
+      CopySmall(ptr_, static_cast<const std::uint8_t*>(data), size);
+    } else {
+      std::memcpy(ptr_, data, size);
+    }
     ptr_ += size;
   }
   // The write position itself, for a loop that keeps it in a register (the
@@ -185,6 +192,59 @@ class Writer {
 
  private:
   static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian host");
+
+  // Seven bits of `v` (below 2^56) to each of the eight bytes, lowest first.
+  static std::uint64_t SpreadGroups(std::uint64_t v) {
+    v = ((v & 0x00fffffff0000000ull) << 4) | (v & 0x000000000fffffffull);
+    v = ((v & 0x0fffc0000fffc000ull) << 2) | (v & 0x00003fff00003fffull);
+    v = ((v & 0x3f803f803f803f80ull) << 1) | (v & 0x007f007f007f007full);
+    return v;
+  }
+  // A varint of two bytes or more, written as one word (and up to two bytes
+  // more) instead of byte by byte.
+  [[gnu::always_inline]] void PutLongVarint(std::uint64_t value) {
+    if (value < (std::uint64_t{1} << 56)) {
+      const int bytes = (std::bit_width(value) + 6) / 7;
+      const std::uint64_t more = 0x8080808080808080ull & ((std::uint64_t{1} << (8 * (bytes - 1))) - 1);
+      const std::uint64_t word = SpreadGroups(value) | more;
+      std::memcpy(ptr_, &word, 8);
+      ptr_ += bytes;
+      return;
+    }
+    const std::uint64_t word = SpreadGroups(value & ((std::uint64_t{1} << 56) - 1)) | 0x8080808080808080ull;
+    std::memcpy(ptr_, &word, 8);
+    const std::uint64_t high = value >> 56;
+    if (high < 0x80) {
+      ptr_[8] = static_cast<std::uint8_t>(high);
+      ptr_ += 9;
+    } else {
+      ptr_[8] = static_cast<std::uint8_t>(high);  // its top bit is the continuation
+      ptr_[9] = 1;
+      ptr_ += 10;
+    }
+  }
+  // n bytes by at most two overlapping loads and stores, reading and writing
+  // nothing outside either range (a call to memcpy costs more for a short text).
+  [[gnu::always_inline]] static void CopySmall(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n >= 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(d, &a, 8);
+      std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+      const std::uint8_t first = s[0], middle = s[n / 2], last = s[n - 1];
+      d[0] = first;
+      d[n / 2] = middle;
+      d[n - 1] = last;
+    }
+  }
 
   template <class U>
   static std::uint8_t* PutVarint(std::uint8_t* p, U value) {

@@ -109,7 +109,8 @@ template <>
 struct Elem<std::string> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
-  static std::size_t MaxBytes(const std::string& v) { return 5 + v.size(); }
+  // The length's room is the ten bytes any varint is given (Writer::PutVarint).
+  static std::size_t MaxBytes(const std::string& v) { return 10 + v.size(); }
   static void Put(Writer& w, const std::string& v) {
     w.PutVarint(v.size());
     w.PutRaw(v.data(), v.size());
@@ -120,7 +121,7 @@ template <>
 struct Elem<Bytes> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
-  static std::size_t MaxBytes(const Bytes& v) { return 5 + v.size(); }
+  static std::size_t MaxBytes(const Bytes& v) { return 10 + v.size(); }
   static void Put(Writer& w, const Bytes& v) {
     w.PutVarint(v.size());
     w.PutRaw(v.data(), v.size());

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -87,15 +88,20 @@ class StableList {
   bool empty() const { return slots_.empty(); }
   void reserve(size_type n) {
     slots_.reserve(n);
-    const size_type room = free_.size() + (blocks_.empty() ? 0 : blocks_.back().capacity - used_);
+    const size_type room = free_.size() + (last_ == nullptr ? 0 : last_->capacity - used_);
     if (n > slots_.size() + room) AddBlock(n - slots_.size() - room);
   }
   void clear() noexcept {
     for (T* p : slots_) p->~T();
     slots_.clear();
     free_.clear();
-    for (const Block& b : blocks_) std::allocator<T>().deallocate(b.data, b.capacity);
-    blocks_.clear();
+    for (Block* b = first_; b != nullptr;) {
+      Block* next = b->next;
+      FreeBlock(b);
+      b = next;
+    }
+    first_ = last_ = nullptr;
+    places_ = 0;
     used_ = 0;
   }
 
@@ -155,25 +161,53 @@ class StableList {
   }
 
  private:
+  // A block's header and its places share one allocation, and the blocks
+  // are chained through their headers: a short list costs two allocations
+  // (its places and their pointers), which matters for a decoded save of a
+  // few hundred lists.
   struct Block {
-    T* data;
+    Block* next;
     size_type capacity;
   };
+  static constexpr std::size_t kAlign = std::max(alignof(Block), alignof(T));
+  static constexpr std::size_t kHeader = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+  static std::size_t BlockBytes(size_type capacity) { return kHeader + capacity * sizeof(T); }
+  static T* PlacesOf(Block* b) { return reinterpret_cast<T*>(reinterpret_cast<std::byte*>(b) + kHeader); }
+  // The plain allocation functions where their alignment suffices: the
+  // aligned ones are slower.
+  static constexpr bool kOverAligned = kAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static void* AllocateBlock(std::size_t bytes) {
+    if constexpr (kOverAligned) {
+      return ::operator new(bytes, std::align_val_t{kAlign});
+    } else {
+      return ::operator new(bytes);
+    }
+  }
+  static void FreeBlock(Block* b) noexcept {
+    const std::size_t bytes = BlockBytes(b->capacity);
+    b->~Block();
+    if constexpr (kOverAligned) {
+      ::operator delete(static_cast<void*>(b), bytes, std::align_val_t{kAlign});
+    } else {
+      ::operator delete(static_cast<void*>(b), bytes);
+    }
+  }
 
   void AddBlock(size_type atLeast) {
-    size_type total = 0;
-    for (const Block& b : blocks_) total += b.capacity;
-    const size_type capacity = std::max<size_type>({atLeast, total, 4});
-    slots_.reserve(total + capacity);  // the pointers grow with the places
-    blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back({std::allocator<T>().allocate(capacity), capacity});
+    const size_type capacity = std::max<size_type>({atLeast, places_, 4});
+    slots_.reserve(places_ + capacity);  // the pointers grow with the places
+    void* memory = AllocateBlock(BlockBytes(capacity));
+    Block* block = ::new (memory) Block{nullptr, capacity};
+    (last_ != nullptr ? last_->next : first_) = block;
+    last_ = block;
+    places_ += capacity;
     used_ = 0;
   }
   // An unused place: an erased element's, or the next one of the last block.
   T* Place() {
     if (!free_.empty()) return free_.back();
-    if (blocks_.empty() || used_ == blocks_.back().capacity) AddBlock(1);
-    return blocks_.back().data + used_;
+    if (last_ == nullptr || used_ == last_->capacity) AddBlock(1);
+    return PlacesOf(last_) + used_;
   }
   template <class... Args>
   T* Make(Args&&... args) {
@@ -207,18 +241,20 @@ class StableList {
   void Take(StableList& other) noexcept {
     slots_ = std::move(other.slots_);
     free_ = std::move(other.free_);
-    blocks_ = std::move(other.blocks_);
-    used_ = other.used_;
+    first_ = std::exchange(other.first_, nullptr);
+    last_ = std::exchange(other.last_, nullptr);
+    places_ = std::exchange(other.places_, 0);
+    used_ = std::exchange(other.used_, 0);
     other.slots_.clear();
     other.free_.clear();
-    other.blocks_.clear();
-    other.used_ = 0;
   }
 
   Slots slots_;
   std::vector<T*> free_;  // places of erased elements
-  std::vector<Block> blocks_;
-  size_type used_ = 0;  // places handed out from the last block
+  Block* first_ = nullptr;
+  Block* last_ = nullptr;
+  size_type places_ = 0;  // in all blocks
+  size_type used_ = 0;    // places handed out from the last block
 };
 
 }  // namespace records

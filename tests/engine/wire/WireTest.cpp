@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/wire/Reader.h"
 #include "engine/wire/Writer.h"
@@ -111,6 +112,67 @@ TEST(WireReader, ReadsWhatTheWriterWrote) {
   r.ReadString(text);
   EXPECT_EQ(text, "text");
   EXPECT_EQ(r.ReadTag(), 0u);
+}
+
+// The shortest form, byte by byte: what every writer must produce.
+Bytes ReferenceVarint(std::uint64_t v) {
+  Bytes out;
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+  return out;
+}
+
+TEST(WireVarints, EveryLengthIsWrittenInItsShortestFormAndReadBackWhereverItStands) {
+  std::vector<std::uint64_t> values = {0, 1, 0x7f, std::numeric_limits<std::uint64_t>::max(),
+                                       0x8000000000000000ull, 0x7fffffffffffffffull,
+                                       static_cast<std::uint64_t>(std::int64_t{-2}), 638'500'000'000'000'000ull};
+  for (int bits = 7; bits < 64; bits += 7) {  // both sides of every length step
+    values.push_back((std::uint64_t{1} << bits) - 1);
+    values.push_back(std::uint64_t{1} << bits);
+    values.push_back((std::uint64_t{1} << bits) | 0x55);
+  }
+  for (const std::uint64_t v : values) {
+    SCOPED_TRACE(v);
+    const Bytes expected = ReferenceVarint(v);
+    Writer fieldWriter;  // the generated writers' way: room reserved once, then unchecked
+    fieldWriter.Reserve(10);
+    fieldWriter.PutVarint(v);
+    EXPECT_EQ(fieldWriter.Release(), expected);
+    Writer plain;
+    plain.WriteVarint64(v);
+    EXPECT_EQ(plain.Release(), expected);
+
+    // Followed by more input, at the very end, and at the end of a sub-message
+    // with more input after it.
+    Bytes followed = expected;
+    followed.insert(followed.end(), 12, 0xff);
+    Bytes nested = B({0x0a, static_cast<int>(expected.size())});
+    nested.insert(nested.end(), expected.begin(), expected.end());
+    nested.insert(nested.end(), 12, 0x80);
+    for (const Bytes* input : {static_cast<const Bytes*>(&followed), &expected}) {
+      Reader r(*input);
+      EXPECT_EQ(r.ReadVarint64(), v);
+      EXPECT_EQ(r.Position(), static_cast<int>(expected.size()));
+    }
+    Reader r(nested);
+    r.ReadTag();
+    const Reader::Limit limit = r.BeginSubMessage();
+    EXPECT_EQ(r.ReadVarint64(), v);
+    r.EndSubMessage(limit);
+  }
+  // Longer forms than needed read as their value; an eleventh byte is refused
+  // also with room after it.
+  for (const Bytes& padded : {B({0x80, 0x00}), B({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 7, 7})}) {
+    Reader r(padded);
+    EXPECT_EQ(r.ReadVarint64(), 0u);
+  }
+  Bytes overlong(10, 0xff);
+  overlong.push_back(0x01);
+  overlong.insert(overlong.end(), 8, 0x00);
+  EXPECT_EQ(FailureOf(overlong, [](Reader& r) { r.ReadVarint64(); }), ErrorKind::Truncated);
 }
 
 TEST(WireReader, DamagedInputFailsWithItsKind) {
