@@ -183,13 +183,13 @@ class StableList {
       return ::operator new(bytes);
     }
   }
+  // Unsized: not every compiler here declares the sized forms by default.
   static void FreeBlock(Block* b) noexcept {
-    const std::size_t bytes = BlockBytes(b->capacity);
     b->~Block();
     if constexpr (kOverAligned) {
-      ::operator delete(static_cast<void*>(b), bytes, std::align_val_t{kAlign});
+      ::operator delete(static_cast<void*>(b), std::align_val_t{kAlign});
     } else {
-      ::operator delete(static_cast<void*>(b), bytes);
+      ::operator delete(static_cast<void*>(b));
     }
   }
 
