@@ -83,7 +83,8 @@ class WorldRef {
  public:
   WorldRef() = default;
   WorldRef(World* world) : world_(world), id_(world ? world->Id() : 0) {}  // NOLINT(google-explicit-constructor)
-  World* Get() const { return world_ && World::Find(id_) == world_ ? world_ : nullptr; }
+  // Ids are never reused, so the id alone answers (the pointer may dangle).
+  World* Get() const { return World::Find(id_); }
   World* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   // The world it was made from, live or not (for comparisons only).
