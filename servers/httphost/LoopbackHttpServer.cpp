@@ -15,6 +15,10 @@ std::string RecordedRequest::Param(const std::string& name) const {
 LoopbackHttpServer::LoopbackHttpServer() {
   // Idle keep-alive connections would hold Stop up; keep their wait short.
   server_.set_keep_alive_timeout(1);
+  // A reply goes out as two writes (the headers, then the body): with Nagle's
+  // rule the body waits for the client's delayed acknowledgement of the
+  // headers, some 40 ms on a kept-alive connection.
+  server_.set_tcp_nodelay(true);
   port_ = server_.bind_to_any_port("127.0.0.1");
 }
 
