@@ -187,11 +187,23 @@ void CountTick(btDynamicsWorld* world, btScalar) {
   ++static_cast<PhysicsWorld::Stats*>(world->getWorldUserInfo())->internalTicks;
 }
 
+// The library's pools of contact manifolds and pair algorithms, made with
+// every library world (and again at each ResetLibraryState, before every
+// online throw). Its default of 4096 each is some 8 MB cleared per world;
+// a court holds a few dozen pairs, and a pool that runs out hands out
+// ordinary allocations, which the library treats the same.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld::Stats& stats)
-      : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, stats) {}
+      : config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, stats) {}
   ~Impl() {
     for (auto& r : records)
       if (r) Destroy(r);
