@@ -1,6 +1,7 @@
 #include "src/physics/ArenaHooks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/physics/Conversion.h"
@@ -38,7 +39,7 @@ void ForEachHullPoint(const engine::physics::PhysicsShapeAuthoring& shape, Visit
   }
 }
 
-// The last floor's court and what it came from. The authoring shape's
+// A floor's court and what it came from. The authoring shape's
 // geometry is written only while its scene file is read, so its identity, its
 // parameters, its vertex buffer and the floor's world matrix, all compared bit
 // for bit, decide the result.
@@ -88,20 +89,40 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
   }
   const engine::Transform* floor = scene.floorTransform.Get();
   if (!floor) return std::nullopt;
+  // Asked for every ball every frame, of every arena in play (the developer
+  // split screen plays two, one per client): each floor keeps its own memo,
+  // a floor not among them takes the slot used longest ago.
+  struct FloorMemo {
+    engine::Ref<const engine::Transform> floor;
+    engine::Ref<const engine::physics::PhysicsShapeAuthoring> shape;
+    CourtMemo court;
+    uint64_t used = 0;
+  };
+  static FloorMemo memos[4];
+  static uint64_t uses = 0;
+  FloorMemo* slot = &memos[0];
+  for (FloorMemo& m : memos) {
+    if (m.floor.Get() == floor) {
+      slot = &m;
+      break;
+    }
+    if (m.used < slot->used) slot = &m;
+  }
+  if (slot->floor.Get() != floor) *slot = FloorMemo{floor, {}, {}, 0};
+  slot->used = ++uses;
   // The floor's shape, found again only when it is gone from the floor:
   // components are only ever appended, so while the one found stays on the
   // same object it stays the first of its type there.
-  static engine::Ref<const engine::physics::PhysicsShapeAuthoring> lastShape;
-  const engine::physics::PhysicsShapeAuthoring* shape = lastShape.Get();
+  const engine::physics::PhysicsShapeAuthoring* shape = slot->shape.Get();
   if (!shape || shape->GetGameObject() != floor->GetGameObject()) {
     shape = floor->GetGameObject()->GetComponent<engine::physics::PhysicsShapeAuthoring>();
-    lastShape = shape;
+    slot->shape = shape;
   }
   if (!shape) return std::nullopt;
-  // Asked for every ball every frame: the hull (thousands of points on a mesh
-  // floor) is walked again only when the floor or its shape changed.
+  // The hull (thousands of points on a mesh floor) is walked again only when
+  // the floor or its shape changed.
   const engine::Matrix4x4 toWorld = floor->LocalToWorldMatrix();
-  static CourtMemo memo;
+  CourtMemo& memo = slot->court;
   if (memo.Matches(*shape, toWorld)) return memo.area;
   std::optional<CourtArea> area;
   ForEachHullPoint(*shape, [&](engine::Vector3 local) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scenefile/Mesh.h"
@@ -173,6 +175,47 @@ TEST(CourtArea, FollowsTheFloorItsParentsAndItsShape) {
   expectCourt("another floor", {-3, 3, -3, 3});
   arena->floorTransform.Reset();
   EXPECT_FALSE(ArenaHooks::CourtOf(*arena).has_value());
+}
+
+// Every arena in play asks in turn (the developer split screen plays two
+// courts, one per client): each gets its own court, more arenas than are
+// kept included, and a change of one is followed while the others are asked.
+TEST(CourtArea, EachArenaInTurnGetsItsOwnCourt) {
+  engine::Loop::Reset();
+  struct Court {
+    ArtScene* arena;
+    engine::Transform* parent;
+    float width;
+  };
+  std::vector<Court> courts;
+  for (int i = 0; i < 6; ++i) {
+    auto* arena = engine::GameObject::Create("Arena")->AddComponent<ArtScene>();
+    engine::GameObject* physics = engine::GameObject::Create("Physics", arena->GetTransform());
+    physics->GetTransform()->SetLocalPosition({100.0f * static_cast<float>(i), 0, 0});
+    engine::GameObject* floor = engine::GameObject::Create("Floor", physics->GetTransform());
+    auto* shape = floor->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+    shape->shapeType = engine::physics::ShapeType::Box;
+    shape->size = {2.0f + static_cast<float>(i), 1, 40};
+    arena->floorTransform = floor->GetTransform();
+    courts.push_back({arena, physics->GetTransform(), 2.0f + static_cast<float>(i)});
+  }
+  auto expectOwn = [](const Court& c, float x) {
+    const std::optional<ArenaHooks::CourtArea> got = ArenaHooks::CourtOf(*c.arena);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_NEAR(got->minX, x - c.width / 2, 1e-4f);
+    EXPECT_NEAR(got->maxX, x + c.width / 2, 1e-4f);
+    EXPECT_NEAR(got->minZ, -20, 1e-4f);
+  };
+  for (size_t used : {size_t(2), courts.size()})
+    for (int round = 0; round < 3; ++round)
+      for (size_t i = 0; i < used; ++i) {
+        SCOPED_TRACE("arenas " + std::to_string(used) + ", round " + std::to_string(round) + ", arena " +
+                     std::to_string(i));
+        expectOwn(courts[i], 100.0f * static_cast<float>(i));
+      }
+  courts[0].parent->SetLocalPosition({-50, 0, 0});
+  expectOwn(courts[1], 100);
+  expectOwn(courts[0], -50);
 }
 
 TEST(PhysicsTerrainCollider, WithoutTerrainOrMaterial) {
