@@ -37,11 +37,6 @@ bool Handles(const GameObject* object) {
   return false;
 }
 
-bool HasAnyHandler(const GameObject* object) {
-  return Handles<PointerDownHandler>(object) || Handles<PointerUpHandler>(object) ||
-         Handles<PointerClickHandler>(object) || Handles<DragHandler>(object);
-}
-
 // The object itself or its first parent that handles H.
 template <class H>
 GameObject* FindUp(GameObject* object) {
@@ -64,26 +59,28 @@ void Send(const Ref<GameObject>& ref, F&& f) {
   }
 }
 
-bool BlocksRaycasts(const GameObject* object) {
-  for (CanvasGroup* g : object->GetComponents<CanvasGroup>()) {
-    if (!g->IsEnabled()) continue;
-    if (!g->blocksRaycasts) return false;
-  }
-  return true;
-}
-
-void Visit(GameObject* object, bool handledAbove, bool blocked, Vector2 point, const Camera& camera,
-           GameObject*& topmost) {
+// Below a group that lets rays through nothing is hit, so such a subtree is
+// not walked; below a handler every object counts as handled. One look at
+// the object's components answers both.
+void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera& camera, GameObject*& topmost) {
   if (!object->ActiveSelf()) return;
-  blocked = blocked || !BlocksRaycasts(object);
-  const bool handled = handledAbove || HasAnyHandler(object);
-  if (!blocked && handled)
+  const std::vector<Component*> components = object->AllComponents();
+  for (Component* c : components)
+    if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->IsEnabled() && !g->blocksRaycasts) return;
+  bool handled = handledAbove;
+  for (size_t i = 0; !handled && i < components.size(); ++i) {
+    Component* c = components[i];
+    handled = (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
+               dynamic_cast<PointerClickHandler*>(c) || dynamic_cast<DragHandler*>(c)) &&
+              c->IsActiveAndEnabled();
+  }
+  if (handled)
     if (auto* rect = dynamic_cast<RectTransform*>(object->GetTransform())) {
       const Rect r = PointerRouter::ScreenRect(*rect, camera);
       if (point.x >= r.XMin() && point.x <= r.XMax() && point.y >= r.YMin() && point.y <= r.YMax()) topmost = object;
     }
   Transform* t = object->GetTransform();
-  for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), handled, blocked, point, camera, topmost);
+  for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), handled, point, camera, topmost);
 }
 
 void EnsureHooked() {
@@ -129,7 +126,7 @@ GameObject* PointerRouter::Raycast(Vector2 screenPoint) {
   for (Scene* scene : scenes) {
     const std::vector<GameObject*> roots = scene->RootObjects();
     for (GameObject* root : roots)
-      if (root && root->IsAlive()) Visit(root, false, false, screenPoint, *camera, topmost);
+      if (root && root->IsAlive()) Visit(root, false, screenPoint, *camera, topmost);
   }
   return topmost;
 }

@@ -122,6 +122,34 @@ TEST_F(PointerRouterTest, TheTopmostTargetTakesThePress) {
   EXPECT_EQ(lower, 4) << "moved beneath, the upper button is covered";
 }
 
+// A group that lets raycasts through lets them through its whole subtree
+// too (a panel's buttons below it), while it is enabled.
+TEST_F(PointerRouterTest, AGroupThatLetsRaysThroughCoversItsSubtree) {
+  int lower = 0, inner = 0;
+  CountingButton("Lower", 400, 300, 400, 400, lower);
+  RectTransform* panel = Rect("Panel", 400, 300, 300, 300);
+  Button* button = Rect("Inner", 400, 300, 100, 100, panel)->GetGameObject()->AddComponent<Button>();
+  button->onClick += [&inner] { ++inner; };
+  Tap({400, 300});
+  EXPECT_EQ(inner, 1) << "the panel's button is over the lower one";
+  auto* group = panel->GetGameObject()->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  Tap({400, 300});
+  EXPECT_EQ(inner, 1) << "below the group the button is no target";
+  EXPECT_EQ(lower, 1);
+  group->SetEnabled(false);
+  Tap({400, 300});
+  EXPECT_EQ(inner, 2) << "a disabled group lets nothing through";
+  group->SetEnabled(true);
+  // A group lower in the subtree, beneath a handler: the press still passes.
+  group->blocksRaycasts = true;
+  button->GetGameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  RecorderOn(panel);
+  Tap({400, 300});
+  EXPECT_EQ(inner, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"Panel down 400,0", "Panel up 400,0"})) << "the panel itself takes it";
+}
+
 TEST_F(PointerRouterTest, APressBubblesToTheFirstHandlerAbove) {
   RectTransform* area = Rect("Area", 400, 300, 800, 600);
   RecorderOn(area);
