@@ -247,6 +247,25 @@ struct PhysicsWorld::Impl {
     world.contactPairTest(&a, &b, cb);
     return cb.result;
   }
+  // Between structural changes of the entities the stores keep their slots
+  // (see EntityManager::StructureVersion): the build reads each collider
+  // entity's components through the slots its last full pass found.
+  struct Synced {
+    int32_t index = -1;
+    const PhysicsCollider* collider = nullptr;
+    const Translation* translation = nullptr;
+    const Rotation* rotation = nullptr;
+    const PhysicsVelocity* velocity = nullptr;
+    const PhysicsMass* mass = nullptr;
+    const PhysicsDamping* damping = nullptr;
+    // Without a body: the collider it had at its last visit, held, so that
+    // another one can never sit at its address.
+    std::shared_ptr<const Collider> seen;
+  };
+  std::vector<Synced> synced;  // ascending index: every live, enabled entity with a collider
+  uint64_t syncedStructure = 0;
+  bool syncedValid = false;
+
   // Scratch of the event pass, reused every step.
   std::vector<int32_t> manifoldEvent;
   std::vector<int32_t> eventCursor;
@@ -469,6 +488,20 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
+// True when a visit of the body's entity would change nothing: every value
+// the build reads is the one last exchanged (a static body whose entity asks
+// to move is always visited: its mass may have become valid).
+bool Unchanged(const PhysicsWorld::Impl::Synced& s, const BodyRecord& rec) {
+  if (rec.collider != s.collider->value) return false;
+  const Vec3 position = s.translation ? s.translation->value : Vec3{};
+  const Quat rotation = s.rotation ? s.rotation->value : Quat::Identity();
+  if (!SameBits(rec.translation.value, position) || !SameBits(rec.rotation.value, rotation)) return false;
+  if (!rec.dynamic) return !(s.velocity && s.mass);
+  if (!s.velocity || !s.mass) return false;
+  const PhysicsDamping damping = s.damping ? *s.damping : PhysicsDamping{};
+  return SameBits(rec.velocity, *s.velocity) && SameBits(rec.mass, *s.mass) && SameBits(rec.damping, damping);
+}
+
 bool ValidMass(const PhysicsMass& m) {
   return std::isfinite(m.mass) && m.mass > 0 && std::isfinite(m.inertia.x) && std::isfinite(m.inertia.y) &&
          std::isfinite(m.inertia.z) && m.inertia.x >= 0 && m.inertia.y >= 0 && m.inertia.z >= 0;
@@ -631,19 +664,44 @@ void PhysicsWorld::BuildFromEntities() {
       if (wake) body.activate(true);
     }
   };
+  // With the structure as at the last full pass, an entity outside the
+  // synced list (no collider, disabled, none at the index) has no body and
+  // gets none, and one whose values all equal the last exchanged ones would
+  // be left as it is: only the others are visited, in index order, which
+  // makes the very library calls of a pass over every index.
+  auto& synced = impl_->synced;
+  if (!orderByCreation_ && impl_->syncedValid && impl_->syncedStructure == entities_.StructureVersion()) {
+    for (auto& s : synced) {
+      const BodyRecord* rec = records[size_t(s.index)].get();
+      if (rec ? Unchanged(s, *rec) : s.collider->value == s.seen) continue;
+      visit(s.index);
+      s.seen = records[size_t(s.index)] ? nullptr : s.collider->value;
+    }
+    return;
+  }
+  ++stats_.fullBuilds;
   // Bodies go in by entity index; right after a reset, by creation order, so
   // the library's world does not depend on which indices were free.
   if (!orderByCreation_) {
     for (int32_t i = 0; i < int32_t(records.size()); ++i) visit(i);
-    return;
+  } else {
+    std::vector<int32_t> order(records.size());
+    for (int32_t i = 0; i < int32_t(order.size()); ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+      return entities_.CreationSerial(a) < entities_.CreationSerial(b);
+    });
+    orderByCreation_ = false;
+    for (const int32_t i : order) visit(i);
   }
-  std::vector<int32_t> order(records.size());
-  for (int32_t i = 0; i < int32_t(order.size()); ++i) order[size_t(i)] = i;
-  std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-    return entities_.CreationSerial(a) < entities_.CreationSerial(b);
-  });
-  orderByCreation_ = false;
-  for (const int32_t i : order) visit(i);
+  synced.clear();
+  for (int32_t i = 0; i < int32_t(records.size()); ++i) {
+    const auto* pc = colliders.Find(i);
+    if (entities_.EntityAtIndex(i).IsNull() || !pc || disabled.Has(i)) continue;
+    synced.push_back({i, pc, translations.Find(i), rotations.Find(i), velocities.Find(i), masses.Find(i),
+                      dampings.Find(i), records[size_t(i)] ? nullptr : pc->value});
+  }
+  impl_->syncedStructure = entities_.StructureVersion();
+  impl_->syncedValid = true;
 }
 
 void PhysicsWorld::StepSimulation() {

@@ -75,6 +75,7 @@ class PhysicsWorld {
     uint64_t predictivePoints = 0;    // fast-body contacts made ahead of impact
     uint64_t approachRestores = 0;    // fast bodies given their approach speed back
     uint64_t skippedSteps = 0;        // settled steps not handed to the library (counted in steps)
+    uint64_t fullBuilds = 0;          // builds that visited every entity index (the structure had changed)
     double librarySeconds = 0;        // wall time inside the library's step
   };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/physics/World.h"
 #include "src/physics/PhysicsComponents.h"
 #include "src/physics/PhysicsSystems.h"
+#include "tests/common/PhysicsBitHash.h"
 #include "tests/physics/GamePhysicsFixture.h"
 
 namespace {
@@ -24,15 +24,7 @@ using engine::physics::Translation;
 using engine::physics::Vec3;
 using physics_test::MakeMaterial;
 
-struct Hash {
-  uint64_t value = 1469598103934665603ull;
-  template <class T>
-  void Add(const T& v) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &v, sizeof(T));
-    for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-  }
-};
+using Hash = test_common::BitHash;
 
 struct Outcome {
   uint64_t hash = 0;
@@ -71,18 +63,7 @@ Outcome Play(uint32_t seed, bool skipSettled) {
       h.Add(em.GetComponent<Rotation>(e));
       h.Add(em.GetComponent<PhysicsVelocity>(e));
     }
-    for (const auto& c : world.Physics().CollisionEvents()) {
-      h.Add(c.entityA);
-      h.Add(c.entityB);
-      h.Add(c.normal);
-      h.Add(c.numberOfContactPoints);
-      h.Add(c.estimatedImpulse);
-      h.Add(c.averageContactPointPosition);
-    }
-    for (const auto& t : world.Physics().TriggerEvents()) {
-      h.Add(t.entityA);
-      h.Add(t.entityB);
-    }
+    h.AddEvents(world.Physics());
   };
   auto resting = [&] {
     for (const Entity e : balls) {
