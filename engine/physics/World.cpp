@@ -9,6 +9,7 @@ namespace engine::physics {
 
 namespace {
 std::atomic<uint64_t> gNextWorldId{1};
+std::atomic<uint64_t> gDestroyedWorlds{0};
 std::mutex gLiveMutex;
 std::vector<World*>& LiveWorlds() {
   static std::vector<World*> worlds;
@@ -23,6 +24,8 @@ World* World::Find(uint64_t id) {
     if (w->id_ == id) return w;
   return nullptr;
 }
+
+uint64_t World::DestroyedCount() { return gDestroyedWorlds.load(std::memory_order_acquire); }
 
 void World::SetOrigin(Vec3 origin) {
   origin_ = origin;
@@ -52,6 +55,9 @@ World::World(WorldSettings settings)
 World::~World() {
   std::lock_guard lock(gLiveMutex);
   std::erase(LiveWorlds(), this);
+  // After the world left the list: a reference that read the count before
+  // a search that still found the world sees it change.
+  gDestroyedWorlds.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void World::Step() {

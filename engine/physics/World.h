@@ -64,6 +64,8 @@ class World {
   uint64_t Id() const { return id_; }
   // The live world with that number, or null once it is destroyed.
   static World* Find(uint64_t id);
+  // How many worlds have been destroyed in the process so far.
+  static uint64_t DestroyedCount();
 
  private:
   EntityManager entities_;
@@ -79,12 +81,22 @@ class World {
 // A world as an object of the scene holds it: such an object may outlive
 // its world (the frame loop empties after the world is gone), so the
 // reference answers null once the world is destroyed.
+//
+// Objects ask for their world many times a frame: once found live, the
+// reference answers without a search until some world is destroyed.
 class WorldRef {
  public:
   WorldRef() = default;
   WorldRef(World* world) : world_(world), id_(world ? world->Id() : 0) {}  // NOLINT(google-explicit-constructor)
   // Ids are never reused, so the id alone answers (the pointer may dangle).
-  World* Get() const { return World::Find(id_); }
+  World* Get() const {
+    if (id_ == 0) return nullptr;
+    const uint64_t destroyed = World::DestroyedCount();
+    if (destroyed == foundAt_) return world_;
+    World* live = World::Find(id_);
+    if (live) foundAt_ = destroyed;
+    return live;
+  }
   World* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   // The world it was made from, live or not (for comparisons only).
@@ -93,6 +105,8 @@ class WorldRef {
  private:
   World* world_ = nullptr;
   uint64_t id_ = 0;
+  // The destroyed-world count when the world was last found live; none yet.
+  mutable uint64_t foundAt_ = ~uint64_t{0};
 };
 
 }  // namespace engine::physics

@@ -224,7 +224,7 @@ TEST_F(Conversion, AWorldAtAnOriginFarOutHoldsTheArenaBelowItsFrameBitForBit) {
 }
 
 TEST(WorldRefs, AnswerNoneOnceTheirWorldIsGoneEvenWhenAnotherTakesItsPlace) {
-  WorldRef ref;
+  WorldRef ref, copyMadeWhileLive;
   EXPECT_EQ(ref.Get(), nullptr);
   uint64_t firstId = 0;
   {
@@ -234,8 +234,14 @@ TEST(WorldRefs, AnswerNoneOnceTheirWorldIsGoneEvenWhenAnotherTakesItsPlace) {
     EXPECT_EQ(ref.Get(), first.get());
     EXPECT_EQ(World::Find(firstId), first.get());
     EXPECT_TRUE(static_cast<bool>(ref));
+    // Another world destroyed meanwhile leaves it answering its own.
+    std::make_unique<World>().reset();
+    EXPECT_EQ(ref.Get(), first.get());
+    copyMadeWhileLive = ref;
+    EXPECT_EQ(copyMadeWhileLive.Get(), first.get());
   }
   EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(copyMadeWhileLive.Get(), nullptr);
   EXPECT_EQ(World::Find(firstId), nullptr);
   // A world made later (perhaps at the same address) is another world.
   auto second = std::make_unique<World>();
