@@ -190,12 +190,13 @@ void CountTick(btDynamicsWorld* world, btScalar) {
 // The library's pools of contact manifolds and pair algorithms, made with
 // every library world (and again at each ResetLibraryState, before every
 // online throw). Its default of 4096 each is some 8 MB cleared per world;
-// a court holds a few dozen pairs, and a pool that runs out hands out
-// ordinary allocations, which the library treats the same.
+// a court holds at most some sixteen pairs (seen in the flat, hills and
+// online matches), and a pool that runs out hands out ordinary
+// allocations, which the library treats the same.
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
   return info;
 }
 
