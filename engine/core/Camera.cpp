@@ -49,27 +49,37 @@ Vector3 Camera::CameraSpaceToWorld(Vector3 local) const {
   return t->Position() + t->Rotation() * local;
 }
 
+namespace {
+// The viewport's pixel size, rounded once for the whole conversion.
+struct PixelSize {
+  int width, height;
+  float Aspect() const { return static_cast<float>(width) / static_cast<float>(height); }
+};
+}  // namespace
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Vector3 c = WorldToCameraSpace(world);
+  const PixelSize pixels{PixelWidth(), PixelHeight()};
   float halfH, halfW;
   if (orthographic) {
     halfH = orthographicSize;
   } else {
     halfH = c.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   }
-  halfW = halfH * Aspect();
+  halfW = halfH * pixels.Aspect();
   const float nx = halfW != 0 ? c.x / halfW : 0.0f;
   const float ny = halfH != 0 ? c.y / halfH : 0.0f;
   const Rect r = PixelRect();
-  return {r.x + (nx + 1.0f) * 0.5f * PixelWidth(), r.y + (ny + 1.0f) * 0.5f * PixelHeight(), c.z};
+  return {r.x + (nx + 1.0f) * 0.5f * pixels.width, r.y + (ny + 1.0f) * 0.5f * pixels.height, c.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   const Rect r = PixelRect();
-  const float nx = (screen.x - r.x) / PixelWidth() * 2.0f - 1.0f;
-  const float ny = (screen.y - r.y) / PixelHeight() * 2.0f - 1.0f;
+  const PixelSize pixels{PixelWidth(), PixelHeight()};
+  const float nx = (screen.x - r.x) / pixels.width * 2.0f - 1.0f;
+  const float ny = (screen.y - r.y) / pixels.height * 2.0f - 1.0f;
   const float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-  const float halfW = halfH * Aspect();
+  const float halfW = halfH * pixels.Aspect();
   return CameraSpaceToWorld({nx * halfW, ny * halfH, screen.z});
 }
 

@@ -176,9 +176,10 @@ void ComponentAccess::SyncTree(GameObject* root) {
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   std::vector<std::pair<ObjectId, Component*>> comps;
+  // The transform, always an object's first component and its only one,
+  // has no notices.
   for (GameObject* g : tree)
-    for (auto& c : g->components_)
-      if (!dynamic_cast<Transform*>(c.get())) comps.emplace_back(c->Id(), c.get());
+    for (size_t i = 1; i < g->components_.size(); ++i) comps.emplace_back(g->components_[i]->Id(), g->components_[i].get());
   for (auto& [id, c] : comps)
     if (detail::IsLiveId(id)) Sync(c);
 }

@@ -25,6 +25,7 @@
 // and the memory is reclaimed at the end of the frame, so raw pointers stay
 // safe to test (IsAlive) until then.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -172,6 +173,9 @@ class Transform : public Cloneable<Transform> {
   void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
 
   Matrix4x4 LocalToWorldMatrix() const { return CachedWorld().world; }
+  // Changes each time the world matrix is computed anew, and only then: an
+  // unchanged stamp is an unchanged LocalToWorldMatrix.
+  uint64_t WorldStamp() const { return CachedWorld().stamp; }
   Matrix4x4 WorldToLocalMatrix() const;
   Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint3x4(local); }
   Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint3x4(world); }
@@ -268,6 +272,9 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   std::vector<Component*> AllComponents() const;
+  // The components in order, without a copy: for a look that calls nothing
+  // which could add or remove a component meanwhile.
+  std::span<const std::unique_ptr<Component>> ComponentsView() const { return components_; }
 
  private:
   friend struct ComponentAccess;

@@ -30,10 +30,12 @@ void ClearPress() {
   s.downObject = s.upObject = s.clickObject = s.dragObject = Ref<GameObject>();
 }
 
+// Asked of objects under the UI on each press and release; it calls
+// nothing, so it reads the component list in place.
 template <class H>
 bool Handles(const GameObject* object) {
-  for (Component* c : object->AllComponents())
-    if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+  for (const auto& owned : object->ComponentsView())
+    if (owned->IsActiveAndEnabled() && dynamic_cast<H*>(owned.get())) return true;
   return false;
 }
 
@@ -61,18 +63,19 @@ void Send(const Ref<GameObject>& ref, F&& f) {
 
 // Below a group that lets rays through nothing is hit, so such a subtree is
 // not walked; below a handler every object counts as handled. One look at
-// the object's components answers both.
+// the object's components answers both; it calls nothing, so it reads the
+// list in place, and a handler's casts wait for its active-and-enabled flag.
 void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera& camera, GameObject*& topmost) {
   if (!object->ActiveSelf()) return;
-  const std::vector<Component*> components = object->AllComponents();
-  for (Component* c : components)
-    if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->IsEnabled() && !g->blocksRaycasts) return;
+  const auto components = object->ComponentsView();
+  for (const auto& owned : components)
+    if (auto* g = dynamic_cast<CanvasGroup*>(owned.get()); g && g->IsEnabled() && !g->blocksRaycasts) return;
   bool handled = handledAbove;
   for (size_t i = 0; !handled && i < components.size(); ++i) {
-    Component* c = components[i];
-    handled = (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
-               dynamic_cast<PointerClickHandler*>(c) || dynamic_cast<DragHandler*>(c)) &&
-              c->IsActiveAndEnabled();
+    Component* c = components[i].get();
+    handled = c->IsActiveAndEnabled() &&
+              (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
+               dynamic_cast<PointerClickHandler*>(c) || dynamic_cast<DragHandler*>(c));
   }
   if (handled)
     if (auto* rect = dynamic_cast<RectTransform*>(object->GetTransform())) {

@@ -1,8 +1,10 @@
 #include "src/physics/ArenaHooks.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <type_traits>
 
 #include "engine/physics/Conversion.h"
 #include "src/content/ArtScene.h"
@@ -41,8 +43,9 @@ void ForEachHullPoint(const engine::physics::PhysicsShapeAuthoring& shape, Visit
 
 // A floor's court and what it came from. The authoring shape's
 // geometry is written only while its scene file is read, so its identity, its
-// parameters, its vertex buffer and the floor's world matrix, all compared bit
-// for bit, decide the result.
+// parameters and its vertex buffer, compared bit for bit, and the floor's
+// world matrix (by its stamp: the same stamp, the same matrix) decide the
+// result.
 struct CourtMemo {
   engine::ObjectId shape;
   engine::physics::ShapeType type{};
@@ -51,20 +54,23 @@ struct CourtMemo {
   engine::Quaternion orientation;
   const engine::Vector3* vertices = nullptr;
   size_t vertexCount = 0;
-  engine::Matrix4x4 toWorld;
+  uint64_t worldStamp = 0;
   std::optional<CourtArea> area;
   bool valid = false;
 
+  // Bit for bit, in words compared inline (asked for every ball every frame).
   template <class T>
   static bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint32_t) == 0);
+    using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+    return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
   }
-  bool Matches(const engine::physics::PhysicsShapeAuthoring& s, const engine::Matrix4x4& m) const {
-    return valid && shape == s.Id() && type == s.shapeType && Same(center, s.center) && Same(size, s.size) &&
-           Same(radius, s.radius) && Same(orientation, s.orientation) && vertices == s.meshVertices.data() &&
-           vertexCount == s.meshVertices.size() && Same(toWorld, m);
+  bool Matches(const engine::physics::PhysicsShapeAuthoring& s, uint64_t stamp) const {
+    return valid && worldStamp == stamp && shape == s.Id() && type == s.shapeType && Same(center, s.center) &&
+           Same(size, s.size) && Same(radius, s.radius) && Same(orientation, s.orientation) &&
+           vertices == s.meshVertices.data() && vertexCount == s.meshVertices.size();
   }
-  void Keep(const engine::physics::PhysicsShapeAuthoring& s, const engine::Matrix4x4& m, std::optional<CourtArea> a) {
+  void Keep(const engine::physics::PhysicsShapeAuthoring& s, uint64_t stamp, std::optional<CourtArea> a) {
     shape = s.Id();
     type = s.shapeType;
     center = s.center;
@@ -73,7 +79,7 @@ struct CourtMemo {
     orientation = s.orientation;
     vertices = s.meshVertices.data();
     vertexCount = s.meshVertices.size();
-    toWorld = m;
+    worldStamp = stamp;
     area = a;
     valid = true;
   }
@@ -121,9 +127,10 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
   if (!shape) return std::nullopt;
   // The hull (thousands of points on a mesh floor) is walked again only when
   // the floor or its shape changed.
-  const engine::Matrix4x4 toWorld = floor->LocalToWorldMatrix();
+  const uint64_t stamp = floor->WorldStamp();
   CourtMemo& memo = slot->court;
-  if (memo.Matches(*shape, toWorld)) return memo.area;
+  if (memo.Matches(*shape, stamp)) return memo.area;
+  const engine::Matrix4x4 toWorld = floor->LocalToWorldMatrix();
   std::optional<CourtArea> area;
   ForEachHullPoint(*shape, [&](engine::Vector3 local) {
     const engine::Vector3 p = toWorld.MultiplyPoint3x4(local);
@@ -136,7 +143,7 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
     area->minZ = std::min(area->minZ, p.z);
     area->maxZ = std::max(area->maxZ, p.z);
   });
-  memo.Keep(*shape, toWorld, area);
+  memo.Keep(*shape, stamp, area);
   return area;
 }
 

@@ -165,9 +165,10 @@ void BocceBall::InitWithBall(const XaBocce::Ball& record, std::shared_ptr<BallPr
   HideOutline();
 }
 
-bool BocceBall::HasBody() const {
+engine::physics::World* BocceBall::LiveBodyWorld() const {
+  if (!isEntityAssigned) return nullptr;
   engine::physics::World* w = world_.Get();
-  return isEntityAssigned && w && w->Entities().Exists(entity);
+  return w && w->Entities().Exists(entity) ? w : nullptr;
 }
 
 void BocceBall::SetState(BocceBallsDB& ballsDB, const XaBocce::Ball& record, Vector3 offset) {
@@ -237,8 +238,12 @@ XaBocce::Ball BocceBall::CreateBallProto(Vector3 offset) const {
 
 bool BocceBall::isNotMoving() const {
   if (isRemovedFromGame) return true;
-  if (!HasBody()) return false;
-  const auto& v = world_->Entities().GetComponent<PhysicsVelocity>(entity);
+  engine::physics::World* w = LiveBodyWorld();
+  return w && IsNotMoving(w->Entities(), entity);
+}
+
+bool BocceBall::IsNotMoving(EntityManager& em, Entity body) {
+  const auto& v = em.GetComponent<PhysicsVelocity>(body);
   return v.linear.Magnitude() <= kNotMovingSpeed && v.angular.Magnitude() <= kNotMovingSpeed;
 }
 
@@ -255,20 +260,24 @@ void BocceBall::LateUpdate() {
 
 void BocceBall::ManualLateUpdate() {
   CheckCollisions();
-  if (HasBody()) {
-    const EntityManager& em = world_->Entities();
-    GetTransform()->SetPositionAndRotation(world_->ToScene(em.TryGetComponent<Translation>(entity)->value),
+  // Looked up after the collision effects; placing the ball's transform
+  // cannot end its world or body.
+  if (engine::physics::World* w = LiveBodyWorld()) {
+    const EntityManager& em = w->Entities();
+    GetTransform()->SetPositionAndRotation(w->ToScene(em.TryGetComponent<Translation>(entity)->value),
                                            em.TryGetComponent<Rotation>(entity)->value);
+    if (!isRemovedFromGame) RemoveBallIfNecessary(*w);
   }
-  RemoveBallIfNecessary();
   UpdateShadowPosition();
   UpdateOutline();
 }
 
 void BocceBall::CheckCollisions() {
-  if (isRemovedFromGame || !HasBody() || isNotMoving()) return;
-  EntityManager& em = world_->Entities();
-  if (!em.HasBuffer<StateCollisionEvent>(entity)) return;
+  if (isRemovedFromGame) return;
+  engine::physics::World* w = LiveBodyWorld();
+  if (!w) return;
+  EntityManager& em = w->Entities();
+  if (IsNotMoving(em, entity) || !em.HasBuffer<StateCollisionEvent>(entity)) return;
   const auto contacts = em.GetBuffer<StateCollisionEvent>(entity).AsVector();  // a copy: effects may change entities
   if (contacts.empty()) {
     activeState.isInAir = true;
@@ -297,9 +306,8 @@ void BocceBall::CheckCollisions() {
   }
 }
 
-void BocceBall::RemoveBallIfNecessary() {
-  if (isRemovedFromGame || !HasBody()) return;
-  EntityManager& em = world_->Entities();
+void BocceBall::RemoveBallIfNecessary(engine::physics::World& world) {
+  EntityManager& em = world.Entities();
   // Every step of this frame counts, however many the frame ran.
   const auto* triggers = FrameEvents<FrameTriggerEvent>(em, entity);
   const auto* contacts = FrameEvents<FrameCollisionEvent>(em, entity);

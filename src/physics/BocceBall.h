@@ -188,9 +188,14 @@ class BocceBall : public engine::Cloneable<BocceBall> {
 
  private:
   void CheckCollisions();
-  void RemoveBallIfNecessary();
+  // With the ball in the game and its body live in `world`.
+  void RemoveBallIfNecessary(engine::physics::World& world);
   bool CheckOutOfBounds(engine::physics::EntityManager& entityManager, Entity checkEntity);
-  bool HasBody() const;
+  bool HasBody() const { return LiveBodyWorld() != nullptr; }
+  // The world of the ball's body while the body exists, else null: looked
+  // up once by each per-frame step (a world's lookup takes a lock).
+  engine::physics::World* LiveBodyWorld() const;
+  static bool IsNotMoving(engine::physics::EntityManager& entityManager, Entity body);
   void StoreBody(Entity e);
   // What the body was built from: a restore with another ball rebuilds it.
   struct BodyKey {

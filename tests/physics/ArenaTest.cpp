@@ -166,6 +166,18 @@ TEST(CourtArea, FollowsTheFloorItsParentsAndItsShape) {
   expectCourt("now a mesh", {5, 11, -2, 2});
   shape->meshVertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {2, 0, 2}};
   expectCourt("other vertices", {5, 7, 0, 2});
+  arena->GetTransform()->SetLocalPosition({0, 0, 10});
+  expectCourt("the arena moved", {5, 7, 10, 12});
+  engine::GameObject* holder = engine::GameObject::Create("Holder", arena->GetTransform());
+  holder->GetTransform()->SetLocalPosition({-5, 0, 0});
+  floor->GetTransform()->SetParent(holder->GetTransform(), false);
+  expectCourt("floor under another parent, locals kept", {-5, -3, 8, 10});
+  floor->GetTransform()->SetParent(nullptr, false);
+  expectCourt("floor at the scene root", {0, 2, -2, 0});
+  floor->GetTransform()->SetParent(physics->GetTransform(), false);
+  expectCourt("floor back, locals kept", {5, 7, 10, 12});
+  arena->GetTransform()->SetLocalPosition({0, 0, 0});
+  expectCourt("the arena back", {5, 7, 0, 2});
 
   engine::GameObject* other = engine::GameObject::Create("OtherFloor", arena->GetTransform());
   auto* otherShape = other->AddComponent<engine::physics::PhysicsShapeAuthoring>();

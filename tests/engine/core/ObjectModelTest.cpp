@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -505,12 +507,23 @@ TEST_F(ObjectModelTest, WorldMatricesFollowEveryChangeUpTheHierarchy) {
       {"no change", [] {}},
   };
   for (const Case& c : cases) {
-    for (const Transform* t : {r, m, l, o}) (void)t->LocalToWorldMatrix();  // fill every cache first
+    std::map<const Transform*, std::pair<Matrix4x4, uint64_t>> before;
+    for (const Transform* t : {r, m, l, o}) before[t] = {t->LocalToWorldMatrix(), t->WorldStamp()};  // fill every cache first
     c.apply();
     for (const Transform* t : {l, m, r, o}) {
       SCOPED_TRACE(std::string(c.change) + ", " + t->Name());
       const Matrix4x4 fresh = FreshWorld(t);
       EXPECT_TRUE(SameMatrix(t->LocalToWorldMatrix(), fresh));
+      // A kept stamp promises a kept matrix (callers keep results by it);
+      // without a change, or asked again, the stamp stays.
+      const uint64_t stamp = t->WorldStamp();
+      if (stamp == before[t].second) {
+        EXPECT_TRUE(SameMatrix(fresh, before[t].first));
+      }
+      if (std::string_view(c.change) == "no change") {
+        EXPECT_EQ(stamp, before[t].second);
+      }
+      EXPECT_EQ(t->WorldStamp(), stamp);
       EXPECT_TRUE(SameMatrix(t->WorldToLocalMatrix(), fresh.Inverse()));
       const Vector3 p{0.1f, 0.2f, 0.3f};
       EXPECT_EQ(t->TransformPoint(p), fresh.MultiplyPoint3x4(p));
