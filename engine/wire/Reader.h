@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/wire/Bytes.h"
 #include "engine/wire/Error.h"
@@ -96,6 +97,13 @@ class Reader {
     const int length = ReadLength();
     text.assign(reinterpret_cast<const char*>(pos_), static_cast<std::size_t>(length));
     pos_ += length;
+  }
+  // The length-delimited value as a view into the input.
+  std::string_view ReadStringView() {
+    const int length = ReadLength();
+    const char* text = reinterpret_cast<const char*>(pos_);
+    pos_ += length;
+    return {text, static_cast<std::size_t>(length)};
   }
   // Appends the length-delimited value to `bytes`.
   void AppendBytes(Bytes& bytes) {

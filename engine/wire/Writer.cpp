@@ -12,12 +12,18 @@ void Writer::Grow(std::size_t n) {
   end_ = buf_.data() + buf_.size();
 }
 
+std::uint8_t* Writer::GrowAt(std::uint8_t* p, std::size_t n) {
+  ptr_ = p;
+  Grow(n);
+  return ptr_;
+}
+
 void Writer::PatchLongLength(std::size_t start, std::size_t length) {
   const std::size_t extra = VarintSize(length) - 1;
   Need(extra);
   std::uint8_t* body = buf_.data() + start + 1;
   std::memmove(body + extra, body, length);
-  PutVarint(buf_.data() + start, static_cast<std::uint64_t>(length));
+  PutVarintBytes(buf_.data() + start, static_cast<std::uint64_t>(length));
   ptr_ += extra;
 }
 
@@ -25,7 +31,7 @@ void Writer::MoveBody(std::size_t start, std::size_t reserved, std::size_t size,
   if (size > reserved) Need(size - reserved);
   std::uint8_t* body = buf_.data() + start + reserved;
   std::memmove(buf_.data() + start + size, body, length);
-  PutVarint(buf_.data() + start, static_cast<std::uint64_t>(length));
+  PutVarintBytes(buf_.data() + start, static_cast<std::uint64_t>(length));
   ptr_ = buf_.data() + start + size + length;
 }
 

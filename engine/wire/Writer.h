@@ -48,11 +48,11 @@ class Writer {
   // --- values
   void WriteVarint32(std::uint32_t value) {
     Need(5);
-    ptr_ = PutVarint(ptr_, value);
+    ptr_ = PutVarintBytes(ptr_, value);
   }
   void WriteVarint64(std::uint64_t value) {
     Need(10);
-    ptr_ = PutVarint(ptr_, value);
+    ptr_ = PutVarintBytes(ptr_, value);
   }
   // Negative numbers are sign-extended to 64 bits: ten bytes on the wire.
   void WriteInt32(std::int32_t value) {
@@ -105,80 +105,92 @@ class Writer {
     PatchLongLength(token.start, length);
   }
 
-  // --- unchecked writing, for generated writers: Reserve room for a whole
-  // field once, then Put its parts without further checks.
-  [[gnu::always_inline]] void Reserve(std::size_t n) { Need(n); }
-  template <std::uint32_t Tag>
-  [[gnu::always_inline]] void PutTag() {
-    if constexpr (Tag < 0x80) {
-      *ptr_++ = static_cast<std::uint8_t>(Tag);
-    } else if constexpr (Tag < 0x4000) {
-      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
-      ptr_[1] = static_cast<std::uint8_t>(Tag >> 7);
-      ptr_ += 2;
-    } else {
-      static_assert(Tag < (1u << 21), "field numbers above 262143 are not used");
-      ptr_[0] = static_cast<std::uint8_t>(Tag | 0x80);
-      ptr_[1] = static_cast<std::uint8_t>((Tag >> 7) | 0x80);
-      ptr_[2] = static_cast<std::uint8_t>(Tag >> 14);
-      ptr_ += 3;
-    }
-  }
-  // Reserve must have made room for ten bytes at the cursor: a longer value
-  // is stored as whole words, and the bytes past its end are written over by
-  // what follows.
-  [[gnu::always_inline]] void PutVarint(std::uint64_t value) {
-    if (value < 0x80) [[likely]] {
-      *ptr_++ = static_cast<std::uint8_t>(value);
-      return;
-    }
-    PutLongVarint(value);
-  }
-  [[gnu::always_inline]] void PutFixed32(std::uint32_t value) {
-    std::memcpy(ptr_, &value, 4);
-    ptr_ += 4;
-  }
-  [[gnu::always_inline]] void PutFixed64(std::uint64_t value) {
-    std::memcpy(ptr_, &value, 8);
-    ptr_ += 8;
-  }
-  [[gnu::always_inline]] void PutByte(std::uint8_t value) { *ptr_++ = value; }
-  [[gnu::always_inline]] void PutRaw(const void* data, std::size_t size) {
-    if (size <= 16) {
-      CopySmall(ptr_, static_cast<const std::uint8_t*>(data), size);
-    } else {
-      std::memcpy(ptr_, data, size);
-    }
-    ptr_ += size;
-  }
-  // The write position itself, for a loop that keeps it in a register (the
-  // bytes it stores could otherwise be taken to change the writer): Reserve,
-  // take it, write through it, hand back where it ended.
+  // --- unchecked writing, for generated writers. The write position is a
+  // local pointer handed from field to field (and returned by every call),
+  // so it stays in a register: a position kept in the writer would have to
+  // be stored and loaded again around every byte written, since a byte
+  // store may alias it. Take it with Cursor(), make room for a whole field
+  // once with Ensure, Put its parts without further checks, and hand the
+  // position back with SetCursor.
   [[gnu::always_inline]] std::uint8_t* Cursor() { return ptr_; }
   [[gnu::always_inline]] void SetCursor(std::uint8_t* p) { ptr_ = p; }
-  // A sub-message's reserved length byte; Reserve must have made room for it.
-  [[gnu::always_inline]] SubMessage PutSubMessageStart() {
-    SubMessage token{Position()};
-    ++ptr_;
-    return token;
+  // The cursor, with room for `n` bytes at it (the buffer may move).
+  [[gnu::always_inline]] std::uint8_t* Ensure(std::uint8_t* p, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p) < n) [[unlikely]] return GrowAt(p, n);
+    return p;
+  }
+  std::size_t PositionOf(const std::uint8_t* p) const { return static_cast<std::size_t>(p - buf_.data()); }
+
+  template <std::uint32_t Tag>
+  [[gnu::always_inline]] static std::uint8_t* PutTag(std::uint8_t* p) {
+    if constexpr (Tag < 0x80) {
+      *p = static_cast<std::uint8_t>(Tag);
+      return p + 1;
+    } else if constexpr (Tag < 0x4000) {
+      p[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      p[1] = static_cast<std::uint8_t>(Tag >> 7);
+      return p + 2;
+    } else {
+      static_assert(Tag < (1u << 21), "field numbers above 262143 are not used");
+      p[0] = static_cast<std::uint8_t>(Tag | 0x80);
+      p[1] = static_cast<std::uint8_t>((Tag >> 7) | 0x80);
+      p[2] = static_cast<std::uint8_t>(Tag >> 14);
+      return p + 3;
+    }
+  }
+  // Ensure must have made room for ten bytes at the cursor: a longer value
+  // is stored as whole words, and the bytes past its end are written over by
+  // what follows.
+  [[gnu::always_inline]] static std::uint8_t* PutVarint(std::uint8_t* p, std::uint64_t value) {
+    if (value < 0x80) [[likely]] {
+      *p = static_cast<std::uint8_t>(value);
+      return p + 1;
+    }
+    return PutLongVarint(p, value);
+  }
+  [[gnu::always_inline]] static std::uint8_t* PutFixed32(std::uint8_t* p, std::uint32_t value) {
+    std::memcpy(p, &value, 4);
+    return p + 4;
+  }
+  [[gnu::always_inline]] static std::uint8_t* PutFixed64(std::uint8_t* p, std::uint64_t value) {
+    std::memcpy(p, &value, 8);
+    return p + 8;
+  }
+  [[gnu::always_inline]] static std::uint8_t* PutByte(std::uint8_t* p, std::uint8_t value) {
+    *p = value;
+    return p + 1;
+  }
+  [[gnu::always_inline]] static std::uint8_t* PutRaw(std::uint8_t* p, const void* data, std::size_t size) {
+    if (size <= 16) {
+      CopySmall(p, static_cast<const std::uint8_t*>(data), size);
+    } else {
+      std::memcpy(p, data, size);
+    }
+    return p + size;
   }
   // A sub-message whose length gets `reserved` bytes (1 to 5) of the room
-  // Reserve made. The end writes the length in its shortest form, moving the
-  // body when it needs fewer or more bytes, and returns the bytes it took.
-  [[gnu::always_inline]] SubMessage PutSubMessageStart(std::size_t reserved) {
-    SubMessage token{Position()};
-    ptr_ += reserved;
-    return token;
-  }
-  [[gnu::always_inline]] std::size_t EndSubMessage(SubMessage token, std::size_t reserved) {
-    const std::size_t length = Position() - token.start - reserved;
-    const std::size_t size = VarintSize(length);
-    if (size == reserved) [[likely]] {
-      PutVarint(buf_.data() + token.start, static_cast<std::uint64_t>(length));
-    } else {
-      MoveBody(token.start, reserved, size, length);
+  // Ensure made, the body following at p + reserved. The end writes the
+  // length in its shortest form, moving the body when it needs fewer or
+  // more bytes, sets `used` to the bytes the length took and returns the
+  // cursor after the body.
+  [[gnu::always_inline]] SubMessage SubMessageAt(const std::uint8_t* p) const { return {PositionOf(p)}; }
+  [[gnu::always_inline]] std::uint8_t* EndSubMessage(std::uint8_t* p, SubMessage token, std::size_t reserved,
+                                                     std::size_t& used) {
+    std::uint8_t* const start = buf_.data() + token.start;
+    const std::size_t length = static_cast<std::size_t>(p - start) - reserved;
+    if (reserved == 1 && length < 0x80) [[likely]] {
+      *start = static_cast<std::uint8_t>(length);
+      used = 1;
+      return p;
     }
-    return size;
+    used = VarintSize(length);
+    if (used == reserved) {
+      PutVarintBytes(start, static_cast<std::uint64_t>(length));  // exactly its bytes: the body follows
+      return p;
+    }
+    ptr_ = p;
+    MoveBody(token.start, reserved, used, length);
+    return ptr_;
   }
 
   // --- output
@@ -202,26 +214,21 @@ class Writer {
   }
   // A varint of two bytes or more, written as one word (and up to two bytes
   // more) instead of byte by byte.
-  [[gnu::always_inline]] void PutLongVarint(std::uint64_t value) {
+  [[gnu::always_inline]] static std::uint8_t* PutLongVarint(std::uint8_t* p, std::uint64_t value) {
     if (value < (std::uint64_t{1} << 56)) {
       const int bytes = (std::bit_width(value) + 6) / 7;
       const std::uint64_t more = 0x8080808080808080ull & ((std::uint64_t{1} << (8 * (bytes - 1))) - 1);
       const std::uint64_t word = SpreadGroups(value) | more;
-      std::memcpy(ptr_, &word, 8);
-      ptr_ += bytes;
-      return;
+      std::memcpy(p, &word, 8);
+      return p + bytes;
     }
     const std::uint64_t word = SpreadGroups(value & ((std::uint64_t{1} << 56) - 1)) | 0x8080808080808080ull;
-    std::memcpy(ptr_, &word, 8);
+    std::memcpy(p, &word, 8);
     const std::uint64_t high = value >> 56;
-    if (high < 0x80) {
-      ptr_[8] = static_cast<std::uint8_t>(high);
-      ptr_ += 9;
-    } else {
-      ptr_[8] = static_cast<std::uint8_t>(high);  // its top bit is the continuation
-      ptr_[9] = 1;
-      ptr_ += 10;
-    }
+    p[8] = static_cast<std::uint8_t>(high);  // when 0x80 or more, its top bit is the continuation
+    if (high < 0x80) return p + 9;
+    p[9] = 1;
+    return p + 10;
   }
   // n bytes by at most two overlapping loads and stores, reading and writing
   // nothing outside either range (a call to memcpy costs more for a short text).
@@ -247,7 +254,7 @@ class Writer {
   }
 
   template <class U>
-  static std::uint8_t* PutVarint(std::uint8_t* p, U value) {
+  static std::uint8_t* PutVarintBytes(std::uint8_t* p, U value) {
     while (value >= 0x80) {
       *p++ = static_cast<std::uint8_t>(value | 0x80);
       value >>= 7;
@@ -257,7 +264,7 @@ class Writer {
   }
   void WriteLengthDelimited(const void* data, std::size_t size) {
     Need(5 + size);
-    ptr_ = PutVarint(ptr_, static_cast<std::uint64_t>(size));
+    ptr_ = PutVarintBytes(ptr_, static_cast<std::uint64_t>(size));
     if (size != 0) std::memcpy(ptr_, data, size);
     ptr_ += size;
   }
@@ -265,6 +272,7 @@ class Writer {
     if (static_cast<std::size_t>(end_ - ptr_) < n) [[unlikely]] Grow(n);
   }
   void Grow(std::size_t n);
+  std::uint8_t* GrowAt(std::uint8_t* p, std::size_t n);
   void PatchLongLength(std::size_t start, std::size_t length);
   void MoveBody(std::size_t start, std::size_t reserved, std::size_t size, std::size_t length);
 

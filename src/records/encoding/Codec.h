@@ -19,7 +19,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/wire/Error.h"
@@ -53,7 +55,9 @@ struct Elem<std::int32_t> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
   static constexpr std::size_t kMaxBytes = 10;
-  static void Put(Writer& w, std::int32_t v) { w.PutVarint(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, std::int32_t v) {
+    return Writer::PutVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+  }
   static void Get(Reader& r, std::int32_t& v) { v = r.ReadInt32(); }
 };
 template <>
@@ -61,7 +65,9 @@ struct Elem<std::int64_t> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
   static constexpr std::size_t kMaxBytes = 10;
-  static void Put(Writer& w, std::int64_t v) { w.PutVarint(static_cast<std::uint64_t>(v)); }
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, std::int64_t v) {
+    return Writer::PutVarint(p, static_cast<std::uint64_t>(v));
+  }
   static void Get(Reader& r, std::int64_t& v) { v = r.ReadInt64(); }
 };
 template <>
@@ -69,7 +75,9 @@ struct Elem<bool> {
   static constexpr WireType kWire = WireType::Varint;
   static constexpr bool kPackable = true;
   static constexpr std::size_t kMaxBytes = 1;
-  static void Put(Writer& w, bool v) { w.PutByte(v ? 1 : 0); }
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, bool v) {
+    return Writer::PutByte(p, v ? 1 : 0);
+  }
   static void Get(Reader& r, bool& v) { v = r.ReadBool(); }
 };
 template <>
@@ -77,7 +85,9 @@ struct Elem<float> {
   static constexpr WireType kWire = WireType::Fixed32;
   static constexpr bool kPackable = true;
   static constexpr std::size_t kMaxBytes = 4;
-  static void Put(Writer& w, float v) { w.PutFixed32(std::bit_cast<std::uint32_t>(v)); }
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, float v) {
+    return Writer::PutFixed32(p, std::bit_cast<std::uint32_t>(v));
+  }
   static void Get(Reader& r, float& v) { v = r.ReadFloat(); }
 };
 template <>
@@ -85,7 +95,9 @@ struct Elem<double> {
   static constexpr WireType kWire = WireType::Fixed64;
   static constexpr bool kPackable = true;
   static constexpr std::size_t kMaxBytes = 8;
-  static void Put(Writer& w, double v) { w.PutFixed64(std::bit_cast<std::uint64_t>(v)); }
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, double v) {
+    return Writer::PutFixed64(p, std::bit_cast<std::uint64_t>(v));
+  }
   static void Get(Reader& r, double& v) { v = r.ReadDouble(); }
 };
 template <DeclaredEnum E>
@@ -94,10 +106,13 @@ struct Elem<E> {
   static constexpr bool kPackable = true;
   // The header is already out when an undeclared value is refused.
   static constexpr std::size_t kMaxBytes = 10;
-  static void Put(Writer& w, E v) {
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer& w, std::uint8_t* p, E v) {
     const auto raw = static_cast<std::int32_t>(v);
-    if (!EnumInfo<E>::Valid(raw)) [[unlikely]] FailEnumWrite(EnumInfo<E>::name, raw, w.Position());
-    w.PutVarint(static_cast<std::uint32_t>(raw));
+    if (!EnumInfo<E>::Valid(raw)) [[unlikely]] {
+      w.SetCursor(p);  // the writer holds what was written before the refusal
+      FailEnumWrite(EnumInfo<E>::name, raw, w.PositionOf(p));
+    }
+    return Writer::PutVarint(p, static_cast<std::uint32_t>(raw));
   }
   static void Get(Reader& r, E& v) {
     const std::int32_t raw = r.ReadInt32();
@@ -111,9 +126,8 @@ struct Elem<std::string> {
   static constexpr bool kPackable = false;
   // The length's room is the ten bytes any varint is given (Writer::PutVarint).
   static std::size_t MaxBytes(const std::string& v) { return 10 + v.size(); }
-  static void Put(Writer& w, const std::string& v) {
-    w.PutVarint(v.size());
-    w.PutRaw(v.data(), v.size());
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, const std::string& v) {
+    return Writer::PutRaw(Writer::PutVarint(p, v.size()), v.data(), v.size());
   }
   static void Get(Reader& r, std::string& v) { r.ReadString(v); }
 };
@@ -122,9 +136,8 @@ struct Elem<Bytes> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
   static std::size_t MaxBytes(const Bytes& v) { return 10 + v.size(); }
-  static void Put(Writer& w, const Bytes& v) {
-    w.PutVarint(v.size());
-    w.PutRaw(v.data(), v.size());
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer&, std::uint8_t* p, const Bytes& v) {
+    return Writer::PutRaw(Writer::PutVarint(p, v.size()), v.data(), v.size());
   }
   static void Get(Reader& r, Bytes& v) { r.AppendBytes(v); }  // a repeated block joins
 };
@@ -133,17 +146,19 @@ struct Elem<R> {
   static constexpr WireType kWire = WireType::LengthDelimited;
   static constexpr bool kPackable = false;
   static constexpr std::size_t kMaxBytes = 5;  // the length; the body reserves its own room
-  static void Put(Writer& w, const R& v) {
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer& w, std::uint8_t* p, const R& v) {
     // The length's size is guessed from the last record of this type written,
     // so a long body (a layer of a network, a leaderboard) is written in place
     // instead of moved up behind its length; a wrong guess only moves it.
     // The guess changes no byte of the output.
     static std::atomic<std::uint8_t> guess{1};
     const std::size_t reserved = guess.load(std::memory_order_relaxed);
-    const auto sub = w.PutSubMessageStart(reserved);
-    Codec<R>::Write(v, w);
-    const std::size_t used = w.EndSubMessage(sub, reserved);
+    const auto sub = w.SubMessageAt(p);
+    p = Codec<R>::WriteAt(v, w, p + reserved);
+    std::size_t used;
+    p = w.EndSubMessage(p, sub, reserved, used);
     if (used != reserved) [[unlikely]] guess.store(static_cast<std::uint8_t>(used), std::memory_order_relaxed);
+    return p;
   }
   static void Get(Reader& r, R& v) {  // into the current record: the two merge
     const auto limit = r.BeginSubMessage();
@@ -218,48 +233,62 @@ struct FieldCodec {
     return out;
   }();
 
-  // One Reserve per field, then the header and the value unchecked.
-  [[gnu::always_inline]] static void Put(Writer& w, const X& x) {
-    if constexpr (requires { E::kMaxBytes; }) {
-      w.Reserve(kTagBytes + E::kMaxBytes);
+  // The most room a number, flag or enumeration field takes; 0 for a field
+  // whose room depends on its value (texts, sub-records, lists).
+  static constexpr std::size_t kFixedRoom = [] {
+    if constexpr (kCategory == Category::Scalar) {
+      return kTagBytes + E::kMaxBytes;
     } else {
-      w.Reserve(kTagBytes + E::MaxBytes(x));
+      return std::size_t{0};
     }
-    w.template PutTag<kTag>();
-    E::Put(w, x);
+  }();
+
+  // Room made once per field, then the header and the value unchecked.
+  [[gnu::always_inline]] static std::uint8_t* Put(Writer& w, std::uint8_t* p, const X& x) {
+    if constexpr (requires { E::kMaxBytes; }) {
+      p = w.Ensure(p, kTagBytes + E::kMaxBytes);
+    } else {
+      p = w.Ensure(p, kTagBytes + E::MaxBytes(x));
+    }
+    return E::Put(w, Writer::PutTag<kTag>(p), x);
   }
 
   // Every element, whatever its value; room for a list of fixed-size numbers
   // is made once.
   template <class L>
-  [[gnu::always_inline]] static void WriteList(Writer& w, const L& list) {
+  [[gnu::always_inline]] static std::uint8_t* WriteList(Writer& w, std::uint8_t* p, const L& list) {
     if constexpr (std::is_floating_point_v<X>) {
-      w.Reserve(list.size() * (kTagBytes + sizeof(X)));
-      std::uint8_t* p = w.Cursor();
+      p = w.Ensure(p, list.size() * (kTagBytes + sizeof(X)));
       for (const X& x : list) {
         std::memcpy(p, kTagBytesArray.data(), kTagBytes);
         std::memcpy(p + kTagBytes, &x, sizeof(X));  // little-endian host, as the writer checks
         p += kTagBytes + sizeof(X);
       }
-      w.SetCursor(p);
     } else {
-      for (const X& x : list) Put(w, x);
+      for (const X& x : list) p = Put(w, p, x);
     }
+    return p;
   }
 
-  [[gnu::always_inline]] static void Write(const C& record, Writer& w) {
+  // `Room` is the room a run of number fields beginning with this one takes
+  // (made once for the run), 0 for a number field inside a run.
+  template <std::size_t Room>
+  [[gnu::always_inline]] static std::uint8_t* Write(const C& record, Writer& w, std::uint8_t* p) {
     const M& v = record.*F::kMember;
     if constexpr (kCategory == Category::Scalar) {
-      if (F::kAlwaysWritten || !(v == F::Default())) Put(w, v);  // NaN is written, -0.0 is not
+      if constexpr (Room != 0) p = w.Ensure(p, Room);
+      // NaN is written, -0.0 is not.
+      if (F::kAlwaysWritten || !(v == F::Default())) p = E::Put(w, Writer::PutTag<kTag>(p), v);
     } else if constexpr (kCategory == Category::Text) {
-      if (F::kAlwaysWritten || !v.empty()) Put(w, v);
+      if (F::kAlwaysWritten || !v.empty()) p = Put(w, p, v);
     } else if constexpr (kCategory == Category::Optional) {
-      if (v.has_value()) Put(w, *v);
+      if (v.has_value()) p = Put(w, p, *v);
     } else if constexpr (kCategory == Category::AbsentList) {
-      if (v.has_value()) WriteList(w, *v);
+      if (v.has_value()) p = WriteList(w, p, *v);
     } else {
-      WriteList(w, v);
+      p = WriteList(w, p, v);
     }
+    return p;
   }
 
   // The list a read element goes to (made at the first element of an absent one).
@@ -278,12 +307,23 @@ struct FieldCodec {
     M& v = record.*F::kMember;
     if constexpr (kCategory == Category::Scalar || kCategory == Category::Text) {
       E::Get(r, v);
+    } else if constexpr (kCategory == Category::Optional && std::is_same_v<X, std::string>) {
+      // A new text is made from its bytes at once, not empty first and then
+      // replaced.
+      const std::string_view text = r.ReadStringView();
+      if (v.has_value()) {
+        v->assign(text);
+      } else {
+        v.emplace(text);
+      }
     } else if constexpr (kCategory == Category::Optional) {
       // emplace(X{}), not emplace(): clang takes a record nested in the one
       // that holds it as not default-constructible while the outer one is
       // being defined, and std::optional keeps that answer.
       if (!v.has_value()) v.emplace(X{});
       E::Get(r, *v);
+    } else if constexpr (std::is_same_v<X, std::string>) {
+      ListOf(record).emplace_back(r.ReadStringView());
     } else if constexpr (kScalarElement) {
       X x{};
       E::Get(r, x);  // an enumeration is range-checked before anything is added
@@ -330,18 +370,39 @@ struct Codec {
   using D = typename T::Declaration;
   static_assert(std::is_final_v<T>, "records are final: no type derives from another");
 
-  static void Write(const T& record, Writer& w) {
-    WriteAll(record, w, typename D::Fields{});
-    if constexpr (D::kKeepsUnknown) w.AppendRaw((record.*D::ExtensionMember()).View());
+  static void Write(const T& record, Writer& w) { w.SetCursor(WriteAt(record, w, w.Cursor())); }
+  // The record's fields at the cursor (see Writer::Cursor); returns the cursor after them.
+  static std::uint8_t* WriteAt(const T& record, Writer& w, std::uint8_t* p) {
+    p = WriteAll(record, w, p, typename D::Fields{});
+    if constexpr (D::kKeepsUnknown) {
+      const ByteView unknown = (record.*D::ExtensionMember()).View();
+      if (!unknown.empty()) p = Writer::PutRaw(w.Ensure(p, unknown.size()), unknown.data(), unknown.size());
+    }
+    return p;
   }
 
   static void Read(T& record, Reader& r) { ReadAll(record, r, typename D::Fields{}); }
 
  private:
+  // Room for a run of consecutive number fields is made once, at its first.
   template <class... F>
-  static void WriteAll(const T& record, Writer& w, TypeList<F...>) {
+  static constexpr std::array<std::size_t, sizeof...(F)> kRunRoom = [] {
+    constexpr std::size_t n = sizeof...(F);
+    const std::size_t fixed[] = {detail::FieldCodec<F>::kFixedRoom..., 0};
+    std::size_t rest[n + 1] = {};  // the room from each field to its run's end
+    for (std::size_t i = n; i-- > 0;) rest[i] = fixed[i] == 0 ? 0 : fixed[i] + rest[i + 1];
+    std::array<std::size_t, n> room{};
+    for (std::size_t i = 0; i < n; ++i) room[i] = i == 0 || fixed[i - 1] == 0 ? rest[i] : 0;
+    return room;
+  }();
+
+  template <class... F>
+  [[gnu::always_inline]] static std::uint8_t* WriteAll(const T& record, Writer& w, std::uint8_t* p, TypeList<F...>) {
     static_assert((detail::FieldOf<T, F>::value && ...), "a field names a member of another record");
-    (detail::FieldCodec<F>::Write(record, w), ...);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((p = detail::FieldCodec<F>::template Write<kRunRoom<F...>[I]>(record, w, p)), ...);
+    }(std::index_sequence_for<F...>{});
+    return p;
   }
 
   template <class... F>

@@ -76,9 +76,9 @@ class ProtoSerializer final : public engine::wire::TypeModel {
   // undeclared value fails after the header.
   template <DeclaredEnum E>
   static void Write(E value, Writer& writer) {
-    writer.Reserve(1 + detail::Elem<E>::kMaxBytes);
-    writer.PutTag<engine::wire::MakeTag(1, WireType::Varint)>();
-    detail::Elem<E>::Put(writer, value);
+    std::uint8_t* p = writer.Ensure(writer.Cursor(), 1 + detail::Elem<E>::kMaxBytes);
+    p = Writer::PutTag<engine::wire::MakeTag(1, WireType::Varint)>(p);
+    writer.SetCursor(detail::Elem<E>::Put(writer, p, value));
   }
   // One enumeration value, after its header; the value passed in is ignored.
   template <DeclaredEnum E>

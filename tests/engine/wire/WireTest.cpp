@@ -137,9 +137,8 @@ TEST(WireVarints, EveryLengthIsWrittenInItsShortestFormAndReadBackWhereverItStan
   for (const std::uint64_t v : values) {
     SCOPED_TRACE(v);
     const Bytes expected = ReferenceVarint(v);
-    Writer fieldWriter;  // the generated writers' way: room reserved once, then unchecked
-    fieldWriter.Reserve(10);
-    fieldWriter.PutVarint(v);
+    Writer fieldWriter;  // the generated writers' way: room made once, then unchecked
+    fieldWriter.SetCursor(Writer::PutVarint(fieldWriter.Ensure(fieldWriter.Cursor(), 10), v));
     EXPECT_EQ(fieldWriter.Release(), expected);
     Writer plain;
     plain.WriteVarint64(v);

@@ -2,6 +2,7 @@
 // and the cloud-sync records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -509,6 +510,25 @@ TEST(RealisticSave, SurvivesDecodeEncodeDecodeUnchanged) {
   PlayerModel changed = loaded;
   changed.multiplayerRoomsData->rooms[2].roomSponsorship->sponsorships[1].tasks[3].reward->cost += 1;
   EXPECT_FALSE(records::Equal(changed, original));
+}
+
+// Room is made once for each field, or once for a run of number fields,
+// before anything of it is written: wherever the end of the writer's buffer
+// falls in the save (every byte of it, with the buffer grown from each
+// size), nothing is written past it (checked by the sanitizers) and the
+// bytes are the same.
+TEST(RealisticSave, IsWrittenAlikeWhereverTheWritersBufferEnds) {
+  const PlayerModel save = records::testing::RealisticSave();
+  const Bytes expected = Enc(save);
+  for (std::size_t room = 0; room <= expected.size(); ++room) {
+    engine::wire::Writer writer{Bytes(room)};
+    records::ProtoSerializer::Write(save, writer);
+    const engine::wire::ByteView written = writer.View();
+    if (!std::equal(written.begin(), written.end(), expected.begin(), expected.end())) {
+      ADD_FAILURE() << "a buffer of " << room << " bytes to start with";
+      break;
+    }
+  }
 }
 
 }  // namespace
