@@ -332,10 +332,15 @@ bool PreferencesStore::HasKey(std::string_view key) const { return FindString(ke
 
 IoStatus PreferencesStore::Run(sqlite3_stmt* statement, std::string_view key,
                                std::optional<std::string_view> value, std::string_view action) {
+  std::lock_guard lock(mutex_);
+  return Step(statement, key, value, action);
+}
+
+IoStatus PreferencesStore::Step(sqlite3_stmt* statement, std::string_view key,
+                                std::optional<std::string_view> value, std::string_view action) {
   if (key.size() > INT_MAX || (value && value->size() > INT_MAX)) {
     return IoStatus::Error(IoCode::Failed, "preference \"" + std::string(key.substr(0, 64)) + "\" is too large");
   }
-  std::lock_guard lock(mutex_);
   if (sqlite3_bind_parameter_count(statement) >= 1) BindText(statement, 1, key);
   if (value) BindText(statement, 2, *value);
   // Outside an explicit transaction each statement commits (and syncs) on its own.
@@ -354,6 +359,35 @@ IoStatus PreferencesStore::Run(sqlite3_stmt* statement, std::string_view key,
 
 IoStatus PreferencesStore::SetString(std::string_view key, std::string_view value) {
   return Run(statements_->upsert, key, value, "store");
+}
+
+IoStatus PreferencesStore::SetStrings(std::span<const Entry> entries) {
+  if (entries.size() == 1) return SetString(entries[0].first, entries[0].second);
+  std::lock_guard lock(mutex_);
+  auto failed = [&](std::string_view what) {
+    IoStatus status = IoStatus::Error(IsCorruption(sqlite3_extended_errcode(db_)) ? IoCode::Corrupt : IoCode::Failed,
+                                      "cannot " + std::string(what) + " in " + path_.string() + ": " +
+                                          sqlite3_errmsg(db_));
+    Log::Error(status.message);
+    return status;
+  };
+  // Taken for writing at once, so no other writer can come between the
+  // entries and the commit.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed("begin a write of " + std::to_string(entries.size()) + " preferences");
+  for (const Entry& entry : entries) {
+    if (IoStatus set = Step(statements_->upsert, entry.first, entry.second, "store"); !set) {
+      (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return set;
+    }
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    IoStatus status = failed("commit " + std::to_string(entries.size()) + " preferences");
+    // A commit that failed leaves the transaction open: none of it stays.
+    if (!sqlite3_get_autocommit(db_)) (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return status;
+  }
+  return IoStatus::Ok();
 }
 
 IoStatus PreferencesStore::SetInt(std::string_view key, int value) {

@@ -11,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/io/IoStatus.h"
 
@@ -47,6 +49,10 @@ class PreferencesStore {
   bool HasKey(std::string_view key) const;
 
   IoStatus SetString(std::string_view key, std::string_view value);
+  // Sets every entry in one transaction: all of them are committed, with one
+  // flush of the log, or none is.
+  using Entry = std::pair<std::string_view, std::string_view>;
+  IoStatus SetStrings(std::span<const Entry> entries);
   IoStatus SetInt(std::string_view key, int value);
   IoStatus SetFloat(std::string_view key, float value);
   IoStatus DeleteKey(std::string_view key);
@@ -62,6 +68,9 @@ class PreferencesStore {
 
   IoStatus Run(sqlite3_stmt* statement, std::string_view key, std::optional<std::string_view> value,
                std::string_view action);
+  // Run's step, with the lock held.
+  IoStatus Step(sqlite3_stmt* statement, std::string_view key, std::optional<std::string_view> value,
+                std::string_view action);
 
   std::filesystem::path path_;
   std::filesystem::path movedAside_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -122,7 +123,8 @@ bool BothCopiesHold(engine::PreferencesStore& store, const std::string& path, st
 // copy reads prefer and is durable once set, so the data-folder copy flushes
 // its folder only for a new file: a replacement a power cut undoes is
 // brought up to date from the entry at the next start.
-IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes) {
+IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes,
+                   const engine::PreferencesStore::Entry* alongside = nullptr) {
   IoStatus unavailable;
   engine::PreferencesStore* store = engine::Preferences::Store(&unavailable);
   const engine::FileAccess access = AccessFor(path);
@@ -130,8 +132,12 @@ IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::Byte
     const IoStatus file = WriteDataFolderCopy(path, bytes, access);
     return file ? unavailable : file;
   }
-  if (BothCopiesHold(*store, path, entry, bytes, access)) return IoStatus::Ok();
-  if (IoStatus set = store->SetString(path, entry); !set) return set;
+  if (BothCopiesHold(*store, path, entry, bytes, access))
+    return alongside != nullptr ? store->SetString(alongside->first, alongside->second) : IoStatus::Ok();
+  // An entry that goes with this file's is committed with it.
+  using Entry = engine::PreferencesStore::Entry;
+  const Entry entries[] = {{path, entry}, alongside != nullptr ? *alongside : Entry{}};
+  if (IoStatus set = store->SetStrings(std::span(entries, alongside != nullptr ? 2 : 1)); !set) return set;
   return WriteDataFolderCopy(path, bytes, access, engine::FolderFlush::WhenNameIsNew);
 }
 
@@ -145,6 +151,13 @@ IoStatus XaFileIOLocal::Write(const std::string& path, std::string_view text) {
 IoStatus XaFileIOLocal::Write(const std::string& path, engine::ByteView bytes) {
   if (!IsPlainName(path)) return RefuseName(path);
   return WriteBoth(path, engine::Base64Encode(bytes), bytes);
+}
+
+IoStatus XaFileIOLocal::WriteWithEntry(const std::string& path, engine::ByteView bytes, std::string_view key,
+                                       std::string_view value) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  const engine::PreferencesStore::Entry alongside{key, value};
+  return WriteBoth(path, engine::Base64Encode(bytes), bytes, &alongside);
 }
 
 std::optional<std::string> XaFileIOLocal::ReadText(const std::string& path) {

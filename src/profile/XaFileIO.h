@@ -55,6 +55,14 @@ class XaFileIOLocal : public XaFileIO {
   bool FileExists(const std::string& path) override;
   ReadStream FileReadStream(const std::string& path) override;
 
+  // Write(path, bytes), with the preferences entry `key` set to `value` in
+  // the same commit as the file's own entry (one flush for both, and neither
+  // without the other). When both copies already hold the bytes, only `key`
+  // is set; when the store cannot be opened, neither is, and the result is
+  // that failure.
+  engine::IoStatus WriteWithEntry(const std::string& path, engine::ByteView bytes, std::string_view key,
+                                  std::string_view value);
+
   // The persistent data folder, and the folder, "/" and a name.
   static std::filesystem::path GetInternalPath();
   static std::filesystem::path FullPath(std::string_view name);

@@ -230,9 +230,21 @@ bool XaPlayerSettings::SaveLocal() {
 }
 
 void XaPlayerSettings::WriteLocally(const std::optional<std::string>& ruleMarker) {
-  // A marker that cannot be written is logged by the store; the rule then
-  // runs again at the next start.
-  if (SaveLocal() && ruleMarker) (void)engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
+  auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
+  if (!ruleMarker || local == nullptr || saveBlocked_ || !model_) {
+    // A marker that cannot be written is logged by the store; the rule then
+    // runs again at the next start.
+    if (SaveLocal() && ruleMarker) (void)engine::Preferences::SetString(kVersionRuleKey, *ruleMarker);
+    return;
+  }
+  // The marker is committed with the save's preferred copy, which holds the
+  // rule's result: one flush for both, and never the one without the other.
+  const std::optional<engine::Bytes> bytes = ProtoIO::SerializeToByteArray(model_.get());
+  const engine::IoStatus written =
+      bytes ? local->WriteWithEntry(PlayerFilename, engine::ByteView(*bytes), kVersionRuleKey, *ruleMarker)
+            : engine::IoStatus::Error(engine::IoCode::Failed, "cannot encode");
+  lastSaveFailed_ = !written;
+  if (lastSaveFailed_) engine::Log::Error(std::string("Saving ") + PlayerFilename + " failed: " + written.message);
 }
 
 XaPlayerSettings::SaveBatch::~SaveBatch() {

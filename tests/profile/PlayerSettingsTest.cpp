@@ -14,6 +14,7 @@
 #include "src/profile/ProtoIO.h"
 #include "src/profile/SecureNumbers.h"
 #include "src/profile/XaUser.h"
+#include "tests/doubles/WriteAheadLog.h"
 #include "tests/profile/ProfileTestSupport.h"
 
 namespace {
@@ -142,6 +143,24 @@ TEST_F(PlayerSettingsTest, AFirstStartPutsTheSaveOnDiskOnceAndItsCloudAwareSaveF
   CloudSaveStore::Install({});
   EXPECT_EQ(store.replaced[kSave], 1);
   ExpectBothCopiesHold(*settings.Model());
+}
+
+// The save-version rule's marker says which save holds the rule's result, so
+// it goes into the store in the commit of the save's first write (one flush
+// of the store's log, and neither without the other).
+TEST_F(PlayerSettingsTest, AFirstStartCommitsTheSaveAndTheVersionRuleMarkerTogether) {
+  ASSERT_NE(engine::Preferences::Store(), nullptr);
+  const std::filesystem::path log = DataFile(std::string(engine::Preferences::kFileName) + "-wal");
+  const int before = doubles::CommitsInLog(log);
+  XaPlayerSettings& settings = Settings();
+  EXPECT_EQ(doubles::CommitsInLog(log), before + 1);
+  EXPECT_EQ(PreferencesEntry("XaPlayerSettings.versionRuleApplied"), std::to_string(profile_test::kNowUtc));
+  ExpectBothCopiesHold(*settings.Model());
+  settings.Model()->ambientVolume = 20;
+  settings.Save();
+  EXPECT_EQ(doubles::CommitsInLog(log), before + 2);
+  Restart();
+  EXPECT_EQ(Settings().Model()->ambientVolume, 20.0f) << "the rule ran once, in the first start";
 }
 
 TEST_F(PlayerSettingsTest, SavesInsideABatchAreOneSaveWhenTheOutermostBatchCloses) {

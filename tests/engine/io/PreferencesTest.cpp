@@ -14,6 +14,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
 #include "tests/doubles/TempFolder.h"
+#include "tests/doubles/WriteAheadLog.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,47 @@ TEST_F(PreferencesStoreTest, EveryWriteIsCommittedBeforeItReturns) {
   EXPECT_EQ(reader->GetString("k"), "v2");
   ASSERT_TRUE(writer->DeleteKey("k"));
   EXPECT_FALSE(reader->HasKey("k"));
+}
+
+// Entries set together are one commit (one flush of the log), seen whole by
+// another connection; when one of them is refused, none is kept.
+TEST_F(PreferencesStoreTest, EntriesSetTogetherAreOneCommitOrNone) {
+  auto writer = OpenStore();
+  auto reader = OpenStore();
+  ASSERT_TRUE(writer && reader);
+  const fs::path log = file.string() + "-wal";
+  const int before = doubles::CommitsInLog(log);
+  const PreferencesStore::Entry both[] = {{"player.bytes", "v1"}, {"marker", "m1"}};
+  ASSERT_TRUE(writer->SetStrings(both));
+  EXPECT_EQ(doubles::CommitsInLog(log), before + 1);
+  EXPECT_EQ(reader->GetString("player.bytes"), "v1");
+  EXPECT_EQ(reader->GetString("marker"), "m1");
+  ASSERT_TRUE(writer->SetString("player.bytes", "v2"));
+  EXPECT_EQ(doubles::CommitsInLog(log), before + 2) << "a single entry is a commit of its own";
+
+  // The store refuses one key (as a full disk or a damaged page would refuse
+  // a write): the entry set with it is not kept either.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const int afterTrigger = doubles::CommitsInLog(log);
+  const PreferencesStore::Entry refused[] = {{"player.bytes", "v3"}, {"refused", "x"}};
+  {
+    LogCapture capture;
+    EXPECT_FALSE(writer->SetStrings(refused));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "refused"));
+  }
+  EXPECT_EQ(doubles::CommitsInLog(log), afterTrigger);
+  EXPECT_EQ(reader->GetString("player.bytes"), "v2");
+  EXPECT_EQ(writer->GetString("player.bytes"), "v2");
+  EXPECT_FALSE(writer->HasKey("refused"));
+  ASSERT_TRUE(writer->SetStrings(both)) << "the store writes on after a refused transaction";
+  EXPECT_EQ(reader->GetString("player.bytes"), "v1");
 }
 
 // A process killed right after its writes returned keeps them; a commit torn
