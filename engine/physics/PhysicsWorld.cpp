@@ -318,21 +318,48 @@ struct PhysicsWorld::Impl {
     for (const btDbvtProxy* p = bp.m_stageRoots[last]; p; p = p->links[1]) ++listed;
     return listed == world.getNumCollisionObjects();
   }
-  // The library's whole state after a step, as bits, but for what Advance
-  // moves and the contact points' ages (kept apart).
-  void TakeState(std::vector<uint32_t>& out, std::vector<int>& ages);
+  // The library's whole state after a step, as bits, in three parts: what
+  // the steps of a resting cycle may leave different from one step to the
+  // next (the bodies' velocities, the solver's impulses on the contact
+  // points: its warm start can settle into a cycle of a few steps instead of
+  // one value) with the bodies' poses, which the build sets before each
+  // step; the contact points' ages; and all the rest. What Advance moves
+  // beside.
+  struct Look {
+    std::vector<uint32_t> words;
+    std::vector<uint32_t> varying;
+    std::vector<int> ages;
+    Advancing advancing;
+  };
+  // Also notes where each varying value lives (varyingAt).
+  void TakeState(Look& look);
+  // True when `next`, the look after the step that followed `last`, is the
+  // steady continuation of it: the same but for the varying values, the
+  // advancing part moved as Advance says and the ages as in the window's
+  // first step (`first`: the window has no step yet, which sets it).
+  bool Continues(const Look& last, const Look& next, bool first);
   // The skipped step: what a real one would have advanced.
   void AdvanceAsAStep();
+  // Writes a cycle step's varying values back where they live.
+  void PutBack(const std::vector<uint32_t>& values);
 
   bool changed = true;   // a body added, removed or changed since the last step began
-  bool lastSkipped = false;
-  bool watching = false;  // the last real step began at rest as the step before it
+  bool lastSkipped = false;  // no export: the library holds what the components hold
   bool settled = false;
   static constexpr int kMaxWatchWait = 31;
+  // The longest cycle of resting steps looked for (cycles of 2 and 3 steps
+  // are common on the courts).
+  static constexpr size_t kMaxPeriod = 4;
   int watchBackoff = 0, watchWait = 0;  // steps to wait before the next look
-  std::vector<uint32_t> lastState, state;
-  std::vector<int> lastAges, ages, ageStep;
-  Advancing lastAdvancing;
+  // The looks after consecutive real steps from the same rest, oldest first.
+  std::vector<Look> looks = std::vector<Look>(kMaxPeriod + 1);
+  size_t lookCount = 0;
+  std::vector<float*> varyingAt;  // of the newest look
+  std::vector<int> ageStep;
+  // The settled world's cycle: each step's varying values in turn (one
+  // entry when every step leaves the same), the next step's first.
+  std::vector<std::vector<uint32_t>> cycle;
+  size_t turn = 0;
 };
 
 
@@ -347,6 +374,20 @@ void PutBits(std::vector<uint32_t>& out, const T& value) {
   for (const uint32_t w : words) out.push_back(w);
 }
 void PutPointer(std::vector<uint32_t>& out, const void* p) { PutBits(out, uint64_t(reinterpret_cast<uintptr_t>(p))); }
+// A value a resting cycle may vary, with where it lives in the library.
+void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btScalar& value) {
+  PutBits(out, value);
+  at.push_back(const_cast<btScalar*>(&value));
+}
+void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btVector3& v) {
+  PutVarying(out, at, v.x());
+  PutVarying(out, at, v.y());
+  PutVarying(out, at, v.z());
+}
+void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btTransform& t) {
+  for (int r = 0; r < 3; ++r) PutVarying(out, at, t.getBasis().getRow(r));
+  PutVarying(out, at, t.getOrigin());
+}
 // x, y and z: the fourth lane of a library vector is not kept meaningful.
 void PutVector(std::vector<uint32_t>& out, const btVector3& v) {
   PutBits(out, v.x());
@@ -356,33 +397,37 @@ void PutVector(std::vector<uint32_t>& out, const btVector3& v) {
 void PutMatrix(std::vector<uint32_t>& out, const btMatrix3x3& m) {
   for (int r = 0; r < 3; ++r) PutVector(out, m.getRow(r));
 }
-void PutTransform(std::vector<uint32_t>& out, const btTransform& t) {
-  PutMatrix(out, t.getBasis());
-  PutVector(out, t.getOrigin());
-}
 
 }  // namespace
 
-void PhysicsWorld::Impl::TakeState(std::vector<uint32_t>& out, std::vector<int>& pointAges) {
+void PhysicsWorld::Impl::TakeState(Look& look) {
+  std::vector<uint32_t>& out = look.words;
+  std::vector<uint32_t>& varying = look.varying;
+  std::vector<int>& pointAges = look.ages;
   out.clear();
+  varying.clear();
   pointAges.clear();
+  varyingAt.clear();
   PutBits(out, world.LocalTime());
   PutBits(out, uint64_t(solver.getRandSeed()));
   const btCollisionObjectArray& objects = world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) {
     const btCollisionObject* o = objects[i];
     PutPointer(out, o);
-    PutTransform(out, o->getWorldTransform());
-    PutTransform(out, o->getInterpolationWorldTransform());
-    PutVector(out, o->getInterpolationLinearVelocity());
-    PutVector(out, o->getInterpolationAngularVelocity());
+    // The poses too: the build puts a resting body back where its entity
+    // is before each step, so a left-out step of a cycle puts back where the
+    // step left it (the same in every step of the cycle).
+    PutVarying(varying, varyingAt, o->getWorldTransform());
+    PutVarying(varying, varyingAt, o->getInterpolationWorldTransform());
+    PutVarying(varying, varyingAt, o->getInterpolationLinearVelocity());
+    PutVarying(varying, varyingAt, o->getInterpolationAngularVelocity());
     PutBits(out, o->getHitFraction());
     PutBits(out, o->getActivationState());
     PutBits(out, o->getDeactivationTime());
     PutBits(out, o->getCollisionFlags());
     if (const btRigidBody* b = btRigidBody::upcast(o)) {
-      PutVector(out, b->getLinearVelocity());
-      PutVector(out, b->getAngularVelocity());
+      PutVarying(varying, varyingAt, b->getLinearVelocity());
+      PutVarying(varying, varyingAt, b->getAngularVelocity());
       PutVector(out, b->getTotalForce());
       PutVector(out, b->getTotalTorque());
       PutVector(out, b->getPushVelocity());
@@ -434,10 +479,10 @@ void PhysicsWorld::Impl::TakeState(std::vector<uint32_t>& out, std::vector<int>&
       PutBits(out, p.m_index1);
       PutPointer(out, p.m_userPersistentData);
       PutBits(out, p.m_contactPointFlags);
-      PutBits(out, p.m_appliedImpulse);
-      PutBits(out, p.m_prevRHS);
-      PutBits(out, p.m_appliedImpulseLateral1);
-      PutBits(out, p.m_appliedImpulseLateral2);
+      PutVarying(varying, varyingAt, p.m_appliedImpulse);
+      PutVarying(varying, varyingAt, p.m_prevRHS);
+      PutVarying(varying, varyingAt, p.m_appliedImpulseLateral1);
+      PutVarying(varying, varyingAt, p.m_appliedImpulseLateral2);
       PutBits(out, p.m_contactMotion1);
       PutBits(out, p.m_contactMotion2);
       PutBits(out, p.m_contactCFM);
@@ -448,6 +493,24 @@ void PhysicsWorld::Impl::TakeState(std::vector<uint32_t>& out, std::vector<int>&
       pointAges.push_back(p.m_lifeTime);
     }
   }
+}
+
+bool PhysicsWorld::Impl::Continues(const Look& last, const Look& next, bool first) {
+  if (next.words != last.words || next.ages.size() != last.ages.size() || !(next.advancing == Advance(last.advancing)))
+    return false;
+  if (first) ageStep.resize(next.ages.size());
+  for (size_t i = 0; i < next.ages.size(); ++i) {
+    const int step = next.ages[i] - last.ages[i];
+    if (first)
+      ageStep[i] = step;
+    else if (step != ageStep[i])
+      return false;
+  }
+  return true;
+}
+
+void PhysicsWorld::Impl::PutBack(const std::vector<uint32_t>& values) {
+  for (size_t i = 0; i < values.size(); ++i) std::memcpy(varyingAt[i], &values[i], sizeof(float));
 }
 
 void PhysicsWorld::Impl::AdvanceAsAStep() {
@@ -726,10 +789,19 @@ void PhysicsWorld::StepSimulation() {
     im.changed = false;
     if (atRest && im.settled) {
       im.AdvanceAsAStep();
-      im.lastSkipped = true;
       ++stats_.steps;
       ++stats_.skippedSteps;
-      return;  // the events stay the last step's
+      if (im.cycle.size() == 1) {
+        im.lastSkipped = true;
+        return;  // the events stay the last step's
+      }
+      // A cycle: the library gets the values of this step's turn, and the
+      // step's events and export follow from them as from a real step.
+      im.PutBack(im.cycle[im.turn]);
+      im.turn = (im.turn + 1) % im.cycle.size();
+      ++stats_.cycleSteps;
+      CollectEvents();
+      return;
     }
   }
   const auto start = std::chrono::steady_clock::now();
@@ -738,11 +810,18 @@ void PhysicsWorld::StepSimulation() {
   ++stats_.steps;
   CollectEvents();
   if (!settings_.skipSettledSteps) return;
-  // Settled: two real steps from the same resting start left the same
-  // state, and the advancing part moved as Advance says.
+  // Settled: the real steps from the same resting start, one after
+  // another, left the same state but for the varying values, which came back
+  // to those of an earlier step (a cycle; once the step before: one value),
+  // and the advancing part moved as Advance says.
   im.settled = false;
+  auto giveUp = [&im] {
+    im.lookCount = 0;
+    im.watchBackoff = std::min(im.watchBackoff * 2 + 1, Impl::kMaxWatchWait);
+    im.watchWait = im.watchBackoff;
+  };
   if (!atRest || !im.BroadphaseAtRest()) {
-    im.watching = false;
+    im.lookCount = 0;
     im.watchBackoff = 0;
     im.watchWait = 0;
     return;
@@ -753,25 +832,26 @@ void PhysicsWorld::StepSimulation() {
     --im.watchWait;
     return;
   }
-  im.TakeState(im.state, im.ages);
-  const Impl::Advancing advancing = im.AdvancingNow();
-  if (im.watching) {
-    if (im.state == im.lastState && im.ages.size() == im.lastAges.size() && advancing == im.Advance(im.lastAdvancing)) {
-      im.ageStep.resize(im.ages.size());
-      for (size_t i = 0; i < im.ages.size(); ++i) im.ageStep[i] = im.ages[i] - im.lastAges[i];
-      im.settled = true;
-      im.watchBackoff = 0;
-    } else {
-      im.watchBackoff = std::min(im.watchBackoff * 2 + 1, Impl::kMaxWatchWait);
-      im.watchWait = im.watchBackoff;
-      im.watching = false;
-      return;
-    }
+  Impl::Look& look = im.looks[im.lookCount];
+  im.TakeState(look);
+  look.advancing = im.AdvancingNow();
+  if (im.lookCount > 0 && !im.Continues(im.looks[im.lookCount - 1], look, im.lookCount == 1)) {
+    giveUp();
+    return;
   }
-  std::swap(im.state, im.lastState);
-  std::swap(im.ages, im.lastAges);
-  im.lastAdvancing = advancing;
-  im.watching = true;
+  ++im.lookCount;
+  for (size_t period = 1; period < im.lookCount; ++period) {
+    if (im.looks[im.lookCount - 1 - period].varying != look.varying) continue;
+    // The next step would leave what the step `period` before it left.
+    im.cycle.resize(period);
+    for (size_t k = 0; k < period; ++k) im.cycle[k] = im.looks[im.lookCount - period + k].varying;
+    im.turn = 0;
+    im.settled = true;
+    im.lookCount = 0;
+    im.watchBackoff = 0;
+    return;
+  }
+  if (im.lookCount == im.looks.size()) giveUp();
 }
 
 void PhysicsWorld::ExportToEntities() {

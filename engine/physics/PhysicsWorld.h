@@ -75,6 +75,7 @@ class PhysicsWorld {
     uint64_t predictivePoints = 0;    // fast-body contacts made ahead of impact
     uint64_t approachRestores = 0;    // fast bodies given their approach speed back
     uint64_t skippedSteps = 0;        // settled steps not handed to the library (counted in steps)
+    uint64_t cycleSteps = 0;          // of those, steps of a world repeating a cycle of two or more steps
     uint64_t fullBuilds = 0;          // builds that visited every entity index (the structure had changed)
     double librarySeconds = 0;        // wall time inside the library's step
   };
@@ -98,17 +99,23 @@ class PhysicsWorld {
   // With skipSettledSteps, a settled world's step is not run by the library:
   // every dynamic body starts it at rest (zero velocity) in the same state
   // as the last step, nothing was added, removed or changed since, and the
-  // last two library steps from that same start left the whole library
-  // state (bodies, contact points and their impulses, pairs, broadphase
-  // counters) exactly as the step before, so the step would only repeat
-  // itself. The events stay the last step's (the same ones), and what the
-  // library advances in every step whatever happens (the broadphase's
-  // incremental tree passes and counters, the contact points' ages) is
-  // advanced as the step would have, so the next real step starts from the
-  // very state it would have had.
+  // last library steps from that same start, one after another, left the
+  // whole library state (bodies, contact points and their impulses, pairs,
+  // broadphase counters) as a repeating cycle: each exactly as the step
+  // before it, or (the solver's warm start settling into a cycle of a few
+  // steps) the same but for the bodies' velocities and the points'
+  // impulses, which came back to those of the step two to four before. So
+  // the step would only repeat one already run. A one-step cycle keeps the
+  // last step's events and exports nothing; a longer one puts back the
+  // velocities and impulses of the step it repeats, and the events and the
+  // export follow from them as after a real step. What the library advances
+  // in every step whatever happens (the broadphase's incremental tree
+  // passes and counters, the contact points' ages) is advanced as the step
+  // would have, so the next real step starts from the very state it would
+  // have had.
   void StepSimulation();
   // Writes the stepped poses and velocities of dynamic bodies back (not
-  // after a skipped step: nothing moved).
+  // after a skipped step of a one-step cycle: nothing moved).
   void ExportToEntities();
 
   std::span<const CollisionEvent> CollisionEvents() const { return collisionEvents_; }

@@ -1,7 +1,8 @@
 // A settled world's steps left out change nothing: throws into resting,
 // glued balls, with idle stretches between them (where the steps are left
 // out) and pushes from outside, give the same bits in every step, events
-// included, with and without leaving settled steps out.
+// and every contact point's impulse included, with and without leaving
+// settled steps out (also those of worlds repeating a cycle of steps).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ using Hash = test_common::BitHash;
 
 struct Outcome {
   uint64_t hash = 0;
-  uint64_t steps = 0, skipped = 0;
+  uint64_t steps = 0, skipped = 0, cycleSteps = 0;
 };
 
 // A match-like run: a court with a wall and an out-of-play trigger, balls
@@ -64,6 +65,9 @@ Outcome Play(uint32_t seed, bool skipSettled) {
       h.Add(em.GetComponent<PhysicsVelocity>(e));
     }
     h.AddEvents(world.Physics());
+    // Each point with the solver's impulse on it.
+    for (const auto& c : world.Physics().CollisionEvents())
+      for (const auto& p : world.Physics().ContactPoints(c)) h.Add(p);
   };
   auto resting = [&] {
     for (const Entity e : balls) {
@@ -93,11 +97,11 @@ Outcome Play(uint32_t seed, bool skipSettled) {
     }
   }
   const auto& stats = world.Physics().GetStats();
-  return {h.value, stats.steps, stats.skippedSteps};
+  return {h.value, stats.steps, stats.skippedSteps, stats.cycleSteps};
 }
 
 TEST(SettledSteps, LeavingThemOutGivesTheSameBitsInEveryStepOverManySeeds) {
-  uint64_t skipped = 0, steps = 0;
+  uint64_t skipped = 0, steps = 0, cycleSteps = 0;
   for (uint32_t seed = 1; seed <= 16; ++seed) {
     const Outcome every = Play(seed, false);
     const Outcome settledLeftOut = Play(seed, true);
@@ -105,10 +109,14 @@ TEST(SettledSteps, LeavingThemOutGivesTheSameBitsInEveryStepOverManySeeds) {
     EXPECT_EQ(every.steps, settledLeftOut.steps) << "seed " << seed;
     EXPECT_EQ(every.skipped, 0u);
     skipped += settledLeftOut.skipped;
+    cycleSteps += settledLeftOut.cycleSteps;
     steps += settledLeftOut.steps;
   }
   // The runs do leave steps out (most idle steps), so the comparison covers them.
   EXPECT_GT(skipped, steps / 4) << skipped << " of " << steps;
+  // Some resting worlds repeat a cycle of two steps (the solver's warm
+  // start): those steps are left out too, and compared.
+  EXPECT_GT(cycleSteps, steps / 20) << cycleSteps << " of " << steps;
 }
 
 }  // namespace
