@@ -88,7 +88,7 @@ struct Figures {
   double matchMs = 0, throwMs = 0;
 };
 Figures onlineFigures, inProcessFigures, practiceFigures;
-double practiceMs = 0, everyStepBulletMs = 0;  // the flat match, and the library stepping its every step
+double everyStepBulletMs = 0;  // the library stepping every step of the flat matches
 
 // The online matches' sums and, at the end, their counters.
 struct OnlineTally {
@@ -161,7 +161,6 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
     if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
     if (std::string_view(arena) == "flat" && throws > 0 && !everyStep) {
       practiceFigures = {1000 * play / static_cast<double>(matches), 1000 * play / throws};
-      practiceMs = 1000 * play / static_cast<double>(matches);
     }
     if (std::string_view(arena) == "flat" && everyStep) everyStepBulletMs = 1000 * bullet / static_cast<double>(matches);
   }
@@ -170,84 +169,92 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   std::filesystem::remove_all(data, ec);
 }
 
-void OnlineMatch(benchmark::State& state) {
+// The online benches' frame: the local services started once, outside the
+// timing; each match with new players in a data folder of its own and one of
+// four seeds. `play` plays one match and adds it to the tally, or answers
+// why it could not. `keepHost`: the services' own start-up stays while the
+// matches play (a match in this process starts a game of its own, so there
+// it goes first).
+template <class Play>
+void TimeOnlineMatches(benchmark::State& state, Figures& figures, bool keepHost, Play&& play) {
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
   const std::filesystem::path root = FreshFolder();
   std::string error;
-  // The services, once: a match uses them as the game's default services do.
   std::unique_ptr<shell::GameStartup> host;
   std::unique_ptr<shell::LocalServices> services = StartServices(root / "services", host, error);
+  if (!keepHost) host.reset();
   OnlineTally tally;
   for (auto _ : state) {
     if (!services) {
       state.SkipWithError(("the local services did not start: " + error).c_str());
       break;
     }
-    shell::OnlineHostOptions options;
-    options.seed = static_cast<uint32_t>(1 + tally.matches % 4);
-    options.program = BOCCE_APP_BINARY;
-    options.services = services.get();
-    // New players each match.
-    options.dataFolder = root / ("match-" + std::to_string(tally.matches));
-    shell::OnlineHostReport report;
-    const auto start = std::chrono::steady_clock::now();
-    const int status = shell::PlayOnlineMatch(options, {}, &report);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0 || report.matchSeconds <= 0) {
-      state.SkipWithError("the online match did not finish or the clients disagreed");
+    const std::string failure = play(*services, root / ("match-" + std::to_string(tally.matches)),
+                                     static_cast<uint32_t>(1 + tally.matches % 4), tally);
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
       break;
     }
-    tally.Add(state, report.matchSeconds, seconds, report.throws, std::max(report.frames[0], report.frames[1]));
   }
   services.reset();
   host.reset();
   engine::Log::SetSink(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  tally.Report(state, onlineFigures);
+  tally.Report(state, figures);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void OnlineMatch(benchmark::State& state) {
+  TimeOnlineMatches(state, onlineFigures, true,
+                    [&state](shell::LocalServices& services, const std::filesystem::path& data, uint32_t seed,
+                             OnlineTally& tally) -> std::string {
+                      shell::OnlineHostOptions options;
+                      options.seed = seed;
+                      options.program = BOCCE_APP_BINARY;
+                      options.services = &services;
+                      options.dataFolder = data;
+                      shell::OnlineHostReport report;
+                      const auto start = std::chrono::steady_clock::now();
+                      const int status = shell::PlayOnlineMatch(options, {}, &report);
+                      const double seconds = SecondsSince(start);
+                      if (status != 0 || report.matchSeconds <= 0)
+                        return "the online match did not finish or the clients disagreed";
+                      tally.Add(state, report.matchSeconds, seconds, report.throws,
+                                std::max(report.frames[0], report.frames[1]));
+                      return {};
+                    });
 }
 
 #ifdef BOCCE_BENCH_TWO_CLIENTS
 void OnlineMatchInProcess(benchmark::State& state) {
-  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-  const std::filesystem::path root = FreshFolder();
-  std::string error;
-  // The services, once; each match's session then finds them at their
-  // addresses. Their start-up goes before the first session starts its own
-  // game in this process.
-  std::unique_ptr<shell::GameStartup> host;
-  std::unique_ptr<shell::LocalServices> services = StartServices(root / "services", host, error);
-  host.reset();
-  OnlineTally tally;
-  for (auto _ : state) {
-    if (!services) {
-      state.SkipWithError(("the local services did not start: " + error).c_str());
-      break;
-    }
-    shell::DevLauncherOptions options;
-    options.game.seed = static_cast<uint32_t>(1 + tally.matches % 4);
-    options.game.dataFolder = root / ("match-" + std::to_string(tally.matches));
-    options.game.localServices = true;
-    options.game.otherServices = services->Addresses();
-    options.game.maxFrames = 60 * 60 * 20;
-    options.waitOnlyForNetwork = true;
-    const auto start = std::chrono::steady_clock::now();
-    const shell::TwoClientReport report = shell::RunTwoClientTest(options, {});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto& a = report.clients[0];
-    const auto& b = report.clients[1];
-    const bool decided = (a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won");
-    if (!report.error.empty() || report.matchSeconds <= 0 || !decided || a.throws != b.throws) {
-      state.SkipWithError(("the in-process match did not finish or the clients disagreed: " + report.error).c_str());
-      break;
-    }
-    tally.Add(state, report.matchSeconds, seconds, static_cast<double>(a.throws.size()), report.matchFrames);
-  }
-  services.reset();
-  engine::Log::SetSink(nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-  tally.Report(state, inProcessFigures);
+  // Each match's session finds the services at their addresses.
+  TimeOnlineMatches(
+      state, inProcessFigures, false,
+      [&state](shell::LocalServices& services, const std::filesystem::path& data, uint32_t seed,
+               OnlineTally& tally) -> std::string {
+        shell::DevLauncherOptions options;
+        options.game.seed = seed;
+        options.game.dataFolder = data;
+        options.game.localServices = true;
+        options.game.otherServices = services.Addresses();
+        options.game.maxFrames = 60 * 60 * 20;
+        options.waitOnlyForNetwork = true;
+        const auto start = std::chrono::steady_clock::now();
+        const shell::TwoClientReport report = shell::RunTwoClientTest(options, {});
+        const double seconds = SecondsSince(start);
+        const auto& a = report.clients[0];
+        const auto& b = report.clients[1];
+        const bool decided =
+            (a.result == "Won" && b.result == "Lost") || (a.result == "Lost" && b.result == "Won");
+        if (!report.error.empty() || report.matchSeconds <= 0 || !decided || a.throws != b.throws)
+          return "the in-process match did not finish or the clients disagreed: " + report.error;
+        tally.Add(state, report.matchSeconds, seconds, static_cast<double>(a.throws.size()), report.matchFrames);
+        return {};
+      });
 }
 BENCHMARK(OnlineMatchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 #endif
@@ -267,10 +274,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (practiceMs > 0 && everyStepBulletMs > 0)
+  if (practiceFigures.matchMs > 0 && everyStepBulletMs > 0)
     std::printf("practice match (flat) over the library stepping every step of the same matches, same run: %.2fx "
                 "(%.0f ms per match with settled steps left out, %.0f ms of library stepping for all its steps)\n",
-                practiceMs / everyStepBulletMs, practiceMs, everyStepBulletMs);
+                practiceFigures.matchMs / everyStepBulletMs, practiceFigures.matchMs, everyStepBulletMs);
   if (onlineFigures.throwMs > 0 && practiceFigures.throwMs > 0)
     std::printf("online over practice (flat), same run: %.2fx per match (%.0f ms vs %.0f ms), %.2fx per throw "
                 "(%.1f ms vs %.1f ms)\n",
