@@ -117,6 +117,15 @@ using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_t
 
 constexpr std::chrono::milliseconds kShutdownGrace{250};
 
+// An I/O context that can drop every operation still waiting in it (and
+// in the websocket streams' queues of suspended operations) without running
+// them: what is left after a stopped loop holds the client's state alive.
+class IoContext : public asio::io_context {
+ public:
+  using asio::io_context::io_context;
+  void DropPendingOperations() { shutdown(); }
+};
+
 bool ValidHostText(std::string_view host) {
   if (host.empty()) return false;
   for (char c : host) {
@@ -194,7 +203,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     std::function<void(bool)> done;
   };
 
-  asio::io_context io{1};  // one thread runs it
+  IoContext io{1};  // one thread runs it
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   std::thread thread;
   // Set when the I/O thread's loop has returned.
@@ -454,6 +463,12 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     if (phase != Phase::Open) return;
     phase = Phase::Closing;
     WithStream([&](auto& ws) {
+      // No control callback while closing: the socket library's read, when
+      // a callback is set, may defer the peer's close frame while holding
+      // its read side, and the close then waits on the read while the read
+      // waits on the close's write side, for ever. Pings need no delivery
+      // once the connection is going.
+      ws.control_callback();
       ws.async_close(websocket::close_code::normal, [self = shared_from_this()](const boost::system::error_code& e) {
         // The pending read ends with "closed" and raises the close event;
         // a failed close ends here.
@@ -530,6 +545,9 @@ WebSocketClient::~WebSocketClient() {
     impl_->io.restart();
     for (int i = 0; i < 8 && impl_->io.poll() > 0; ++i) {
     }
+    // Operations that never ended (suspended inside the socket library)
+    // are dropped unrun; each holds the client's state.
+    impl_->io.DropPendingOperations();
   }
 }
 

@@ -32,12 +32,14 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
     virtual ~Session() = default;
     virtual void Send(bool binary, std::string payload) = 0;
     virtual void Drop() = 0;
+    virtual void Close() = 0;
   };
 
   template <class Stream>
   struct SessionOf : Session, std::enable_shared_from_this<SessionOf<Stream>> {
     struct Out {
       bool ping = false;
+      bool close = false;  // a closing handshake after what is queued before it
       bool binary = false;
       std::string payload;
     };
@@ -98,7 +100,7 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
       pingTimer.expires_after(server->options.pingInterval);
       pingTimer.async_wait([self = this->shared_from_this()](const boost::system::error_code& e) {
         if (e || self->ended) return;
-        if (self->server->pinging.load()) self->Queue(Out{true, false, {}});
+        if (self->server->pinging.load()) self->Queue(Out{true, false, false, {}});
         self->SchedulePing();
       });
     }
@@ -121,7 +123,13 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
         if (e) return self->End();
         self->WriteNext();
       };
-      if (next.ping) {
+      if (next.close) {
+        // The read then ends with "closed" and ends the session.
+        ws.async_close(websocket::close_code::normal, [self = this->shared_from_this()](const boost::system::error_code&) {
+          self->out.clear();
+          self->writing = false;
+        });
+      } else if (next.ping) {
         ws.async_ping({}, [done](const boost::system::error_code& e) { done(e); });
       } else {
         ws.binary(next.binary);
@@ -129,7 +137,8 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
       }
     }
 
-    void Send(bool binary, std::string payload) override { Queue(Out{false, binary, std::move(payload)}); }
+    void Send(bool binary, std::string payload) override { Queue(Out{false, false, binary, std::move(payload)}); }
+    void Close() override { Queue(Out{false, true, false, {}}); }
 
     void Drop() override {
       boost::system::error_code ignored;
@@ -263,6 +272,13 @@ void WsServer::Drop(SessionId session) {
   asio::post(impl_->io, [impl = impl_, session] {
     auto it = impl->sessions.find(session);
     if (it != impl->sessions.end()) it->second->Drop();
+  });
+}
+
+void WsServer::Close(SessionId session) {
+  asio::post(impl_->io, [impl = impl_, session] {
+    auto it = impl->sessions.find(session);
+    if (it != impl->sessions.end()) it->second->Close();
   });
 }
 

@@ -48,6 +48,8 @@ class WsServer {
   void Send(SessionId session, bool binary, std::string payload);
   // Closes the TCP connection at once, without a closing handshake.
   void Drop(SessionId session);
+  // Starts the closing handshake once the frames sent before it are out.
+  void Close(SessionId session);
   void DropAll();
   void SetPinging(bool on);
   // Off: sessions opened afterwards never read a frame.

@@ -59,6 +59,7 @@ class RecordingServer {
     h.onOpen = [this](servers::WsServer::SessionId s) {
       std::lock_guard lock(mutex_);
       sessions_.push_back(s);
+      opened_.notify_all();
     };
     h.onMessage = [this](servers::WsServer::SessionId s, bool binary, std::string payload) {
       std::function<void(const Frame&)> reply;
@@ -83,8 +84,12 @@ class RecordingServer {
     std::lock_guard lock(mutex_);
     return frames_.size();
   }
+  // The first session, once the server has seen it open: a client can
+  // read the handshake's answer before the server's thread records its
+  // side, so this waits (up to five seconds; 0 when none opened).
   servers::WsServer::SessionId FirstSession() const {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(5), [&] { return !sessions_.empty(); });
     return sessions_.empty() ? 0 : sessions_.front();
   }
   template <class T>
@@ -99,6 +104,7 @@ class RecordingServer {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable opened_;
   std::vector<Frame> frames_;
   std::vector<servers::WsServer::SessionId> sessions_;
   std::unique_ptr<servers::WsServer> server_;

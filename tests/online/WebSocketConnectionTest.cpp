@@ -285,6 +285,27 @@ TEST_F(OnlineTest, SecureConnectionsCheckTheServersCertificate) {
   EXPECT_EQ(server.Frames()[0].payload, "over tls");
 }
 
+TEST_F(OnlineTest, ClosingAtTheSameTimeAsThePeerEndsEveryTime) {
+  // The peer answers a message and closes at once, while the client closes
+  // too: its answer and its close frame then often reach the client in one
+  // read while the client's own close frame is being written. Every close
+  // must still end, and in the closing handshake rather than by the
+  // client's give-up on a peer that never answers.
+  RecordingServer server;
+  server.onFrame = [&](const Frame& f) {
+    server.server().Send(f.session, f.binary, f.payload);
+    server.server().Close(f.session);
+  };
+  for (int i = 0; i < 200; ++i) {
+    WebSocketConnection* connection = Open(server.Address());
+    connection->SendWrite(Text("answer and close", 0));
+    engine::Loop::Frame(1.0f / 60.0f);  // the message is handed to the socket
+    connection->Close();
+    ASSERT_TRUE(StepUntil([&] { return connection->state() == WebSocketConnection::State::Closed; })) << i;
+    engine::Loop::Reset();
+  }
+}
+
 TEST_F(OnlineTest, CloseLogsAndEndsClosed) {
   RecordingServer server;
   WebSocketConnection* connection = Open(server.Address());
