@@ -45,6 +45,14 @@
 // only while the network owes an answer, as the online clients' do. It
 // prints its ratios over the practice match as the online match does.
 //
+// The machine's speed drifts by up to half over minutes here, and the cases
+// above are timed minutes apart, so their ratios mix two speeds. The
+// in-process bench therefore also plays the flat practice match of the same
+// seed right after each of its matches (untimed by the bench), and reports
+// the median of those paired ratios ("paired_match_x", "paired_throw_x";
+// printed at the end too). The two-process bench cannot: its services' own
+// game start-up stays in this process while it plays.
+//
 // Both sides keep their data folders on a memory file system when there is
 // one, so the saves' flushes to disk (the same writes on both sides) do not
 // time the machine's disk under other work instead of the game.
@@ -52,6 +60,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,9 +92,12 @@ std::filesystem::path FreshFolder() {
   return p;
 }
 
-// Per match and per throw, of the online match and the flat practice match.
+// Per match and per throw, of the online match and the flat practice match;
+// of an online bench also the medians of its ratios over the practice match
+// played right after each of its matches.
 struct Figures {
   double matchMs = 0, throwMs = 0;
+  double pairedMatchX = 0, pairedThrowX = 0;
 };
 Figures onlineFigures, inProcessFigures, practiceFigures;
 double everyStepBulletMs = 0;  // the library stepping every step of the flat matches
@@ -95,6 +107,8 @@ struct OnlineTally {
   int64_t matches = 0;
   double throws = 0, frames = 0, timed = 0, whole = 0;
 
+  std::vector<double> pairedMatchX, pairedThrowX;
+
   void Add(benchmark::State& state, double matchSeconds, double wholeSeconds, double matchThrows, double matchFrames) {
     state.SetIterationTime(matchSeconds);
     timed += matchSeconds;
@@ -102,6 +116,15 @@ struct OnlineTally {
     throws += matchThrows;
     frames += matchFrames;
     ++matches;
+    lastSeconds = matchSeconds;
+    lastThrows = matchThrows;
+  }
+  // The practice match played right after the last online match.
+  void AddPractice(const shell::MatchReport& practice) {
+    if (practice.playSeconds <= 0 || practice.throws.empty() || lastThrows <= 0) return;
+    pairedMatchX.push_back(lastSeconds / practice.playSeconds);
+    pairedThrowX.push_back((lastSeconds / lastThrows) /
+                           (practice.playSeconds / static_cast<double>(practice.throws.size())));
   }
   void Report(benchmark::State& state, Figures& figures) const {
     if (matches == 0) return;
@@ -112,10 +135,32 @@ struct OnlineTally {
     state.counters["with_loading_s"] = whole / static_cast<double>(matches);
     if (throws > 0) {
       state.counters["ms_per_throw"] = 1000 * timed / throws;
-      figures = {1000 * timed / static_cast<double>(matches), 1000 * timed / throws};
+      figures = {1000 * timed / static_cast<double>(matches), 1000 * timed / throws, Median(pairedMatchX),
+                 Median(pairedThrowX)};
+      if (figures.pairedMatchX > 0) state.counters["paired_match_x"] = figures.pairedMatchX;
+      if (figures.pairedThrowX > 0) state.counters["paired_throw_x"] = figures.pairedThrowX;
     }
   }
+
+ private:
+  double lastSeconds = 0, lastThrows = 0;
+
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
 };
+
+// One flat practice match of `seed`, the save kept in `data`.
+shell::MatchReport PlayFlatPractice(uint32_t seed, const std::filesystem::path& data, const char* arena = "flat") {
+  shell::Options options;
+  options.arena = arena;
+  options.seed = seed;
+  options.dataFolder = data;
+  return shell::PlayPracticeMatch(options, {});
+}
 
 // The local services, over a start-up of their own in `folder` (the content
 // they serve), as the game's default services are; `host` keeps that start-up.
@@ -133,12 +178,8 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   double frames = 0, throws = 0, whole = 0, play = 0, bullet = 0;
   int64_t matches = 0;
   for (auto _ : state) {
-    shell::Options options;
-    options.arena = arena;
-    options.seed = static_cast<uint32_t>(1 + matches % 4);
-    options.dataFolder = data;
     const auto start = std::chrono::steady_clock::now();
-    const shell::MatchReport r = shell::PlayPracticeMatch(options, {});
+    const shell::MatchReport r = PlayFlatPractice(static_cast<uint32_t>(1 + matches % 4), data, arena);
     whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!r.reachedWinScreen) {
       state.SkipWithError(("the match did not finish: " + r.error).c_str());
@@ -189,12 +230,19 @@ void TimeOnlineMatches(benchmark::State& state, Figures& figures, bool keepHost,
       state.SkipWithError(("the local services did not start: " + error).c_str());
       break;
     }
-    const std::string failure = play(*services, root / ("match-" + std::to_string(tally.matches)),
-                                     static_cast<uint32_t>(1 + tally.matches % 4), tally);
+    const auto seed = static_cast<uint32_t>(1 + tally.matches % 4);
+    const std::string failure = play(*services, root / ("match-" + std::to_string(tally.matches)), seed, tally);
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
       break;
     }
+    if (host) continue;  // a practice match here would start a second game beside it
+    const shell::MatchReport practice = PlayFlatPractice(seed, root / "practice");
+    if (!practice.reachedWinScreen) {
+      state.SkipWithError(("the paired practice match did not finish: " + practice.error).c_str());
+      break;
+    }
+    tally.AddPractice(practice);
   }
   services.reset();
   host.reset();
@@ -256,7 +304,7 @@ void OnlineMatchInProcess(benchmark::State& state) {
         return {};
       });
 }
-BENCHMARK(OnlineMatchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(OnlineMatchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 #endif
 
 BENCHMARK(OnlineMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
@@ -266,6 +314,18 @@ BENCHMARK_CAPTURE(PracticeMatch, flat_every_step, "flat", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
 BENCHMARK_CAPTURE(PracticeMatch, hills, "hills", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void PrintOverPractice(const char* name, const Figures& online) {
+  if (online.throwMs > 0 && practiceFigures.throwMs > 0)
+    std::printf("%s over practice (flat), same run: %.2fx per match (%.0f ms vs %.0f ms), %.2fx per throw "
+                "(%.1f ms vs %.1f ms)\n",
+                name, online.matchMs / practiceFigures.matchMs, online.matchMs, practiceFigures.matchMs,
+                online.throwMs / practiceFigures.throwMs, online.throwMs, practiceFigures.throwMs);
+  if (online.pairedMatchX > 0)
+    std::printf("%s over the practice match of the same seed played right after each, median: %.2fx per match, "
+                "%.2fx per throw\n",
+                name, online.pairedMatchX, online.pairedThrowX);
+}
 
 }  // namespace
 
@@ -278,17 +338,9 @@ int main(int argc, char** argv) {
     std::printf("practice match (flat) over the library stepping every step of the same matches, same run: %.2fx "
                 "(%.0f ms per match with settled steps left out, %.0f ms of library stepping for all its steps)\n",
                 practiceFigures.matchMs / everyStepBulletMs, practiceFigures.matchMs, everyStepBulletMs);
-  if (onlineFigures.throwMs > 0 && practiceFigures.throwMs > 0)
-    std::printf("online over practice (flat), same run: %.2fx per match (%.0f ms vs %.0f ms), %.2fx per throw "
-                "(%.1f ms vs %.1f ms)\n",
-                onlineFigures.matchMs / practiceFigures.matchMs, onlineFigures.matchMs, practiceFigures.matchMs,
-                onlineFigures.throwMs / practiceFigures.throwMs, onlineFigures.throwMs, practiceFigures.throwMs);
+  PrintOverPractice("online", onlineFigures);
 #ifdef BOCCE_BENCH_TWO_CLIENTS
-  if (inProcessFigures.throwMs > 0 && practiceFigures.throwMs > 0)
-    std::printf("online in process (both clients in this process) over practice (flat), same run: %.2fx per match "
-                "(%.0f ms vs %.0f ms), %.2fx per throw (%.1f ms vs %.1f ms)\n",
-                inProcessFigures.matchMs / practiceFigures.matchMs, inProcessFigures.matchMs, practiceFigures.matchMs,
-                inProcessFigures.throwMs / practiceFigures.throwMs, inProcessFigures.throwMs, practiceFigures.throwMs);
+  PrintOverPractice("online in process (both clients in this process)", inProcessFigures);
 #else
   std::printf("online in process: not in this build (it drives the developer tools' two-client test, built only "
               "with BOCCE_DEV_TOOLS)\n");
