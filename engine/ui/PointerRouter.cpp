@@ -1,6 +1,10 @@
 #include "engine/ui/PointerRouter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
@@ -30,12 +34,50 @@ void ClearPress() {
   s.downObject = s.upObject = s.clickObject = s.dragObject = Ref<GameObject>();
 }
 
+// What a component's class is to the router, as bits. A cast's answer
+// depends on the object's class alone, so each class is cast once and its
+// answer kept: a press walks every loaded object of every client, and the
+// casts were most of its cost.
+enum Kind : uint8_t {
+  kPointerDown = 1,
+  kPointerUp = 2,
+  kPointerClick = 4,
+  kDrag = 8,
+  kCanvasGroup = 16,
+  kRectTransform = 32,
+  kHandler = kPointerDown | kPointerUp | kPointerClick | kDrag,
+};
+
+uint8_t KindsOf(const Component& c) {
+  // Keyed by the class's type record: two classes never share one (a class
+  // seen through two records only gets two equal entries).
+  static std::unordered_map<const std::type_info*, uint8_t> kinds;
+  const std::type_info* type = &typeid(c);
+  if (auto it = kinds.find(type); it != kinds.end()) return it->second;
+  auto* p = const_cast<Component*>(&c);
+  const uint8_t k = (dynamic_cast<PointerDownHandler*>(p) ? kPointerDown : 0) |
+                    (dynamic_cast<PointerUpHandler*>(p) ? kPointerUp : 0) |
+                    (dynamic_cast<PointerClickHandler*>(p) ? kPointerClick : 0) |
+                    (dynamic_cast<DragHandler*>(p) ? kDrag : 0) | (dynamic_cast<CanvasGroup*>(p) ? kCanvasGroup : 0) |
+                    (dynamic_cast<RectTransform*>(p) ? kRectTransform : 0);
+  kinds.emplace(type, k);
+  return k;
+}
+
+template <class H>
+constexpr uint8_t KindOf() {
+  if constexpr (std::is_same_v<H, PointerDownHandler>) return kPointerDown;
+  if constexpr (std::is_same_v<H, PointerUpHandler>) return kPointerUp;
+  if constexpr (std::is_same_v<H, PointerClickHandler>) return kPointerClick;
+  if constexpr (std::is_same_v<H, DragHandler>) return kDrag;
+}
+
 // Asked of objects under the UI on each press and release; it calls
 // nothing, so it reads the component list in place.
 template <class H>
 bool Handles(const GameObject* object) {
   for (const auto& owned : object->ComponentsView())
-    if (owned->IsActiveAndEnabled() && dynamic_cast<H*>(owned.get())) return true;
+    if ((KindsOf(*owned) & KindOf<H>()) && owned->IsActiveAndEnabled()) return true;
   return false;
 }
 
@@ -64,25 +106,21 @@ void Send(const Ref<GameObject>& ref, F&& f) {
 // Below a group that lets rays through nothing is hit, so such a subtree is
 // not walked; below a handler every object counts as handled. One look at
 // the object's components answers both; it calls nothing, so it reads the
-// list in place, and a handler's casts wait for its active-and-enabled flag.
+// list in place.
 void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera& camera, GameObject*& topmost) {
   if (!object->ActiveSelf()) return;
-  const auto components = object->ComponentsView();
-  for (const auto& owned : components)
-    if (auto* g = dynamic_cast<CanvasGroup*>(owned.get()); g && g->IsEnabled() && !g->blocksRaycasts) return;
   bool handled = handledAbove;
-  for (size_t i = 0; !handled && i < components.size(); ++i) {
-    Component* c = components[i].get();
-    handled = c->IsActiveAndEnabled() &&
-              (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
-               dynamic_cast<PointerClickHandler*>(c) || dynamic_cast<DragHandler*>(c));
+  for (const auto& owned : object->ComponentsView()) {
+    const Component& c = *owned;
+    const uint8_t k = KindsOf(c);
+    if ((k & kCanvasGroup) && c.IsEnabled() && !static_cast<const CanvasGroup&>(c).blocksRaycasts) return;
+    handled = handled || ((k & kHandler) && c.IsActiveAndEnabled());
   }
-  if (handled)
-    if (auto* rect = dynamic_cast<RectTransform*>(object->GetTransform())) {
-      const Rect r = PointerRouter::ScreenRect(*rect, camera);
-      if (point.x >= r.XMin() && point.x <= r.XMax() && point.y >= r.YMin() && point.y <= r.YMax()) topmost = object;
-    }
   Transform* t = object->GetTransform();
+  if (handled && (KindsOf(*t) & kRectTransform)) {
+    const Rect r = PointerRouter::ScreenRect(static_cast<const RectTransform&>(*t), camera);
+    if (point.x >= r.XMin() && point.x <= r.XMax() && point.y >= r.YMin() && point.y <= r.YMax()) topmost = object;
+  }
   for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), handled, point, camera, topmost);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ class Recorder : public Cloneable<Recorder>,
                    "," + std::to_string(static_cast<int>(e.delta.x)));
   }
 };
+
+// A component that handles nothing, and a class of it that takes presses:
+// the router must tell them apart whichever it meets first.
+class Plain : public Cloneable<Plain> {};
+class PressablePlain : public Cloneable<PressablePlain, Plain>, public PointerDownHandler {
+ public:
+  int presses = 0;
+  void OnPointerDown(const PointerEventData&) override { ++presses; }
+};
+// A rect transform of its own class is still a rectangle to hit.
+class OwnRect : public Cloneable<OwnRect, RectTransform> {};
 
 class PointerRouterTest : public ::testing::Test {
  protected:
@@ -210,6 +222,75 @@ TEST_F(PointerRouterTest, AButtonThatDestroysItsObjectOnClickIsSafe) {
   EXPECT_EQ(clicks, 1);
   Tap({400, 300});
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerRouterTest, AHandlerIsKnownByItsOwnClassNotByItsBase) {
+  RectTransform* plain = Rect("Plain", 200, 300, 100, 100);
+  plain->GetGameObject()->AddComponent<Plain>();
+  EXPECT_EQ(PointerRouter::Raycast({200, 300}), nullptr) << "a plain component makes no target";
+  GameObject* pressable = GameObject::Create("Pressable", canvas->GetTransform());
+  auto* rect = pressable->AddComponent<OwnRect>();
+  rect->SetSizeDelta({100, 100});
+  rect->SetPosition({600, 300, 0});
+  auto* handler = pressable->AddComponent<PressablePlain>();
+  EXPECT_EQ(PointerRouter::Raycast({600, 300}), pressable);
+  EXPECT_EQ(PointerRouter::Raycast({200, 300}), nullptr);
+  Tap({600, 300});
+  EXPECT_EQ(handler->presses, 1);
+  // Met the other way round: the handling class first, then its base.
+  plain->GetGameObject()->AddComponent<PressablePlain>()->SetEnabled(false);
+  EXPECT_EQ(PointerRouter::Raycast({200, 300}), nullptr) << "a disabled handler makes no target";
+}
+
+// What the last press saw is no guide to the next: handlers added or
+// disabled, parents switched off, subtrees moved under a group that lets
+// rays through and back, and objects made during the press itself.
+TEST_F(PointerRouterTest, ChangesBetweenPressesCountAtTheNextPress) {
+  RectTransform* panel = Rect("Panel", 400, 300, 400, 400);
+  RectTransform* label = Rect("Label", 400, 300, 100, 100, panel);
+  RectTransform* veil = Rect("Veil", 400, 300, 600, 600);
+  veil->GetGameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  veil->GetTransform()->SetAsFirstSibling();
+  const Vector2 p{400, 300};
+  EXPECT_EQ(PointerRouter::Raycast(p), nullptr);
+
+  Recorder* own = RecorderOn(label);
+  EXPECT_EQ(PointerRouter::Raycast(p), label->GetGameObject()) << "a handler added after a press";
+  own->SetEnabled(false);
+  EXPECT_EQ(PointerRouter::Raycast(p), nullptr) << "its component disabled";
+  RecorderOn(panel);
+  EXPECT_EQ(PointerRouter::Raycast(p), label->GetGameObject()) << "below a handler added to the parent";
+  Input::PointerDown(p);
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"Panel down 400,0"})) << "the press bubbles to the parent's handler";
+  Input::PointerUp(p);
+  Loop::Frame(1.0f / 60);
+  log.clear();
+
+  panel->GetGameObject()->SetActive(false);
+  EXPECT_EQ(PointerRouter::Raycast(p), nullptr) << "under a parent switched off";
+  panel->GetGameObject()->SetActive(true);
+  own->SetEnabled(true);
+  label->SetParent(veil);
+  EXPECT_EQ(PointerRouter::Raycast(p), panel->GetGameObject()) << "moved under a group that lets rays through";
+  label->SetParent(panel);
+  EXPECT_EQ(PointerRouter::Raycast(p), label->GetGameObject()) << "moved back";
+
+  // A button made under the finger by the press is not clicked by its
+  // release: the click belongs to what the press hit.
+  int clicks = 0;
+  class Spawner : public Cloneable<Spawner>, public PointerDownHandler {
+   public:
+    std::function<void()> onDown;
+    void OnPointerDown(const PointerEventData&) override { onDown(); }
+  };
+  RectTransform* pad = Rect("Pad", 700, 100, 100, 100);
+  pad->GetGameObject()->AddComponent<Spawner>()->onDown = [&] { CountingButton("New", 700, 100, 50, 50, clicks); };
+  Tap({700, 100});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(PointerRouter::Raycast({700, 100})->Name(), "New");
+  Tap({700, 100});
+  EXPECT_EQ(clicks, 1) << "the next tap clicks it";
 }
 
 }  // namespace
