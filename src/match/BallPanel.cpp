@@ -1,4 +1,5 @@
 // The 3D ball panel, its balls and its UI overlay.
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -219,12 +220,35 @@ void BallPanel3DBall::SetPositionAndSize() {
   if (!button || !panelCamera || !uiCamera) return;
   engine::Transform* buttonParent = button->GetTransform()->Parent();
   if (!buttonParent) return;
-  const engine::Transform* held = ballParent ? ballParent.Get() : GetTransform();
-  const Vector3 p1 = held->Position();
-  const Vector3 p2 = GetTransform()->TransformPoint(held->LocalPosition() + Vector3::Right() * (ia.distance / 2));
-  const Vector3 l1 = Xa::WorldToUILocal(*panelCamera, *uiCamera, *buttonParent, p1);
-  const Vector3 l2 = Xa::WorldToUILocal(*panelCamera, *uiCamera, *buttonParent, p2);
-  button->SetPositionAndSize(l1, 2 * std::fabs(l2.x - l1.x));
+  const engine::Transform* self = GetTransform();
+  const engine::Transform* held = ballParent ? ballParent.Get() : self;
+  // A stamp stands for the local placement of its transform and of all its
+  // ancestors, so the held transform's covers the ball's when it is a child.
+  PlacementInputs in;
+  in.stamps = {panelCamera->GetTransform()->WorldStamp(), uiCamera->GetTransform()->WorldStamp(),
+               buttonParent->WorldStamp(), held->WorldStamp(),
+               held == self || held->Parent() == self ? 0 : self->WorldStamp()};
+  size_t n = 0;
+  for (const engine::Camera* camera : {panelCamera, uiCamera}) {
+    for (float f : {camera->fieldOfView, camera->orthographic ? 1.0f : 0.0f, camera->orthographicSize, camera->rect.x,
+                    camera->rect.y, camera->rect.width, camera->rect.height})
+      in.bits[n++] = std::bit_cast<uint32_t>(f);
+  }
+  in.bits[n] = std::bit_cast<uint32_t>(ia.distance);
+  in.screenWidth = engine::Screen::Width();
+  in.screenHeight = engine::Screen::Height();
+  if (!placed_ || !(in == placedFrom_)) {
+    const Vector3 p1 = held->Position();
+    const Vector3 p2 = self->TransformPoint(held->LocalPosition() + Vector3::Right() * (ia.distance / 2));
+    const Vector3 l1 = Xa::WorldToUILocal(*panelCamera, *uiCamera, *buttonParent, p1);
+    const Vector3 l2 = Xa::WorldToUILocal(*panelCamera, *uiCamera, *buttonParent, p2);
+    placedFrom_ = in;
+    placedAt_ = l1;
+    placedSize_ = 2 * std::fabs(l2.x - l1.x);
+    placed_ = true;
+  }
+  // Laid down every time: the button may have been moved since.
+  button->SetPositionAndSize(placedAt_, placedSize_);
 }
 
 void BallPanel3DBall::OnButtonClick() {

@@ -8,6 +8,7 @@
 // sideways from its local -x side (mirrored for index 1) while the balls
 // roll in one after another; a pick slides it out the same way while the
 // ball flies to the throwing place.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +80,22 @@ class BallPanel3DBall : public engine::Cloneable<BallPanel3DBall> {
  private:
   static engine::Routine MoveFromTo(engine::Ref<BallPanel3DBall> self, engine::Vector3 from, engine::Vector3 to,
                                     float delay, float duration, float angle);
+  // Everything the button's place and size are computed from: the world
+  // stamps of the transforms involved, the cameras' projections, the
+  // screen's size and the slot width, floats by their bits. Equal inputs
+  // give the same bits out, so the last result is laid down again instead
+  // of being computed anew (a rolling ball is placed twice a frame, by its
+  // roll and by its update; a standing panel every frame).
+  struct PlacementInputs {
+    std::array<uint64_t, 5> stamps{};  // panel camera, UI camera, button parent, held, ball (0: covered by held)
+    std::array<uint32_t, 15> bits{};   // per camera: fov, orthographic, size, rect; the slot width
+    int screenWidth = 0, screenHeight = 0;
+    friend bool operator==(const PlacementInputs&, const PlacementInputs&) = default;
+  };
+  PlacementInputs placedFrom_;
+  engine::Vector3 placedAt_;
+  float placedSize_ = 0;
+  bool placed_ = false;
 };
 
 class BallPanel3D : public engine::Cloneable<BallPanel3D> {

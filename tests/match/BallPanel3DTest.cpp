@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "src/balls/BocceBallsDB.h"
+#include "src/foundation/XaUI.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/match/BallPanel3D.h"
 #include "src/match/BocceGameScreen.h"
@@ -238,6 +240,73 @@ TEST_F(BallPanelTest, EachBallsButtonLiesOverItAndATapPicksIt) {
   panelUI->ShowOpen(nullptr);
   EXPECT_TRUE(panelUI->activeButtons().empty());
   EXPECT_TRUE(panelUI->openTransform->GetGameObject()->ActiveSelf());
+}
+
+// A panel standing still keeps its buttons where they were; each thing the
+// buttons' places are computed from, changed on its own, moves them to
+// exactly where a fresh computation puts them.
+TEST_F(BallPanelTest, TheButtonsFollowEveryChangeOfWhatTheyArePlacedBy) {
+  Open(0);
+  Frames(90);
+  const std::vector<SelectBallPanelUIButton*> buttons = panelUI->activeButtons();
+  ASSERT_EQ(buttons.size(), 3u);
+  struct Placement {
+    Vector3 at;
+    float size;
+  };
+  auto fresh = [&](size_t i) {
+    BallPanel3DBall* ball = panel->balls[i].Get();
+    const engine::Transform& parent = *buttons[i]->GetTransform()->Parent();
+    const Vector3 p1 = ball->ballParent->Position();
+    const Vector3 p2 = ball->GetTransform()->TransformPoint(ball->ballParent->LocalPosition() +
+                                                            Vector3::Right() * (ball->ia.distance / 2));
+    const Vector3 l1 = Xa::WorldToUILocal(*panel->panelCamera, *uiCamera, parent, p1);
+    const Vector3 l2 = Xa::WorldToUILocal(*panel->panelCamera, *uiCamera, parent, p2);
+    return Placement{l1, 2 * std::fabs(l2.x - l1.x)};
+  };
+  auto shown = [&](size_t i) {
+    const engine::RectTransform* rect = buttons[i]->myTransform.Get();
+    return Placement{rect->LocalPosition(), rect->SizeDelta().x};
+  };
+  auto same = [](const Placement& a, const Placement& b) {
+    return a.at.x == b.at.x && a.at.y == b.at.y && a.at.z == b.at.z && a.size == b.size;
+  };
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(same(shown(i), fresh(i))) << i;
+
+  engine::Transform* panelCameraT = panel->panelCamera->GetTransform();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"panel camera moved", [&] { panelCameraT->SetLocalPosition(panelCameraT->LocalPosition() + Vector3(0.01f, 0, 0)); }},
+      {"panel camera turned", [&] { panelCameraT->SetLocalRotation(engine::Quaternion::Euler({0, 2, 0})); }},
+      {"panel camera's field of view", [&] { panel->panelCamera->fieldOfView = 50; }},
+      {"panel camera's part of the screen", [&] { panel->SetCameraRect({0, 0, 0.5f, 1}); }},
+      {"UI camera moved", [&] { uiCamera->GetTransform()->SetPosition({600, 360, -10}); }},
+      {"UI camera's size", [&] { uiCamera->orthographicSize = 300; }},
+      {"screen's shape", [&] { engine::Screen::SetSize(1024, 768); }},
+      {"holder moved by hand", [&] { panel->panelHolder->SetLocalPosition(panel->panelHolder->LocalPosition() + Vector3(0.02f, 0.01f, 0)); }},
+      {"row scaled", [&] { panel->scalerTransform->SetLocalScale({1.5f, 1.5f, 1.5f}); }},
+      {"buttons' parent moved", [&] { panelUI->buttonsTransform->SetLocalPosition({15, -7, 0}); }},
+      {"ball's holder moved in it", [&] { panel->balls[1]->ballParent->SetLocalPosition({0.01f, 0.02f, 0}); }},
+      {"slot width", [&] { panel->balls[2]->ia.distance *= 2; }},
+      {"button moved by hand", [&] {
+         buttons[0]->myTransform->SetLocalPosition({1, 2, 0});
+         buttons[0]->myTransform->SetSizeDelta({3, 3});
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::vector<Placement> before;
+    for (size_t i = 0; i < 3; ++i) before.push_back(shown(i));
+    c.change();
+    bool moves = false;
+    for (size_t i = 0; i < 3; ++i) moves = moves || !same(shown(i), before[i]) || !same(fresh(i), before[i]);
+    EXPECT_TRUE(moves) << "the change must matter to some button";
+    Frames(1);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(same(shown(i), fresh(i))) << i;
+  }
+  engine::Screen::Reset();
 }
 
 TEST_F(BallPanelTest, AnEmptyRowStillSlidesIn) {
