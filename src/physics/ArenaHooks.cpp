@@ -87,26 +87,28 @@ struct CourtMemo {
 
 }  // namespace
 
-std::optional<CourtArea> CourtOf(const ArtScene& scene) {
-  if (const engine::Terrain* terrain = scene.terrain.Get(); terrain && terrain->terrainData) {
-    const engine::Vector3 origin = terrain->GetTransform()->Position();
-    const engine::Vector3 size = terrain->terrainData->Size();
-    return CourtArea{origin.x, origin.x + size.x, origin.z, origin.z + size.z};
-  }
-  const engine::Transform* floor = scene.floorTransform.Get();
-  if (!floor) return std::nullopt;
-  // Asked for every ball every frame, of every arena in play (the developer
-  // split screen plays two, one per client): each floor keeps its own memo,
-  // a floor not among them takes the slot used longest ago.
-  struct FloorMemo {
-    engine::Ref<const engine::Transform> floor;
-    engine::Ref<const engine::physics::PhysicsShapeAuthoring> shape;
-    CourtMemo court;
-    uint64_t used = 0;
-  };
+namespace {
+
+// Asked for every ball every frame, of every arena in play (the developer
+// split screen plays two, one per client): each floor keeps its own memo,
+// a floor not among them takes the slot used longest ago.
+struct FloorMemo {
+  engine::Ref<const engine::Transform> floor;
+  engine::Ref<const engine::physics::PhysicsShapeAuthoring> shape;
+  CourtMemo court;
+  uint64_t used = 0;
+  // The floor's height (its world position's y) when the floor's stamp was
+  // heightStamp: the same stamp, the same position.
+  uint64_t heightStamp = 0;
+  float height = 0;
+};
+
+// The floor's court, through its memo (in `slot`); `stamp` gets the floor's
+// world stamp when the floor has a collider.
+std::optional<CourtArea> FloorCourt(const engine::Transform* floor, FloorMemo*& slot, uint64_t& stamp) {
   static FloorMemo memos[4];
   static uint64_t uses = 0;
-  FloorMemo* slot = &memos[0];
+  slot = &memos[0];
   for (FloorMemo& m : memos) {
     if (m.floor.Get() == floor) {
       slot = &m;
@@ -127,7 +129,7 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
   if (!shape) return std::nullopt;
   // The hull (thousands of points on a mesh floor) is walked again only when
   // the floor or its shape changed.
-  const uint64_t stamp = floor->WorldStamp();
+  stamp = floor->WorldStamp();
   CourtMemo& memo = slot->court;
   if (memo.Matches(*shape, stamp)) return memo.area;
   const engine::Matrix4x4 toWorld = floor->LocalToWorldMatrix();
@@ -145,6 +147,21 @@ std::optional<CourtArea> CourtOf(const ArtScene& scene) {
   });
   memo.Keep(*shape, stamp, area);
   return area;
+}
+
+}  // namespace
+
+std::optional<CourtArea> CourtOf(const ArtScene& scene) {
+  if (const engine::Terrain* terrain = scene.terrain.Get(); terrain && terrain->terrainData) {
+    const engine::Vector3 origin = terrain->GetTransform()->Position();
+    const engine::Vector3 size = terrain->terrainData->Size();
+    return CourtArea{origin.x, origin.x + size.x, origin.z, origin.z + size.z};
+  }
+  const engine::Transform* floor = scene.floorTransform.Get();
+  if (!floor) return std::nullopt;
+  FloorMemo* slot = nullptr;
+  uint64_t stamp = 0;
+  return FloorCourt(floor, slot, stamp);
 }
 
 void Install(Table table) { T() = std::move(table); }
@@ -180,6 +197,22 @@ bool IsPalinaOutOfBounds(ArtScene& scene, engine::Vector3 position) {
 }
 bool IsOffCourt(ArtScene& scene, engine::Vector3 position, float radius) {
   if (T().isOffCourt) return T().isOffCourt(scene, position, radius);
+  // Without terrain the floor's height is the floor object's own (as
+  // ArtScene::GetFloorHeight takes it), kept with its court.
+  if (!scene.terrain) {
+    const engine::Transform* floor = scene.floorTransform.Get();
+    if (!floor) return false;
+    FloorMemo* slot = nullptr;
+    uint64_t stamp = 0;
+    const std::optional<CourtArea> court = FloorCourt(floor, slot, stamp);
+    if (!court) return false;
+    if (!court->Contains(position)) return true;
+    if (slot->heightStamp != stamp) {
+      slot->height = scene.GetFloorHeight(position, 0);
+      slot->heightStamp = stamp;
+    }
+    return position.y < slot->height - radius;
+  }
   const std::optional<CourtArea> court = CourtOf(scene);
   if (!court) return false;
   return !court->Contains(position) || position.y < scene.GetFloorHeight(position, 0) - radius;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,18 +133,30 @@ TEST_F(ShippedArena, TheDrawnHillsGroundFollowsTheHeightField) {
             quad->GetComponent<engine::MeshRenderer>()->sharedMaterial.Get());
 }
 
+// An arena with its floor under a physics object: a box collider, centred
+// on the floor object, whose top lies at the floor object's height.
+class CourtOnAFloor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Loop::Reset();
+    arena = engine::GameObject::Create("Arena")->AddComponent<ArtScene>();
+    physics = engine::GameObject::Create("Physics", arena->GetTransform());
+    floor = engine::GameObject::Create("Floor", physics->GetTransform());
+    shape = floor->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+    shape->shapeType = engine::physics::ShapeType::Box;
+    shape->center = {0, -0.5f, 0};
+    shape->size = {60, 1, 60};
+    arena->floorTransform = floor->GetTransform();
+  }
+  ArtScene* arena = nullptr;
+  engine::GameObject* physics = nullptr;
+  engine::GameObject* floor = nullptr;
+  engine::physics::PhysicsShapeAuthoring* shape = nullptr;
+};
+
 // The court's rectangle is asked for every ball every frame and kept between
 // calls: it follows every change of the floor, its parents and its shape.
-TEST(CourtArea, FollowsTheFloorItsParentsAndItsShape) {
-  engine::Loop::Reset();
-  auto* arena = engine::GameObject::Create("Arena")->AddComponent<ArtScene>();
-  engine::GameObject* physics = engine::GameObject::Create("Physics", arena->GetTransform());
-  engine::GameObject* floor = engine::GameObject::Create("Floor", physics->GetTransform());
-  auto* shape = floor->AddComponent<engine::physics::PhysicsShapeAuthoring>();
-  shape->shapeType = engine::physics::ShapeType::Box;
-  shape->center = {0, -0.5f, 0};
-  shape->size = {60, 1, 60};
-  arena->floorTransform = floor->GetTransform();
+TEST_F(CourtOnAFloor, FollowsTheFloorItsParentsAndItsShape) {
   auto expectCourt = [&](const char* step, ArenaHooks::CourtArea want) {
     SCOPED_TRACE(step);
     const std::optional<ArenaHooks::CourtArea> got = ArenaHooks::CourtOf(*arena);
@@ -187,6 +200,47 @@ TEST(CourtArea, FollowsTheFloorItsParentsAndItsShape) {
   expectCourt("another floor", {-3, 3, -3, 3});
   arena->floorTransform.Reset();
   EXPECT_FALSE(ArenaHooks::CourtOf(*arena).has_value());
+}
+
+// A resting ball asks every frame whether it is off the court; the answer
+// follows the floor's height and place, its parents, and the ball's own
+// position and size, whichever changes.
+TEST_F(CourtOnAFloor, OffTheCourtFollowsTheFloorAndTheBall) {
+  shape->size = {4, 1, 20};
+  Vector3 ball{0, 0.1f, 5};
+  float radius = 0.1f;
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    bool off;
+  } steps[] = {
+      {"resting on the floor", [] {}, false},
+      {"asked again", [] {}, false},
+      {"the floor raised over it", [&] { floor->GetTransform()->SetLocalPosition({0, 0.25f, 0}); }, true},
+      {"asked again, raised", [] {}, true},
+      {"the floor's parent lowered", [&] { physics->GetTransform()->SetLocalPosition({0, -0.25f, 0}); }, false},
+      {"the arena raised", [&] { arena->GetTransform()->SetLocalPosition({0, 0.3f, 0}); }, true},
+      {"the arena back", [&] { arena->GetTransform()->SetLocalPosition({0, 0, 0}); }, false},
+      {"the ball moved by hand below the floor", [&] { ball.y = -0.15f; }, true},
+      {"a larger ball there", [&] { radius = 0.2f; }, false},
+      {"the ball moved by hand off the side", [&] { ball = {2.5f, 0.1f, 5}; }, true},
+      {"the court widened under it", [&] { shape->size = {6, 1, 20}; }, false},
+      {"the floor moved away", [&] { floor->GetTransform()->SetLocalPosition({10, 0.25f, 0}); }, true},
+      {"another floor under it", [&] {
+         engine::GameObject* other = engine::GameObject::Create("OtherFloor", arena->GetTransform());
+         auto* otherShape = other->AddComponent<engine::physics::PhysicsShapeAuthoring>();
+         otherShape->shapeType = engine::physics::ShapeType::Box;
+         otherShape->size = {8, 1, 20};
+         other->GetTransform()->SetLocalPosition({0, -0.5f, 0});
+         arena->floorTransform = other->GetTransform();
+       }, false},
+      {"no floor", [&] { arena->floorTransform.Reset(); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change();
+    EXPECT_EQ(ArenaHooks::IsOffCourt(*arena, ball, radius), step.off);
+  }
 }
 
 // Every arena in play asks in turn (the developer split screen plays two
