@@ -7,6 +7,7 @@
 // entities is deterministic. References to a component or a buffer stay
 // valid until the next structural change of that type (adding or removing a
 // component of the type, destroying an entity that has one).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -412,10 +413,20 @@ void EntityQuery::ForEach(F&& fn) {
   const detail::QueryCache& matching = Matching();
   const uint64_t structure = manager_->structure_;
   const int32_t count = manager_->IndexCapacity();
+  // While the structure stands, every listed index is a live match, and a
+  // store, once found, keeps its place: it is read by index, and only a
+  // type the query does not ask for (absent here) goes the checked way.
+  const std::array<detail::PoolBase*, sizeof...(T)> pools{manager_->FindPool<T>()...};
   for (size_t k = 0; k < matching.indices.size(); ++k) {
     const int32_t i = matching.indices[k];
     const Entity e = manager_->EntityAtIndex(i);
-    fn(e, manager_->GetComponent<T>(e)...);
+    auto component = [&]<class C>(detail::PoolBase* pool) -> C& {
+      C* slot = pool ? static_cast<detail::Pool<C>*>(pool)->Find(i) : nullptr;
+      return slot ? *slot : manager_->GetComponent<C>(e);
+    };
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      fn(e, component.template operator()<T>(pools[I])...);
+    }(std::index_sequence_for<T...>{});
     if (manager_->structure_ == structure) continue;
     // fn changed structure: the rest is matched as it stands now.
     for (int32_t j = i + 1; j < count; ++j) {

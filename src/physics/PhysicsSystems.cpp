@@ -198,7 +198,8 @@ PhysicsVelocity SlowDownSystem::Apply(const PhysicsVelocity& velocity, engine::V
 void SlowDownSystem::OnUpdate(World& world, float deltaTime) {
   EntityManager& em = world.Entities();
   const float minInpulse = deltaTime * PhysicsSettings::GravityMagnitude();
-  auto frictionOf = [&](Entity e) { return em.TryGetComponent<ChangeFriction>(e); };
+  const auto frictions = em.LookupOf<ChangeFriction>();
+  auto frictionOf = [&](Entity e) { return em.Exists(e) ? frictions.Find(e.index) : nullptr; };
   // The query asks for both buffers: every match has them.
   const auto stateBuffers = em.BufferLookupOf<StateCollisionEvent>();
   const auto triggerBuffers = em.BufferLookupOf<TriggerCollisionEvent>();
@@ -239,6 +240,8 @@ void SlowDownSystem::OnUpdate(World& world, float deltaTime) {
 void GlueSystem::OnUpdate(World& world, float) {
   EntityManager& em = world.Entities();
   const auto stateBuffers = em.BufferLookupOf<StateCollisionEvent>();  // every match has one
+  const auto stripStore = em.LookupOf<StripGlueObject>();
+  auto stripsGlue = [&](Entity e) { return em.Exists(e) && stripStore.Has(e.index); };
   em.CreateQuery()
       .With<RecordCollisionEvent, PhysicsVelocity, GluePhysicsObject, Translation, Rotation>()
       .WithBuffer<StateCollisionEvent>()
@@ -247,7 +250,7 @@ void GlueSystem::OnUpdate(World& world, float) {
             const auto& contacts = stateBuffers.Find(e.index)->items;
             if (!contacts.empty()) {
               for (const auto& c : contacts)
-                if (em.HasComponent<StripGlueObject>(c.EntityA()) || em.HasComponent<StripGlueObject>(c.EntityB()))
+                if (stripsGlue(c.EntityA()) || stripsGlue(c.EntityB()))
                   return;
               if (Len(velocity.linear) <= glue.minVelocity) {
                 velocity.linear = {};

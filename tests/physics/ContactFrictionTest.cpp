@@ -117,4 +117,20 @@ TEST_F(ChangeFrictionTest, MultipliersMultiplyAndAddendsAdd) {
   EXPECT_FLOAT_EQ(em().GetComponent<PhysicsVelocity>(body).linear.z, 2);
 }
 
+// A contact naming an entity that is gone takes nothing from the entity
+// that has its index since; the new one's modifier counts by its own name.
+TEST_F(ChangeFrictionTest, GoneSurfaceLendsNoModifierToItsIndexsNewOwner) {
+  const Entity body = MakeBody({});
+  const Entity floor = em().CreateEntity();
+  em().AddComponent(floor, ChangeFriction{2, 2, 0, 0});
+  EXPECT_NEAR(2 - SpeedAfterStep(body, floor, nullptr), kBudget * 0.8f, 1e-5f);
+  em().DestroyEntity(floor);
+  const Entity reused = em().CreateEntity();
+  ASSERT_EQ(reused.index, floor.index);
+  em().AddComponent(reused, ChangeFriction{5, 5, 0, 0});
+  EXPECT_NEAR(2 - SpeedAfterStep(body, floor, nullptr), kBudget * 0.4f, 1e-5f);
+  EXPECT_NEAR(2 - SpeedAfterStep(body, floor, &floor), kBudget * 0.4f, 1e-5f);
+  EXPECT_NEAR(2 - SpeedAfterStep(body, reused, nullptr), kBudget * 2.0f, 1e-5f);
+}
+
 }  // namespace

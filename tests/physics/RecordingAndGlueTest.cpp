@@ -96,6 +96,33 @@ TEST_F(Recording, StripGlueSurfaceNeverPins) {
   EXPECT_EQ(em().GetComponent<GluePhysicsObject>(ball).gluePosition, (Vector3{0, 0.1f, 0}));
 }
 
+// A contact with an entity that is gone strips no glue, even when a
+// stripping entity has taken its index since.
+TEST_F(Recording, ContactWithAGoneEntityStripsNoGlue) {
+  const Entity ball = em().CreateEntity();
+  em().AddComponent(ball, Translation{});
+  em().AddComponent(ball, engine::physics::Rotation{});
+  AddRecordingComponents(em(), ball, {0.5f, 0.3f});
+  em().AddComponent(ball, GluePhysicsObject{0.1f, {0, 0.1f, 0}, {}});
+  const Entity gone = em().CreateEntity();
+  em().DestroyEntity(gone);
+  const Entity strip = em().CreateEntity();
+  ASSERT_EQ(strip.index, gone.index);
+  em().AddComponent(strip, StripGlueObject{});
+  auto poseAfterContactWith = [&](Entity other) {
+    em().AddComponent(ball, Translation{{1, 2, 3}});
+    em().AddComponent(ball, PhysicsVelocity{{0, 0, 0.05f}, {}});
+    auto contacts = em().GetBuffer<StateCollisionEvent>(ball);
+    contacts.Clear();
+    contacts.Add(StateCollisionEvent(other, ball, 0, 1, 0, 0, {0, 1, 0}));
+    GlueSystem system;
+    system.OnUpdate(*world, physics_test::kDt);
+    return em().GetComponent<Translation>(ball).value;
+  };
+  EXPECT_EQ(poseAfterContactWith(gone), (Vector3{0, 0.1f, 0}));  // pinned back
+  EXPECT_EQ(poseAfterContactWith(strip), (Vector3{1, 2, 3}));    // stripped: left as it is
+}
+
 TEST_F(Recording, FreeBodyRecordsItsPoseEveryStep) {
   const Entity ball = Body({0, 5, 0});
   for (int i = 0; i < 3; ++i) {

@@ -139,7 +139,11 @@ TEST(EntityQueries, KeptMatchesFollowEveryStructuralChange) {
     EXPECT_EQ(query().ToEntityArray(), scan()) << change.what;
     EXPECT_EQ(query().CalculateEntityCount(), scan().size()) << change.what;
     std::vector<Entity> visited;
-    query().ForEach<Health>([&](Entity e, Health&) { visited.push_back(e); });
+    query().ForEach<Health>([&](Entity e, Health& h) {
+      visited.push_back(e);
+      // The component handed over is the entity's own, wherever its store keeps it now.
+      EXPECT_EQ(&h, em.TryGetComponent<Health>(e)) << change.what;
+    });
     EXPECT_EQ(visited, scan()) << change.what;
   }
   int sum = 0;
@@ -155,8 +159,10 @@ TEST(EntityQueries, ForEachThatChangesStructureMeetsTheRestAsTheyStand) {
   for (int i = 0; i < 6; ++i) es.push_back(em.CreateEntity());
   for (int i : {0, 1, 2, 3, 5}) em.AddComponent(es[size_t(i)], Health{i});
   std::vector<Entity> visited;
-  em.CreateQuery().With<Health>().ForEach<Health>([&](Entity e, Health&) {
+  std::vector<int> values;
+  em.CreateQuery().With<Health>().ForEach<Health>([&](Entity e, Health& h) {
     visited.push_back(e);
+    values.push_back(h.value);
     if (e == es[1]) {
       em.RemoveComponent<Health>(es[2]);
       em.AddComponent(es[4], Health{4});
@@ -164,6 +170,28 @@ TEST(EntityQueries, ForEachThatChangesStructureMeetsTheRestAsTheyStand) {
     }
   });
   EXPECT_EQ(visited, (std::vector<Entity>{es[0], es[1], es[3], es[4]}));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 4}));
+}
+
+// ForEach may name a component the query does not ask for: entities having
+// it get their own, one lacking it stops the pass with an error.
+TEST(EntityQueries, ForEachOfAnUnaskedComponent) {
+  EntityManager em;
+  std::vector<Entity> es;
+  for (int i = 0; i < 3; ++i) es.push_back(em.CreateEntity());
+  for (int i = 0; i < 3; ++i) em.AddComponent(es[size_t(i)], Health{i});
+  em.AddComponent(es[0], Speed{1.5f});
+  em.AddComponent(es[2], Speed{2.5f});
+  std::vector<float> speeds;
+  auto pass = [&] {
+    em.CreateQuery().With<Health>().ForEach<Speed>([&](Entity, Speed& s) { speeds.push_back(s.value); });
+  };
+  EXPECT_THROW(pass(), std::logic_error);
+  EXPECT_EQ(speeds, (std::vector<float>{1.5f}));
+  em.AddComponent(es[1], Speed{2});
+  speeds.clear();
+  pass();
+  EXPECT_EQ(speeds, (std::vector<float>{1.5f, 2, 2.5f}));
 }
 
 TEST(CommandBuffers, PlaybackRunsCommandsInRecordedOrder) {
