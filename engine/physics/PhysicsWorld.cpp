@@ -510,7 +510,13 @@ bool PhysicsWorld::Impl::Continues(const Look& last, const Look& next, bool firs
 }
 
 void PhysicsWorld::Impl::PutBack(const std::vector<uint32_t>& values) {
-  for (size_t i = 0; i < values.size(); ++i) std::memcpy(varyingAt[i], &values[i], sizeof(float));
+  // Read once: a store through one of the pointers could, for all the
+  // compiler knows, change either list's bounds, so they were read anew for
+  // every value.
+  float* const* to = varyingAt.data();
+  const uint32_t* from = values.data();
+  const size_t count = values.size();
+  for (size_t i = 0; i < count; ++i) std::memcpy(to[i], &from[i], sizeof(float));
 }
 
 void PhysicsWorld::Impl::AdvanceAsAStep() {
