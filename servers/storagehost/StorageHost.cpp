@@ -9,7 +9,12 @@ namespace servers {
 StorageHost::StorageHost(std::string folder) : folder_(std::move(folder)) {
   server_.Get("/" + folder_ + "/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    while (held_.count(name)) {
+      lock.unlock();
+      if (!server_.SleepUnlessStopped(std::chrono::milliseconds(1))) return;
+      lock.lock();
+    }
     auto it = files_.find(name);
     if (it == files_.end()) {
       res.status = 404;
@@ -20,6 +25,14 @@ StorageHost::StorageHost(std::string folder) : folder_(std::move(folder)) {
     if (corrupt_.count(name) && !body.empty()) body[body.size() / 2] = static_cast<char>(body[body.size() / 2] ^ 0x5A);
     res.set_content(body, "application/octet-stream");
   });
+}
+
+void StorageHost::Hold(const std::string& name, bool hold) {
+  std::lock_guard lock(mutex_);
+  if (hold)
+    held_.insert(name);
+  else
+    held_.erase(name);
 }
 
 void StorageHost::Put(const std::string& name, std::string bytes) {

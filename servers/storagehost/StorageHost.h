@@ -32,6 +32,9 @@ class StorageHost {
   void Remove(const std::string& name);
   // Served with one byte changed in the middle (a transfer that went wrong).
   void Corrupt(const std::string& name, bool corrupt = true);
+  // Requests for the file wait unanswered until it is let go (or the host
+  // stops): a transfer still under way at a chosen moment.
+  void Hold(const std::string& name, bool hold = true);
 
   bool Start() { return server_.Start(); }
   // "http://127.0.0.1:<port>/<folder>/"
@@ -47,6 +50,7 @@ class StorageHost {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> files_;
   std::set<std::string> corrupt_;
+  std::set<std::string> held_;
 };
 
 }  // namespace servers

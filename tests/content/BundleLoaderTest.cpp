@@ -212,10 +212,15 @@ TEST_F(BundleLoaderTest, RequestsRunOneAfterAnotherInOrder) {
   set.Add("second");
   set.Publish(host);
   ReadManifest({host.FolderUrl()}, {host.FolderUrl()});
+  // The first transfer is held under way until the second is asked for:
+  // otherwise a quick answer can end the first within its own call.
+  host.Hold(set.FileName("first"));
   auto a = loader->LoadBundle("first");
   auto b = loader->LoadBundle("second");
+  EXPECT_FALSE(a->IsDone);
   EXPECT_FALSE(b->IsDone);
   ASSERT_EQ(loader->requests.size(), 1u);  // the second waits
+  host.Hold(set.FileName("first"), false);
   bool secondStartedEarly = false;
   RunFrames([&] {
     if (!a->IsDone && host.RequestCount(set.FileName("second")) > 0) secondStartedEarly = true;
