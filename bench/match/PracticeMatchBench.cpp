@@ -51,7 +51,10 @@
 // seed right after each of its matches (untimed by the bench), and reports
 // the median of those paired ratios ("paired_match_x", "paired_throw_x";
 // printed at the end too). The two-process bench cannot: its services' own
-// game start-up stays in this process while it plays.
+// game start-up stays in this process while it plays. Likewise the flat
+// practice case plays each of its matches again right after it with every
+// step handed to the library, and reports the median of its time over that
+// library stepping ("paired_over_every_step_x").
 //
 // Both sides keep their data folders on a memory file system when there is
 // one, so the saves' flushes to disk (the same writes on both sides) do not
@@ -101,6 +104,16 @@ struct Figures {
 };
 Figures onlineFigures, inProcessFigures, practiceFigures;
 double everyStepBulletMs = 0;  // the library stepping every step of the flat matches
+// The median of each flat match's time over the library stepping every step
+// of the same match, played right after it.
+double pairedOverEveryStepX = 0;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // The online matches' sums and, at the end, their counters.
 struct OnlineTally {
@@ -144,13 +157,6 @@ struct OnlineTally {
 
  private:
   double lastSeconds = 0, lastThrows = 0;
-
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
 };
 
 // One flat practice match of `seed`, the save kept in `data`.
@@ -175,15 +181,29 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   PhysicsSettings::SetSkipSettledSteps(!everyStep);
   const std::filesystem::path data = FreshFolder();
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  // The flat match's pairs: the same match with every step handed to the
+  // library, untimed by the bench, its save in a folder of its own that
+  // goes through the same matches.
+  const bool paired = std::string_view(arena) == "flat" && !everyStep;
+  const std::filesystem::path pairedData = paired ? FreshFolder() : std::filesystem::path();
+  std::vector<double> pairedX;
   double frames = 0, throws = 0, whole = 0, play = 0, bullet = 0;
   int64_t matches = 0;
   for (auto _ : state) {
+    const auto seed = static_cast<uint32_t>(1 + matches % 4);
     const auto start = std::chrono::steady_clock::now();
-    const shell::MatchReport r = PlayFlatPractice(static_cast<uint32_t>(1 + matches % 4), data, arena);
+    const shell::MatchReport r = PlayFlatPractice(seed, data, arena);
     whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!r.reachedWinScreen) {
       state.SkipWithError(("the match did not finish: " + r.error).c_str());
       break;
+    }
+    if (paired) {
+      PhysicsSettings::SetSkipSettledSteps(false);
+      const shell::MatchReport every = PlayFlatPractice(seed, pairedData, arena);
+      PhysicsSettings::SetSkipSettledSteps(true);
+      if (every.reachedWinScreen && every.physicsStepSeconds > 0)
+        pairedX.push_back(r.playSeconds / every.physicsStepSeconds);
     }
     state.SetIterationTime(r.playSeconds);
     play += r.playSeconds;
@@ -204,10 +224,15 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
       practiceFigures = {1000 * play / static_cast<double>(matches), 1000 * play / throws};
     }
     if (std::string_view(arena) == "flat" && everyStep) everyStepBulletMs = 1000 * bullet / static_cast<double>(matches);
+    if (!pairedX.empty()) {
+      pairedOverEveryStepX = Median(pairedX);
+      state.counters["paired_over_every_step_x"] = pairedOverEveryStepX;
+    }
   }
   PhysicsSettings::SetSkipSettledSteps(true);
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
+  if (paired) std::filesystem::remove_all(pairedData, ec);
 }
 
 // The online benches' frame: the local services started once, outside the
@@ -338,6 +363,10 @@ int main(int argc, char** argv) {
     std::printf("practice match (flat) over the library stepping every step of the same matches, same run: %.2fx "
                 "(%.0f ms per match with settled steps left out, %.0f ms of library stepping for all its steps)\n",
                 practiceFigures.matchMs / everyStepBulletMs, practiceFigures.matchMs, everyStepBulletMs);
+  if (pairedOverEveryStepX > 0)
+    std::printf("practice match (flat) over the library stepping every step of the same match played right after "
+                "it, median: %.2fx\n",
+                pairedOverEveryStepX);
   PrintOverPractice("online", onlineFigures);
 #ifdef BOCCE_BENCH_TWO_CLIENTS
   PrintOverPractice("online in process (both clients in this process)", inProcessFigures);
