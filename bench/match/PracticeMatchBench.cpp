@@ -159,8 +159,12 @@ struct OnlineTally {
   double lastSeconds = 0, lastThrows = 0;
 };
 
-// One flat practice match of `seed`, the save kept in `data`.
-shell::MatchReport PlayFlatPractice(uint32_t seed, const std::filesystem::path& data, const char* arena = "flat") {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One practice match of `seed` on `arena`, the save kept in `data`.
+shell::MatchReport PlayPractice(uint32_t seed, const std::filesystem::path& data, const char* arena = "flat") {
   shell::Options options;
   options.arena = arena;
   options.seed = seed;
@@ -192,15 +196,15 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   for (auto _ : state) {
     const auto seed = static_cast<uint32_t>(1 + matches % 4);
     const auto start = std::chrono::steady_clock::now();
-    const shell::MatchReport r = PlayFlatPractice(seed, data, arena);
-    whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const shell::MatchReport r = PlayPractice(seed, data, arena);
+    whole += SecondsSince(start);
     if (!r.reachedWinScreen) {
       state.SkipWithError(("the match did not finish: " + r.error).c_str());
       break;
     }
     if (paired) {
       PhysicsSettings::SetSkipSettledSteps(false);
-      const shell::MatchReport every = PlayFlatPractice(seed, pairedData, arena);
+      const shell::MatchReport every = PlayPractice(seed, pairedData, arena);
       PhysicsSettings::SetSkipSettledSteps(true);
       if (every.reachedWinScreen && every.physicsStepSeconds > 0)
         pairedX.push_back(r.playSeconds / every.physicsStepSeconds);
@@ -262,7 +266,7 @@ void TimeOnlineMatches(benchmark::State& state, Figures& figures, bool keepHost,
       break;
     }
     if (host) continue;  // a practice match here would start a second game beside it
-    const shell::MatchReport practice = PlayFlatPractice(seed, root / "practice");
+    const shell::MatchReport practice = PlayPractice(seed, root / "practice");
     if (!practice.reachedWinScreen) {
       state.SkipWithError(("the paired practice match did not finish: " + practice.error).c_str());
       break;
@@ -275,10 +279,6 @@ void TimeOnlineMatches(benchmark::State& state, Figures& figures, bool keepHost,
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   tally.Report(state, figures);
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void OnlineMatch(benchmark::State& state) {
