@@ -321,15 +321,24 @@ std::atomic<uint64_t> gWorldStamps{0};
 
 }  // namespace
 
+void Transform::MarkSubtreeStale() {
+  worldStale_ = true;
+  for (Transform* child : children_)
+    if (!child->worldStale_) child->MarkSubtreeStale();
+}
+
 const Transform::WorldCache& Transform::CachedWorld() const {
+  WorldCache& c = cache_;
+  if (!worldStale_) return c;
   const Vector3 position = LocalPosition();
   const uint64_t parentStamp = parent_ ? parent_->CachedWorld().stamp : 0;
-  WorldCache& c = cache_;
+  worldStale_ = false;
   if (c.stamp != 0 && c.parentStamp == parentStamp && SameBits(c.position, position) &&
       SameBits(c.rotation, localRotation_) && SameBits(c.scale, localScale_))
     return c;
   const Matrix4x4 local = Matrix4x4::TRS(position, localRotation_, localScale_);
   c.world = parent_ ? parent_->cache_.world * local : local;
+  c.worldRotation = parent_ ? parent_->cache_.worldRotation * localRotation_ : localRotation_;
   c.position = position;
   c.rotation = localRotation_;
   c.scale = localScale_;
@@ -349,17 +358,21 @@ Matrix4x4 Transform::WorldToLocalMatrix() const {
 }
 
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->CachedWorld().world.MultiplyPoint3x4(LocalPosition()) : LocalPosition();
+  // The cache holds the local position it was checked with (a rect
+  // transform's is computed from its parents' sizes), and the parent's
+  // matrix is current once this object's is.
+  const Vector3 local = CachedWorld().position;
+  return parent_ ? parent_->cache_.world.MultiplyPoint3x4(local) : local;
 }
 
 void Transform::SetPosition(Vector3 world) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::Rotation() const { return CachedWorld().worldRotation; }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -393,6 +406,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneAccess::RemoveRoot(scene, go);
   }
   parent_ = parent;
+  MarkWorldChanged();
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (scene) {
@@ -403,9 +417,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(wr);
     if (parent_) {
       const Vector3 ps = parent_->LossyScale();
-      localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+      SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     } else {
-      localScale_ = ws;
+      SetLocalScale(ws);
     }
   }
   ComponentAccess::SyncTree(go);
@@ -552,7 +566,10 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) 
   t->children_ = std::move(old->children_);
   old->children_.clear();
   if (t->parent_) std::replace(t->parent_->children_.begin(), t->parent_->children_.end(), old, t);
-  for (Transform* child : t->children_) child->parent_ = t;
+  for (Transform* child : t->children_) {
+    child->parent_ = t;
+    child->MarkWorldChanged();  // a rect transform parent places it by its anchors now
+  }
   old->parent_ = nullptr;
   t->gameObject_ = this;
   t->SetLocalPosition(oldLocal);
@@ -591,8 +608,8 @@ struct CloneAccess {
   static void SetName(GameObject* go, std::string n) { go->name_ = std::move(n); }
   static void SetLocal(Transform* t, Vector3 p, Quaternion r, Vector3 s) {
     t->SetLocalPosition(p);
-    t->localRotation_ = r;
-    t->localScale_ = s;
+    t->SetLocalRotation(r);
+    t->SetLocalScale(s);
   }
 };
 

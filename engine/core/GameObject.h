@@ -149,13 +149,22 @@ class Transform : public Cloneable<Transform> {
 
   // Virtual: a rect transform derives its local position from its anchors.
   virtual Vector3 LocalPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  virtual void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkWorldChanged();
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    MarkWorldChanged();
+  }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkWorldChanged();
+  }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 deg) { localRotation_ = Quaternion::Euler(deg); }
+  void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
   Vector3 Position() const;
   void SetPosition(Vector3 world);
@@ -207,10 +216,20 @@ class Transform : public Cloneable<Transform> {
   bool IsChildOf(const Transform* ancestor) const;
   Transform* Root();
 
+ protected:
+  // Every change to what the world placement is computed from (the local
+  // values, a rect transform's anchors and size, the parent) calls this:
+  // the object and everything below it compute their world placement anew
+  // on the next read, and until then a read takes the cache as it stands.
+  void MarkWorldChanged() {
+    if (!worldStale_) MarkSubtreeStale();
+  }
+
  private:
   friend class GameObject;
   friend struct ComponentAccess;
   friend struct CloneAccess;
+  void MarkSubtreeStale();
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
@@ -228,11 +247,16 @@ class Transform : public Cloneable<Transform> {
     uint64_t parentStamp = 0;  // the parent's stamp when computed; 0 without a parent
     uint64_t stamp = 0;        // unique per computation in the process; 0 before the first
     Matrix4x4 world;
+    Quaternion worldRotation;  // the parent's world rotation times the local one
     Matrix4x4 inverse;
     bool hasInverse = false;
   };
   const WorldCache& CachedWorld() const;
   mutable WorldCache cache_;
+  // Whether the cache must be checked against the hierarchy before use.
+  // A stale object has only stale objects below it (a read makes the
+  // parent current first), so marking stops at the first stale one.
+  mutable bool worldStale_ = true;
 };
 
 class GameObject final : public Object {

@@ -23,6 +23,7 @@ void RectTransform::StretchOverParent() {
   anchorMax_ = {1, 1};
   sizeDelta_ = {0, 0};
   anchoredPosition_ = {0, 0};
+  MarkWorldChanged();
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -43,6 +44,7 @@ void RectTransform::SetLocalPosition(Vector3 p) {
   const Vector2 ref = AnchorReference();
   anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
   z_ = p.z;
+  MarkWorldChanged();
 }
 
 }  // namespace engine

@@ -13,16 +13,31 @@ namespace engine {
 class RectTransform : public Cloneable<RectTransform, Transform> {
  public:
   Vector2 AnchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
+  void SetAnchorMin(Vector2 v) {
+    anchorMin_ = v;
+    MarkWorldChanged();
+  }
   Vector2 AnchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
+  void SetAnchorMax(Vector2 v) {
+    anchorMax_ = v;
+    MarkWorldChanged();
+  }
   Vector2 Pivot() const { return pivot_; }
-  void SetPivot(Vector2 v) { pivot_ = v; }
+  void SetPivot(Vector2 v) {
+    pivot_ = v;
+    MarkWorldChanged();
+  }
   // Changing anchors keeps the anchored position: the object moves with them.
   Vector2 AnchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+  void SetAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    MarkWorldChanged();
+  }
   Vector2 SizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+  void SetSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    MarkWorldChanged();
+  }
 
   // The rectangle in the object's own space (the pivot at the origin).
   Rect GetRect() const;

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace engine;
@@ -172,6 +178,119 @@ TEST_F(ScrollTest, CloneRemapsContentToTheCopy) {
   auto* cs = copy->GetComponent<ScrollRect>();
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->content.Get(), copy->GetTransform()->GetChild(0));
+}
+
+// The world placement as computed afresh from the hierarchy, with the same
+// arithmetic as the transforms' own, so kept results must match bit for bit.
+Matrix4x4 FreshWorld(const Transform* t) {
+  const Matrix4x4 local = Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale());
+  return t->Parent() ? FreshWorld(t->Parent()) * local : local;
+}
+Quaternion FreshRotation(const Transform* t) {
+  return t->Parent() ? FreshRotation(t->Parent()) * t->LocalRotation() : t->LocalRotation();
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// World placements are kept between reads and only looked at again after a
+// change to what they come from. Random edits of a mixed hierarchy (plain
+// and rect transforms: local values, world values, anchors, pivots, sizes,
+// new parents, a transform type swapped in, clones, destruction), each
+// followed by reads of a few objects (so parts of the tree are current and
+// parts are not when the next edit comes), must leave every object's
+// matrix, position and rotation exactly as computed afresh.
+TEST_F(UiTest, KeptWorldPlacementsFollowEveryEditOfAMixedHierarchy) {
+  std::mt19937 rng(20261228);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto vec2 = [&] { return Vector2(uniform(-50, 50), uniform(-50, 50)); };
+  auto vec3 = [&] { return Vector3(uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)); };
+  auto turn = [&] { return Quaternion::Euler(uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)); };
+
+  std::vector<Ref<GameObject>> objects;
+  for (int i = 0; i < 24; ++i) {
+    Transform* parent = objects.empty() || i % 5 == 0 ? nullptr : objects[pick(objects.size())]->GetTransform();
+    GameObject* go = GameObject::Create("o" + std::to_string(i), parent);
+    if (i % 2 == 0) {
+      // Off-centre anchors and pivots: a rect transform's place depends on
+      // its parent's rect then.
+      auto* rt = go->AddComponent<RectTransform>();
+      rt->SetSizeDelta({uniform(10, 200), uniform(10, 200)});
+      rt->SetAnchorMin({uniform(0, 0.5f), uniform(0, 0.5f)});
+      rt->SetAnchorMax({uniform(0.5f, 1), uniform(0.5f, 1)});
+      rt->SetPivot({uniform(0, 1), uniform(0, 1)});
+    }
+    go->GetTransform()->SetLocalPosition(vec3());
+    objects.emplace_back(go);
+  }
+  auto live = [&] {
+    std::vector<Transform*> out;
+    for (const Ref<GameObject>& g : objects)
+      if (g) out.push_back(g->GetTransform());
+    return out;
+  };
+  auto anyRect = [&](std::vector<Transform*>& all) -> RectTransform* {
+    for (int tries = 0; tries < 8; ++tries)
+      if (auto* r = dynamic_cast<RectTransform*>(all[pick(all.size())])) return r;
+    return nullptr;
+  };
+
+  struct Edit {
+    const char* name;
+    std::function<void(Transform*)> apply;
+  };
+  std::vector<Transform*> all;
+  const std::vector<Edit> edits = {
+      {"local position", [&](Transform* t) { t->SetLocalPosition(vec3()); }},
+      {"local rotation", [&](Transform* t) { t->SetLocalRotation(turn()); }},
+      {"local scale", [&](Transform* t) { t->SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)}); }},
+      {"euler angles", [&](Transform* t) { t->SetLocalEulerAngles(vec3() * 30.0f); }},
+      {"world position", [&](Transform* t) { t->SetPosition(vec3()); }},
+      {"world rotation", [&](Transform* t) { t->SetRotation(turn()); }},
+      {"look at", [&](Transform* t) { t->LookAt(vec3()); }},
+      {"same value again", [&](Transform* t) { t->SetLocalPosition(t->LocalPosition()); }},
+      {"anchors", [&](Transform*) { if (RectTransform* r = anyRect(all)) { r->SetAnchorMin({0, 0.25f}); r->SetAnchorMax({uniform(0.5f, 1), 1}); } }},
+      {"pivot", [&](Transform*) { if (RectTransform* r = anyRect(all)) r->SetPivot({uniform(0, 1), uniform(0, 1)}); }},
+      {"size", [&](Transform*) { if (RectTransform* r = anyRect(all)) r->SetSizeDelta({uniform(10, 300), uniform(10, 300)}); }},
+      {"anchored position", [&](Transform*) { if (RectTransform* r = anyRect(all)) r->SetAnchoredPosition(vec2()); }},
+      {"stretched", [&](Transform*) { if (RectTransform* r = anyRect(all)) r->StretchOverParent(); }},
+      {"new parent, world kept",
+       [&](Transform* t) {
+         Transform* p = all[pick(all.size())];
+         if (!p->IsChildOf(t)) t->SetParent(p, true);
+       }},
+      {"new parent, locals kept",
+       [&](Transform* t) {
+         Transform* p = all[pick(all.size())];
+         if (!p->IsChildOf(t)) t->SetParent(p, false);
+       }},
+      {"to the scene root", [&](Transform* t) { t->SetParent(nullptr); }},
+      {"rect transform swapped in", [&](Transform* t) { t->GetGameObject()->AddComponent<RectTransform>(); }},
+      {"cloned", [&](Transform* t) { objects.emplace_back(Instantiate(*t->GetGameObject(), t->Parent(), true)); }},
+      {"destroyed", [&](Transform* t) { if (all.size() > 8) DestroyImmediate(t->GetGameObject()); }},
+  };
+
+  for (int step = 0; step < 3000; ++step) {
+    all = live();
+    ASSERT_FALSE(all.empty());
+    const Edit& edit = edits[pick(edits.size())];
+    edit.apply(all[pick(all.size())]);
+    all = live();
+    // Some objects read at once, the rest left for a later step.
+    for (int k = 0; k < 3; ++k) (void)all[pick(all.size())]->Position();
+    if (step % 3 != 0) continue;
+    for (Transform* t : all) {
+      SCOPED_TRACE("after " + std::to_string(step + 1) + " edits, the last " + edit.name + ", " + t->Name());
+      const Matrix4x4 fresh = FreshWorld(t);
+      ASSERT_TRUE(SameBits(t->LocalToWorldMatrix().m, fresh.m));
+      ASSERT_TRUE(SameBits(t->Rotation(), FreshRotation(t)));
+      const Vector3 local = t->LocalPosition();
+      const Vector3 position = t->Parent() ? FreshWorld(t->Parent()).MultiplyPoint3x4(local) : local;
+      ASSERT_TRUE(SameBits(t->Position(), position));
+    }
+  }
 }
 
 }  // namespace
