@@ -22,6 +22,7 @@
 #include <deque>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -229,7 +230,9 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
   // Everything below is touched with streamLock held.
   WebSocketAddress address;
-  asio::ssl::context tls{asio::ssl::context::tlsv12_client};
+  // Made only for a secure address: a context costs as much to make as a
+  // whole plain connection to a local server.
+  std::optional<asio::ssl::context> tls;
   std::unique_ptr<PlainStream> plain;
   std::unique_ptr<SecureStream> secure;
   beast::flat_buffer buffer;
@@ -307,13 +310,14 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     auto endpoints = resolver.resolve(address.host, address.port, ec);
     if (ec) return Finish(true, "cannot resolve " + address.host + ": " + ec.message());
     if (address.secure) {
-      tls.set_default_verify_paths(ec);
+      tls.emplace(asio::ssl::context::tlsv12_client);
+      tls->set_default_verify_paths(ec);
       if (!options.trustedCertificatePem.empty()) {
-        tls.add_certificate_authority(asio::buffer(options.trustedCertificatePem), ec);
+        tls->add_certificate_authority(asio::buffer(options.trustedCertificatePem), ec);
         if (ec) return Finish(true, "bad trusted certificate: " + ec.message());
       }
-      tls.set_verify_mode(asio::ssl::verify_peer);
-      secure = std::make_unique<SecureStream>(executor, tls);
+      tls->set_verify_mode(asio::ssl::verify_peer);
+      secure = std::make_unique<SecureStream>(executor, *tls);
       secure->next_layer().set_verify_callback(asio::ssl::host_name_verification(address.host));
       boost::system::error_code notAddress;
       asio::ip::make_address(address.host, notAddress);
