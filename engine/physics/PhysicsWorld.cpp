@@ -323,8 +323,8 @@ struct PhysicsWorld::Impl {
   // next (the bodies' velocities, the solver's impulses on the contact
   // points: its warm start can settle into a cycle of a few steps instead of
   // one value) with the bodies' poses, which the build sets before each
-  // step; the contact points' ages; and all the rest. What Advance moves
-  // beside.
+  // step, and their world inertia, which turns with the pose; the contact
+  // points' ages; and all the rest. What Advance moves beside.
   struct Look {
     std::vector<uint32_t> words;
     std::vector<uint32_t> varying;
@@ -384,8 +384,11 @@ void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btVec
   PutVarying(out, at, v.y());
   PutVarying(out, at, v.z());
 }
+void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r) PutVarying(out, at, m.getRow(r));
+}
 void PutVarying(std::vector<uint32_t>& out, std::vector<float*>& at, const btTransform& t) {
-  for (int r = 0; r < 3; ++r) PutVarying(out, at, t.getBasis().getRow(r));
+  PutVarying(out, at, t.getBasis());
   PutVarying(out, at, t.getOrigin());
 }
 // x, y and z: the fourth lane of a library vector is not kept meaningful.
@@ -393,9 +396,6 @@ void PutVector(std::vector<uint32_t>& out, const btVector3& v) {
   PutBits(out, v.x());
   PutBits(out, v.y());
   PutBits(out, v.z());
-}
-void PutMatrix(std::vector<uint32_t>& out, const btMatrix3x3& m) {
-  for (int r = 0; r < 3; ++r) PutVector(out, m.getRow(r));
 }
 
 }  // namespace
@@ -432,7 +432,9 @@ void PhysicsWorld::Impl::TakeState(Look& look) {
       PutVector(out, b->getTotalTorque());
       PutVector(out, b->getPushVelocity());
       PutVector(out, b->getTurnVelocity());
-      PutMatrix(out, b->getInvInertiaTensorWorld());
+      // Turned with the body: a ball whose pose cycles has its world
+      // inertia's rounding (the off-diagonal dust of a sphere's) cycle too.
+      PutVarying(varying, varyingAt, b->getInvInertiaTensorWorld());
     }
     const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
     PutPointer(out, proxy);

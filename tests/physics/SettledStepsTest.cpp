@@ -34,7 +34,9 @@ struct Outcome {
 
 // A match-like run: a court with a wall and an out-of-play trigger, balls
 // thrown one after another into those already resting, a push now and then.
-Outcome Play(uint32_t seed, bool skipSettled) {
+// With `rebuild`, the library's world is dropped and made again from the
+// entities before each throw, as an online match does before simulating one.
+Outcome Play(uint32_t seed, bool skipSettled, bool rebuild = false) {
   engine::physics::WorldSettings settings = GamePhysicsWorldSettings();
   settings.skipSettledSteps = skipSettled;
   engine::physics::World world(settings);
@@ -77,6 +79,7 @@ Outcome Play(uint32_t seed, bool skipSettled) {
     return true;
   };
   for (int throwIndex = 0; throwIndex < 5; ++throwIndex) {
+    if (rebuild) world.Physics().ResetLibraryState();
     engine::physics::BodyDesc d;
     d.collider = engine::physics::Collider::CreateSphere({{}, physics_test::kBallRadius}, {}, MakeMaterial(0.5f, 0.3f));
     d.position = {uniform(-0.5f, 0.5f), 0.6f, 0};
@@ -117,6 +120,22 @@ TEST(SettledSteps, LeavingThemOutGivesTheSameBitsInEveryStepOverManySeeds) {
   // Some resting worlds repeat a cycle of two steps (the solver's warm
   // start): those steps are left out too, and compared.
   EXPECT_GT(cycleSteps, steps / 20) << cycleSteps << " of " << steps;
+}
+
+// A world whose library state is dropped and made again before each throw
+// (as an online match does) settles again after it: its resting steps are
+// left out too, with the same bits.
+TEST(SettledSteps, RebuiltWorldsLeaveThemOutWithTheSameBits) {
+  uint64_t skipped = 0, steps = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    const Outcome every = Play(seed, false, true);
+    const Outcome settledLeftOut = Play(seed, true, true);
+    EXPECT_EQ(every.hash, settledLeftOut.hash) << "seed " << seed;
+    EXPECT_EQ(every.steps, settledLeftOut.steps) << "seed " << seed;
+    skipped += settledLeftOut.skipped;
+    steps += settledLeftOut.steps;
+  }
+  EXPECT_GT(skipped, steps / 4) << skipped << " of " << steps;
 }
 
 }  // namespace
