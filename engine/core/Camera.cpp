@@ -57,21 +57,34 @@ struct PixelSize {
 };
 }  // namespace
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  const Vector3 c = WorldToCameraSpace(world);
+Camera::ScreenProjection Camera::Projection() const {
+  const Transform* t = GetTransform();
+  ScreenProjection p;
+  p.toCamera = Quaternion::Inverse(t->Rotation());
+  p.position = t->Position();
+  p.orthographic = orthographic;
+  p.halfHeight = orthographicSize;
+  p.tanHalfFov = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   const PixelSize pixels{PixelWidth(), PixelHeight()};
-  float halfH, halfW;
-  if (orthographic) {
-    halfH = orthographicSize;
-  } else {
-    halfH = c.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-  }
-  halfW = halfH * pixels.Aspect();
+  p.pixelWidth = pixels.width;
+  p.pixelHeight = pixels.height;
+  p.aspect = pixels.Aspect();
+  p.pixelRect = PixelRect();
+  return p;
+}
+
+Vector3 Camera::ScreenProjection::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 c = toCamera * (world - position);
+  const float halfH = orthographic ? halfHeight : c.z * tanHalfFov;
+  const float halfW = halfH * aspect;
   const float nx = halfW != 0 ? c.x / halfW : 0.0f;
   const float ny = halfH != 0 ? c.y / halfH : 0.0f;
-  const Rect r = PixelRect();
-  return {r.x + (nx + 1.0f) * 0.5f * pixels.width, r.y + (ny + 1.0f) * 0.5f * pixels.height, c.z};
+  const Rect& r = pixelRect;
+  return {r.x + (nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth),
+          r.y + (ny + 1.0f) * 0.5f * static_cast<float>(pixelHeight), c.z};
 }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return Projection().WorldToScreenPoint(world); }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   const Rect r = PixelRect();

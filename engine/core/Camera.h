@@ -41,6 +41,21 @@ class Camera : public Cloneable<Camera> {
 
   // Screen points lie inside the viewport.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  // The camera's pose and viewport as they are now, read once, for
+  // converting many points: each gives exactly WorldToScreenPoint's answer
+  // while neither the camera, its transform nor the screen changes.
+  struct ScreenProjection {
+    Quaternion toCamera;  // the inverse of the camera's world rotation
+    Vector3 position;
+    bool orthographic = false;
+    float halfHeight = 0;       // orthographic: half the view's height
+    float tanHalfFov = 0;       // perspective: half the view's height at depth 1
+    int pixelWidth = 1, pixelHeight = 1;
+    float aspect = 1;
+    Rect pixelRect;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+  };
+  ScreenProjection Projection() const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   // World into the camera's own axes (x right, y up, z forward).
   Vector3 WorldToCameraSpace(Vector3 world) const;

@@ -107,7 +107,8 @@ void Send(const Ref<GameObject>& ref, F&& f) {
 // not walked; below a handler every object counts as handled. One look at
 // the object's components answers both; it calls nothing, so it reads the
 // list in place.
-void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera& camera, GameObject*& topmost) {
+void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera::ScreenProjection& camera,
+           GameObject*& topmost) {
   if (!object->ActiveSelf()) return;
   bool handled = handledAbove;
   for (const auto& owned : object->ComponentsView()) {
@@ -142,6 +143,10 @@ void PointerRouter::SetCamera(Camera* uiCamera) {
 Camera* PointerRouter::GetCamera() { return S().camera.Get(); }
 
 Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera& camera) {
+  return ScreenRect(rect, camera.Projection());
+}
+
+Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera::ScreenProjection& camera) {
   const Rect local = rect.GetRect();
   const Vector3 corners[4] = {{local.XMin(), local.YMin(), 0},
                               {local.XMax(), local.YMin(), 0},
@@ -162,12 +167,14 @@ GameObject* PointerRouter::Raycast(Vector2 screenPoint) {
   Camera* camera = S().camera.Get();
   if (!camera) return nullptr;
   GameObject* topmost = nullptr;
+  // Read once: nothing the walk visits moves the camera.
+  const Camera::ScreenProjection projection = camera->Projection();
   std::vector<Scene*> scenes = SceneManager::LoadedScenes();
   if (Scene* keep = SceneManager::KeepScene()) scenes.push_back(keep);
   for (Scene* scene : scenes) {
     const std::vector<GameObject*> roots = scene->RootObjects();
     for (GameObject* root : roots)
-      if (root && root->IsAlive()) Visit(root, false, screenPoint, *camera, topmost);
+      if (root && root->IsAlive()) Visit(root, false, screenPoint, projection, topmost);
   }
   return topmost;
 }

@@ -31,6 +31,8 @@ class PointerRouter {
 
   // A rectangle's screen bounds through a camera (pixels).
   static Rect ScreenRect(const RectTransform& rect, const Camera& camera);
+  // The same through a camera's projection read once (for many rectangles).
+  static Rect ScreenRect(const RectTransform& rect, const Camera::ScreenProjection& projection);
   // The topmost target under a screen point; null without a camera.
   static GameObject* Raycast(Vector2 screenPoint);
 
