@@ -195,7 +195,9 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
   // Held by handle: the routine waits across frames.
   const engine::Ref<AvatarBox> box0(screen ? screen->GetAvatarBox(index) : nullptr);
   const engine::Ref<AvatarBox> box1(screen ? screen->GetAvatarBox((index + 1) % 2) : nullptr);
-  const engine::DateTime startTime = engine::DateTime::Now();
+  // Elapsed time on the universal clock: no local-time conversion each
+  // frame, and no jump when the device's time zone or summer time changes.
+  const engine::DateTime startTime = engine::DateTime::UtcNow();
   if (box0) {
     if (turn->turnHasDuration)
       box0->SetFill(0);
@@ -271,7 +273,7 @@ engine::Routine BocceTurnAction::ActionPlayTurn(BocceTurnAction* self, InitArgs 
   for (;;) {
     if (turn->turnHasDuration && box0) {
       const double elapsedMs =
-          static_cast<double>((engine::DateTime::Now() - startTime).ticks) / engine::TimeSpan::TicksPerMillisecond;
+          static_cast<double>((engine::DateTime::UtcNow() - startTime).ticks) / engine::TimeSpan::TicksPerMillisecond;
       const double durationMs = static_cast<double>(turn->turnDuration.ticks) / engine::TimeSpan::TicksPerMillisecond;
       box0->SetFill(durationMs > 0 ? engine::Mathf::Clamp01(static_cast<float>(elapsedMs / durationMs)) : 1.0f);
     }
