@@ -111,6 +111,7 @@ void ComponentAccess::Unregister(Component* c) {
   WorldState& w = World();
   if (c->registryIndex_ < w.registry.size() && w.registry[c->registryIndex_] == c) {
     w.registry[c->registryIndex_] = nullptr;
+    w.registryFirstHole = w.registryDirty ? std::min(w.registryFirstHole, c->registryIndex_) : c->registryIndex_;
     w.registryDirty = true;
   }
   c->registryIndex_ = static_cast<size_t>(-1);
@@ -119,14 +120,18 @@ void ComponentAccess::Unregister(Component* c) {
 void ComponentAccess::CompactRegistry() {
   WorldState& w = World();
   if (!w.registryDirty) return;
-  std::vector<Component*> kept;
-  kept.reserve(w.registry.size());
-  for (Component* c : w.registry)
-    if (c) {
-      c->registryIndex_ = kept.size();
-      kept.push_back(c);
+  // In place from the first cleared entry, the order kept: the entries
+  // before it keep their index, so their components are not written (the
+  // cleared ones are mostly recent, near the end, and the registry holds
+  // every component of every loaded scene).
+  std::vector<Component*>& r = w.registry;
+  size_t out = std::min(w.registryFirstHole, r.size());
+  for (size_t i = out; i < r.size(); ++i)
+    if (Component* c = r[i]) {
+      c->registryIndex_ = out;
+      r[out++] = c;
     }
-  w.registry.swap(kept);
+  r.resize(out);
   w.registryDirty = false;
 }
 

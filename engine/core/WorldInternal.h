@@ -20,6 +20,7 @@ struct WorldState {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
   std::vector<Component*> registry;
   bool registryDirty = false;
+  size_t registryFirstHole = 0;  // while dirty: no entry before it was cleared
   // Entries of destroyed components stay (their registry index is cleared)
   // until the graveyard is freed, so a pass can go on over them.
   std::array<std::vector<Component*>, kFramePasses> passes;
