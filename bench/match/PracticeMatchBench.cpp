@@ -188,7 +188,8 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
   // The flat match's pairs: the same match with every step handed to the
   // library, untimed by the bench, its save in a folder of its own that
   // goes through the same matches.
-  const bool paired = std::string_view(arena) == "flat" && !everyStep;
+  const bool flat = std::string_view(arena) == "flat";
+  const bool paired = flat && !everyStep;
   const std::filesystem::path pairedData = paired ? FreshFolder() : std::filesystem::path();
   std::vector<double> pairedX;
   double frames = 0, throws = 0, whole = 0, play = 0, bullet = 0;
@@ -224,10 +225,10 @@ void PracticeMatch(benchmark::State& state, const char* arena, bool everyStep) {
     if (throws > 0) state.counters["ms_per_throw"] = 1000 * play / throws;
     state.counters["bullet_ms"] = 1000 * bullet / static_cast<double>(matches);
     if (bullet > 0) state.counters["match_over_bullet"] = play / bullet;
-    if (std::string_view(arena) == "flat" && throws > 0 && !everyStep) {
+    if (flat && throws > 0 && !everyStep) {
       practiceFigures = {1000 * play / static_cast<double>(matches), 1000 * play / throws};
     }
-    if (std::string_view(arena) == "flat" && everyStep) everyStepBulletMs = 1000 * bullet / static_cast<double>(matches);
+    if (flat && everyStep) everyStepBulletMs = 1000 * bullet / static_cast<double>(matches);
     if (!pairedX.empty()) {
       pairedOverEveryStepX = Median(pairedX);
       state.counters["paired_over_every_step_x"] = pairedOverEveryStepX;

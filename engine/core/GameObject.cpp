@@ -111,28 +111,27 @@ void ComponentAccess::Unregister(Component* c) {
   WorldState& w = World();
   if (c->registryIndex_ < w.registry.size() && w.registry[c->registryIndex_] == c) {
     w.registry[c->registryIndex_] = nullptr;
-    w.registryFirstHole = w.registryDirty ? std::min(w.registryFirstHole, c->registryIndex_) : c->registryIndex_;
-    w.registryDirty = true;
+    w.registryFirstHole = std::min(w.registryFirstHole, c->registryIndex_);
   }
   c->registryIndex_ = static_cast<size_t>(-1);
 }
 
 void ComponentAccess::CompactRegistry() {
   WorldState& w = World();
-  if (!w.registryDirty) return;
+  if (!w.RegistryDirty()) return;
   // In place from the first cleared entry, the order kept: the entries
   // before it keep their index, so their components are not written (the
   // cleared ones are mostly recent, near the end, and the registry holds
   // every component of every loaded scene).
   std::vector<Component*>& r = w.registry;
-  size_t out = std::min(w.registryFirstHole, r.size());
+  size_t out = w.registryFirstHole;
   for (size_t i = out; i < r.size(); ++i)
     if (Component* c = r[i]) {
       c->registryIndex_ = out;
       r[out++] = c;
     }
   r.resize(out);
-  w.registryDirty = false;
+  w.registryFirstHole = WorldState::npos;
 }
 
 void ComponentAccess::FreeGraveyard() {
@@ -143,7 +142,7 @@ void ComponentAccess::FreeGraveyard() {
   // Freeing may run destructors that destroy further objects; loop until calm.
   // The loop's lists drop their destroyed entries before the memory goes.
   for (;;) {
-    if (w.registryDirty) {
+    if (w.RegistryDirty()) {
       for (auto& list : w.passes) prune(list);
       prune(w.awaitingStart);
     }

@@ -19,8 +19,11 @@ constexpr size_t kFramePasses = 3;
 struct WorldState {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
   std::vector<Component*> registry;
-  bool registryDirty = false;
-  size_t registryFirstHole = 0;  // while dirty: no entry before it was cleared
+  // The first entry cleared since the last compaction (none: npos); no
+  // entry before it was cleared.
+  static constexpr size_t npos = static_cast<size_t>(-1);
+  size_t registryFirstHole = npos;
+  bool RegistryDirty() const { return registryFirstHole != npos; }
   // Entries of destroyed components stay (their registry index is cleared)
   // until the graveyard is freed, so a pass can go on over them.
   std::array<std::vector<Component*>, kFramePasses> passes;

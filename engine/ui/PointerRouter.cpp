@@ -107,7 +107,7 @@ void Send(const Ref<GameObject>& ref, F&& f) {
 // not walked; below a handler every object counts as handled. One look at
 // the object's components answers both; it calls nothing, so it reads the
 // list in place.
-void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera::ScreenProjection& camera,
+void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera::ScreenProjection& projection,
            GameObject*& topmost) {
   if (!object->ActiveSelf()) return;
   bool handled = handledAbove;
@@ -119,10 +119,10 @@ void Visit(GameObject* object, bool handledAbove, Vector2 point, const Camera::S
   }
   Transform* t = object->GetTransform();
   if (handled && (KindsOf(*t) & kRectTransform)) {
-    const Rect r = PointerRouter::ScreenRect(static_cast<const RectTransform&>(*t), camera);
+    const Rect r = PointerRouter::ScreenRect(static_cast<const RectTransform&>(*t), projection);
     if (point.x >= r.XMin() && point.x <= r.XMax() && point.y >= r.YMin() && point.y <= r.YMax()) topmost = object;
   }
-  for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), handled, point, camera, topmost);
+  for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), handled, point, projection, topmost);
 }
 
 void EnsureHooked() {
@@ -146,7 +146,7 @@ Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera& camera) 
   return ScreenRect(rect, camera.Projection());
 }
 
-Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera::ScreenProjection& camera) {
+Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera::ScreenProjection& projection) {
   const Rect local = rect.GetRect();
   const Vector3 corners[4] = {{local.XMin(), local.YMin(), 0},
                               {local.XMax(), local.YMin(), 0},
@@ -154,7 +154,7 @@ Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera::ScreenPr
                               {local.XMax(), local.YMax(), 0}};
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   for (int i = 0; i < 4; ++i) {
-    const Vector3 p = camera.WorldToScreenPoint(rect.TransformPoint(corners[i]));
+    const Vector3 p = projection.WorldToScreenPoint(rect.TransformPoint(corners[i]));
     xmin = i == 0 ? p.x : std::min(xmin, p.x);
     xmax = i == 0 ? p.x : std::max(xmax, p.x);
     ymin = i == 0 ? p.y : std::min(ymin, p.y);
