@@ -209,7 +209,10 @@ void LocalServices::PointGameAtThem() const {
   }
   if (store_) {
     XaInAppPurchase::SetInternals(store_.get());
-    if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey = XaInAppPurchaseScripted::TestPublicKey();
+    // The store's own key, kept in its ledger (made on a first start).
+    store_->WhenKeyReady([](const std::string& key) {
+      if (ConfigBase* config = ConfigBase::instance()) config->storePublicKey = key;
+    });
     storeInstalled_ = true;
   }
 }

@@ -216,6 +216,7 @@ ShellSession::Options SessionOptions(const Options& options) {
   session.localServices = options.localServices;
   session.otherServices = options.otherServices;
   session.cloudSync = options.cloudSync;
+  session.killAfterSaves = options.killAfterSaves;
   return session;
 }
 

@@ -54,6 +54,8 @@ struct Options {
   // With the local services: 1 or 3 synchronises the save with their
   // backend (LocalServices::Options::cloudSync).
   int cloudSync = 0;
+  // Crash tests (ShellSession::Options::killAfterSaves).
+  int killAfterSaves = 0;
 };
 
 struct ThrowReport {

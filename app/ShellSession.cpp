@@ -1,11 +1,17 @@
 #include "app/ShellSession.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/Conversion.h"
 #include "engine/physics/World.h"
 #include "src/physics/PhysicsSystems.h"
+#include "src/profile/XaPlayerSettings.h"
 
 namespace shell {
 
@@ -15,6 +21,14 @@ std::unique_ptr<ShellSession> ShellSession::Start(const Options& options, const 
   std::unique_ptr<ShellSession> session(new ShellSession());
   session->game_ = GameStartup::Start(options.dataFolder, options.assets, error);
   if (!session->game_) return nullptr;
+  if (options.killAfterSaves > 0)
+    if (XaPlayerSettings* settings = session->game_->Settings()) {
+      // Counted by the settings' change event, raised once per write.
+      auto saves = std::make_shared<int>(0);
+      settings->onChange += [saves, last = options.killAfterSaves] {
+        if (++*saves >= last) ::kill(::getpid(), SIGKILL);
+      };
+    }
   if (options.localServices) {
     LocalServices::Options services;
     services.dataFolder = session->game_->DataFolder();

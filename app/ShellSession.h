@@ -39,6 +39,9 @@ class ShellSession {
     bool scriptedStore = true;
     // Prints the services' addresses (LocalServices::Describe) as they start.
     bool announceServices = true;
+    // Crash tests: the process kills itself right after the save's n-th
+    // write from here on, as a crash at that moment would (0: never).
+    int killAfterSaves = 0;
   };
 
   // Nothing, with the reason in `error`, when the game or a service cannot

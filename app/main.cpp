@@ -64,6 +64,8 @@ int Usage(const char* problem) {
                "                the developer menu's two-client test: two clients with test logins of their\n"
                "                own find each other and play in the two halves of the screen, each half's\n"
                "                human thrown by a finger of its own; exits 1 when the match does not end\n"
+               "  --dev-kill-after-saves N\n"
+               "                crash tests: the game kills itself right after the N-th write of the save\n"
 #endif
                );
   return 2;
@@ -171,8 +173,13 @@ int main(int argc, char** argv) {
       runDevLauncher = true;
     } else if (arg == "--two-clients") {
       twoClients = true;
+    } else if (arg == "--dev-kill-after-saves") {
+      // Crash tests: killed right after the n-th save of the run.
+      if (!hasValue || !ParseNumber(argv[++i], 1, 1'000'000, n)) return Usage("--dev-kill-after-saves needs a positive number");
+      options.killAfterSaves = static_cast<int>(n);
 #else
-    } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher" || arg == "--two-clients") {
+    } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher" || arg == "--two-clients" ||
+               arg == "--dev-kill-after-saves") {
       return Usage((std::string(arg) + " is a developer tool: this build has none (build with -DBOCCE_DEV_TOOLS=ON, "
                                        "as the dev preset does)").c_str());
 #endif

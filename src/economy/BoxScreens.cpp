@@ -1,6 +1,7 @@
 #include "src/economy/BoxScreens.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -37,6 +38,19 @@ bool TimeKnown(LootBoxSpace& space) {
   TimeProvider* provider = space.timeProvider();
   return provider && provider->IsTimeKnown();
 }
+
+// A payment, the loot it buys and the slot it empties are one save: a
+// process killed at any write leaves the save from before or after all of
+// it, never the loot with the box still there, never the payment alone.
+class OneSave {
+ public:
+  OneSave() {
+    if (XaPlayerSettings* settings = XaPlayerSettings::instance()) batch_.emplace(*settings);
+  }
+
+ private:
+  std::optional<XaPlayerSettings::SaveBatch> batch_;
+};
 
 }  // namespace
 
@@ -119,6 +133,7 @@ void BoxCasesSlot::Button_OnClick() {
 void BoxCasesSlot::CreateLootAndOpenBox(LootBoxSpace& slot, LootBoxesDB& boxes, MainConfig& mainConfig) {
   LootBoxesDB::BoxDescriptor* box = slot.GetBox(boxes);
   if (!box) return;
+  const OneSave transaction;
   LootBoxesDB::Loot loot = box->CreateLoot(LootBoxesDB::BoxDescriptor::CreateLootArguments::Create(slot, mainConfig));
   LootBoxScreen::Show(loot);
   slot.OpenBox();
@@ -215,8 +230,11 @@ void FreeBoxButton::ButtonCallback_OnFreeBoxClick() {
   LootBoxesDB* boxes = BoxesOf(config);
   LootBoxesBackend* slots = Slots();
   if (!boxes || !slots || slots->StackedFreeBoxes(*boxes) <= 0) return;
-  slots->OnFreeBoxGiven(*boxes);
-  LootBoxScreen::Show(boxes->CreateLootForFreeBox(*config));
+  {
+    const OneSave transaction;
+    slots->OnFreeBoxGiven(*boxes);
+    LootBoxScreen::Show(boxes->CreateLootForFreeBox(*config));
+  }
   Init(config);
 }
 
@@ -261,9 +279,11 @@ void LootCaseUnlockScreen::Init(InitArgs args) {
   }
   Xa::ChangeText(boxSeasonLabel, LootBoxesDB::FormatSeason(initArgs.season));
   std::string range;
-  if (d.loot && d.coins.IsPositive())
+  // A line whenever a draw can give any of the currency (a range from 0
+  // gives some now and then).
+  if (d.loot && d.coins.max > 0)
     range = std::to_string(d.coins.min) + " - " + std::to_string(d.coins.max) + "<sprite name=\"UI_Menu_Icon_Chip\"/>";
-  if (d.loot && d.cash.IsPositive()) {
+  if (d.loot && d.cash.max > 0) {
     if (!range.empty()) range += "\n";
     range += std::to_string(d.cash.min) + " - " + std::to_string(d.cash.max) + "<sprite name=\"UI_Menu_Icon_Coins\"/>";
   }
@@ -388,12 +408,20 @@ void LootCaseUnlockScreen::OpenForSpace() {
   switch (actionType) {
     case ActionType::SpeedUpOpening:
     case ActionType::OpenNow: {
+      // An opening box's price follows the time left, which is unknown
+      // without the server time: the label cannot show what would be
+      // charged, so nothing is sold until the time is known.
+      if (space->isOpening() && !TimeKnown(*space)) {
+        engine::Log::Warning("Open Now waits for the server time");
+        return;
+      }
       const SingleCurrencyPrice price = space->CurrentPriceToOpen(*boxes);
       WalletManager* wallet = WalletManager::instance();
       if (!wallet || wallet->NeedsMoneyToBuy(price)) {
         CurrencyShopScreen::Show(price);
         return;
       }
+      const OneSave transaction;
       if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
       CreateLootAndOpenBox();
       break;
@@ -413,6 +441,7 @@ void LootCaseUnlockScreen::OpenForShopItem() {
     CurrencyShopScreen::Show(price);
     return;
   }
+  const OneSave transaction;
   if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
   CreateLootAndOpenBoxShopItem();
 }

@@ -1,6 +1,8 @@
 #include "src/economy/CurrencyShopDB.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -169,8 +171,14 @@ std::string CurrencyShopDB::ConsumablesCSV() const {
 void CurrencyShopDB::Init() {
   XaInAppPurchase* bridge = XaInAppPurchase::instance();
   if (!bridge) return;
-  // A newer configuration's catalogue takes over from the last one.
-  bridge->SetOnPurchase([this](const XaInAppPurchase::PurchaseComplete& purchase) { GiveOnPurchase(purchase); });
+  // A newer configuration's catalogue takes over from the last one. The
+  // handler outlives this catalogue in the bridge: once it is gone the
+  // handler says so and the bridge keeps the purchase for the next one.
+  bridge->SetOnPurchase([this, alive = std::weak_ptr<int>(alive_.token)](const XaInAppPurchase::PurchaseComplete& purchase) {
+    if (alive.expired()) return false;
+    GiveOnPurchase(purchase);
+    return true;
+  });
   bridge->QueryInvertory(ConsumablesCSV());
 }
 
@@ -251,6 +259,21 @@ void CurrencyShopDB::GiveOnPurchase(const XaInAppPurchase::PurchaseComplete& pur
     amounts.push_back(item->getsCurrency);
     if (item->getsCurrency.currency == CurrencyType::coins) coins += item->getsCurrency.cost;
   }
+  // Paid money is never consumed for less than it bought: an amount that
+  // does not fit under the wallet's cap keeps the purchase with the store
+  // (reported again at the next start) until the player has room.
+  for (CurrencyType currency : {CurrencyType::coins, CurrencyType::xadollars, CurrencyType::diamonds}) {
+    std::int64_t total = 0;
+    for (const SingleCurrencyPrice& a : amounts)
+      if (a.currency == currency) total += a.cost;
+    const int room = wallet->RoomUnderCap(currency);
+    if (total > room) {
+      engine::Log::Warning("Store purchase kept pending, not consumed: its " + std::to_string(total) + " " +
+                           ::ToString(currency) + " would go over the wallet's cap (room for " +
+                           std::to_string(room) + ")");
+      return;
+    }
+  }
   ProtoModels::InAppPurchaseDAO record;
   record.coins = coins;
   record.purchasedSomething = !items.empty();
@@ -271,6 +294,47 @@ void CurrencyShopDB::GiveOnPurchase(const XaInAppPurchase::PurchaseComplete& pur
   engine::Log::Info("ITEMS TO GIVE COUNT " + std::to_string(items.size()));
   for (const ShopItem* item : items) ConfirmPurchaseScreen::Show(*item);
 }
+
+namespace {
+
+// The in-game packs trade one currency for another at fixed rates. A round
+// of trades that ends with more of a currency than it began with would
+// mint currency from nothing, however often the player repeats it: such a
+// catalogue is refused.
+void RefuseProfitableCycles(const std::vector<CurrencyShopDB::ShopItem>& items) {
+  constexpr int n = 3;
+  const auto index = [](CurrencyType c) { return std::clamp(int(c), 0, n - 1); };
+  const double inf = std::numeric_limits<double>::infinity();
+  double best[n][n] = {};  // the best rate from one currency to another (0: no way)
+  std::string names[n][n];
+  for (const CurrencyShopDB::ShopItem& item : items) {
+    if (item.purchaseType != CurrencyShopDB::PurchaseType::PurchasableWithInGameCurrency) continue;
+    if (item.group == CurrencyShopDB::Group::Boxes || item.getsCurrency.cost <= 0) continue;
+    const double rate = item.price.cost <= 0 ? inf : double(item.getsCurrency.cost) / double(item.price.cost);
+    const int a = index(item.price.currency), b = index(item.getsCurrency.currency);
+    if (rate > best[a][b]) {
+      best[a][b] = rate;
+      names[a][b] = "'" + item.name + "'";
+    }
+  }
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        if (best[i][k] <= 0 || best[k][j] <= 0) continue;
+        const double through = best[i][k] * best[k][j];
+        if (through > best[i][j]) {
+          best[i][j] = through;
+          names[i][j] = names[i][k] + ", " + names[k][j];
+        }
+      }
+  for (int i = 0; i < n; ++i)
+    if (best[i][i] > 1.0 + 1e-9)
+      Fail("shopItems_", std::string("the in-game packs ") + names[i][i] + " turn " +
+                             ::ToString(static_cast<CurrencyType>(i)) + " into more " +
+                             ::ToString(static_cast<CurrencyType>(i)) + " (a money loop)");
+}
+
+}  // namespace
 
 void CurrencyShopDB::FromJson(const nlohmann::json& json) {
   if (!json.is_object()) Fail("", "must be an object");
@@ -293,6 +357,7 @@ void CurrencyShopDB::FromJson(const nlohmann::json& json) {
     for (size_t i = 0; i < items->size(); ++i)
       shopItems_.push_back(ReadItem((*items)[i], "shopItems_[" + std::to_string(i) + "]"));
   }
+  RefuseProfitableCycles(shopItems_);
 }
 
 CurrencyShopDB* CurrencyShopDB::Of(const MainConfig& config) {

@@ -93,6 +93,14 @@ class CurrencyShopDB : public SettingsAssetInit {
   std::vector<GroupDesc> displayGroups_;
   std::vector<ShopItem> shopItems_;
   std::vector<const ShopItem*> groupItems_;
+  // Expires with this catalogue (a copy has its own); the bridge's handler
+  // holds it weakly.
+  struct Alive {
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    Alive() = default;
+    Alive(const Alive&) : Alive() {}
+    Alive& operator=(const Alive&) { return *this; }
+  } alive_;
 };
 
 const char* ToString(CurrencyShopDB::Group group);

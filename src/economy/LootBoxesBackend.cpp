@@ -185,7 +185,15 @@ Model& LootBoxesBackend::model() {
 bool LootBoxesBackend::Save() { return player && player->Model() ? player->Save() : false; }
 
 int LootBoxesBackend::TotalNumberOfSpaces(const LootBoxesDB& boxesDB) {
-  return boxesDB.numberOfSpaces + model().additionalNumberOfSpaces;
+  const int extra = model().additionalNumberOfSpaces;
+  // The save's count builds a view per slot: a count no game grants is a
+  // damaged or edited save, and gives no slot at all.
+  if (extra < 0 || extra > kMaxAdditionalSpaces) {
+    engine::Log::Error("The save's additionalNumberOfSpaces " + std::to_string(extra) +
+                       " is out of range (0.." + std::to_string(kMaxAdditionalSpaces) + "): refused as corrupt");
+    return std::max(0, boxesDB.numberOfSpaces);
+  }
+  return std::max(0, boxesDB.numberOfSpaces) + extra;
 }
 
 std::vector<LootBoxSpace*> LootBoxesBackend::LootSpaces(const LootBoxesDB& boxesDB) {

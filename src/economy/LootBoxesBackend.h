@@ -129,6 +129,9 @@ class LootBoxesBackend : public XaPlayerSettingsPart {
   Model& model();
   bool Save();
 
+  // The most extra slots a save may hold; a count outside 0 .. this is
+  // refused as corrupt (logged) and adds none.
+  static constexpr int kMaxAdditionalSpaces = 64;
   int TotalNumberOfSpaces(const LootBoxesDB& boxesDB);
   // Grows the views to TotalNumberOfSpaces (saving when it grew).
   std::vector<LootBoxSpace*> LootSpaces(const LootBoxesDB& boxesDB);

@@ -273,6 +273,60 @@ std::vector<LootBoxesDB::LootBoxType> ReadBoxTypes(const nlohmann::json& j, cons
   return out;
 }
 
+LootBoxesDB::BoxSeed ReadBoxSeed(const nlohmann::json& j, const std::string& where) {
+  RequireObject(j, where);
+  LootBoxesDB::BoxSeed seed;
+  ReadList(j, "subtypes", seed.subtypes, where, [](const nlohmann::json& v, const std::string& at) {
+    return EnumValue<Subtype>(v, kSubtypeNames, at);
+  });
+  if (const auto* v = Find(j, "type")) seed.type = BoxTypeValue(*v, where + ".type");
+  ReadFloatRangeField(j, "coinsRange", seed.coinsRange, where);
+  ReadFloatRangeField(j, "cashRange", seed.cashRange, where);
+  for (auto [key, field] : {std::pair{"cardCount", &seed.cardCount},
+                            {"guaranteedRareCount", &seed.guaranteedRareCount},
+                            {"guaranteedRareCardMult", &seed.guaranteedRareCardMult},
+                            {"guaranteedEpicCount", &seed.guaranteedEpicCount},
+                            {"guaranteedEpicCardMult", &seed.guaranteedEpicCardMult},
+                            {"chanceForNewCue", &seed.chanceForNewCue},
+                            {"maxNewCuesPerDrop", &seed.maxNewCuesPerDrop},
+                            {"chanceToEnforceGetCue", &seed.chanceToEnforceGetCue},
+                            {"minSeason", &seed.minSeason}})
+    ReadFloat(j, key, *field, where, true);
+  for (auto [key, field] : {std::pair{"normalChance", &seed.normalChance},
+                            {"rareChance", &seed.rareChance},
+                            {"epicChance", &seed.epicChance},
+                            {"newNormalChance", &seed.newNormalChance},
+                            {"newRareChance", &seed.newRareChance},
+                            {"newEpicChance", &seed.newEpicChance},
+                            {"normalChalkChance", &seed.normalChalkChance},
+                            {"rareChalkChance", &seed.rareChalkChance},
+                            {"epicChalkChance", &seed.epicChalkChance}})
+    ReadFloat(j, key, *field, where, false);
+  for (auto [key, field] : {std::pair{"normalMinMaxQuantity", &seed.normalMinMaxQuantity},
+                            {"rareMinMaxQuantity", &seed.rareMinMaxQuantity},
+                            {"epicMinMaxQuantity", &seed.epicMinMaxQuantity},
+                            {"newNormalMinMaxQuantity", &seed.newNormalMinMaxQuantity},
+                            {"newRareMinMaxQuantity", &seed.newRareMinMaxQuantity},
+                            {"newEpicMinMaxQuantity", &seed.newEpicMinMaxQuantity},
+                            {"normalChalkMinMaxQuantity", &seed.normalChalkMinMaxQuantity},
+                            {"rareChalkMinMaxQuantity", &seed.rareChalkMinMaxQuantity},
+                            {"epicChalkMinMaxQuanity", &seed.epicChalkMinMaxQuanity}})
+    ReadFloatRangeField(j, key, *field, where);
+  ReadBool(j, "useSeparateMinMaxForNew", seed.useSeparateMinMaxForNew, where);
+  ReadBool(j, "canGiveMoveThanOneCardPerNewCue", seed.canGiveMoveThanOneCardPerNewCue, where);
+  ReadBool(j, "givesChalks", seed.givesChalks, where);
+  return seed;
+}
+
+LootBoxesDB::ParamMultiplier ReadMultiplier(const nlohmann::json& j, const std::string& where) {
+  RequireObject(j, where);
+  LootBoxesDB::ParamMultiplier m;
+  ReadFloat(j, "mult", m.mult, where, false);
+  ReadFloat(j, "coinsMult", m.coinsMult, where, false);
+  ReadFloat(j, "cashMult", m.cashMult, where, false);
+  return m;
+}
+
 LootBoxesDB::BoxDropRateGenerator ReadGenerator(const nlohmann::json& j, const std::string& where) {
   RequireObject(j, where);
   LootBoxesDB::BoxDropRateGenerator g;
@@ -542,8 +596,8 @@ void LootBoxesDB::FromJson(const nlohmann::json& json) {
   ReadInt(json, "season", season, at, false);
   ReadInt(json, "numGen", numGen, at, false);
   ReadList(json, "boxDropRateGenerators", boxDropRateGenerators, "boxDropRateGenerators", ReadGenerator);
-  if (const auto* v = Find(json, "boxSeeds")) boxSeeds_ = std::make_unique<nlohmann::json>(*v);
-  if (const auto* v = Find(json, "multipliers")) multipliers_ = std::make_unique<nlohmann::json>(*v);
+  ReadList(json, "boxSeeds", boxSeeds, "boxSeeds", ReadBoxSeed);
+  ReadList(json, "multipliers", multipliers, "multipliers", ReadMultiplier);
 }
 
 LootBoxesDB::BoxDescriptor* LootBoxesDB::GetBox(int type) {

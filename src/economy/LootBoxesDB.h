@@ -349,9 +349,35 @@ class LootBoxesDB : public engine::SettingsAsset {
     int CountOfSetBoxesForFreq(const BoxFrequency& freq) const;
     int LastBoxIndex(const BoxFrequency& freq) const;
   };
-  // Kept as read; the game does not use them.
-  nlohmann::json* boxSeedsData() { return boxSeeds_.get(); }
-  nlohmann::json* multipliersData() { return multipliers_.get(); }
+  // A box's contents as the authoring tools seed them: the loot fields as
+  // floats, for the subtypes listed. Kept as read; the game does not use it.
+  struct BoxSeed {
+    std::vector<BoxDescriptor::Variation::Subtype> subtypes;
+    LootBoxType type = LootBoxType::Box1;
+    FloatRange coinsRange, cashRange;
+    float cardCount = 3;
+    float guaranteedRareCount = 0, guaranteedRareCardMult = 0;
+    float guaranteedEpicCount = 0, guaranteedEpicCardMult = 0;
+    float chanceForNewCue = 0;
+    float maxNewCuesPerDrop = 100;
+    float chanceToEnforceGetCue = 0;
+    float normalChance = 0, rareChance = 0, epicChance = 0;
+    float newNormalChance = 0, newRareChance = 0, newEpicChance = 0;
+    FloatRange normalMinMaxQuantity{4, 100}, rareMinMaxQuantity{4, 100}, epicMinMaxQuantity{4, 100};
+    FloatRange newNormalMinMaxQuantity{4, 100}, newRareMinMaxQuantity{4, 100}, newEpicMinMaxQuantity{4, 100};
+    bool useSeparateMinMaxForNew = false;
+    bool canGiveMoveThanOneCardPerNewCue = false;
+    float minSeason = 0;
+    float normalChalkChance = 0, rareChalkChance = 0, epicChalkChance = 0;
+    bool givesChalks = false;
+    FloatRange normalChalkMinMaxQuantity{1, 2}, rareChalkMinMaxQuantity{1, 2}, epicChalkMinMaxQuanity{1, 2};
+  };
+  // Factors the authoring tools scale seeds by. Kept as read; not used.
+  struct ParamMultiplier {
+    float mult = 1;
+    float coinsMult = 1;
+    float cashMult = 1;
+  };
 
   // --- data (declaration order)
   bool disable = false;
@@ -372,7 +398,9 @@ class LootBoxesDB : public engine::SettingsAsset {
   std::vector<BoxDropRates> dropRates;
   int season = 0;
   int numGen = 100;
+  std::vector<BoxSeed> boxSeeds;
   std::vector<BoxDropRateGenerator> boxDropRateGenerators;
+  std::vector<ParamMultiplier> multipliers;
 
   LootBoxesDB();
   ~LootBoxesDB() override;
@@ -400,8 +428,6 @@ class LootBoxesDB : public engine::SettingsAsset {
   static LootBoxesDB* Of(const MainConfig& config);
 
  private:
-  std::unique_ptr<nlohmann::json> boxSeeds_;
-  std::unique_ptr<nlohmann::json> multipliers_;
   BoxDropRates::Box defaultBox_{LootBoxType::Box2, BoxDescriptor::Variation::Subtype::Normal};
 };
 

@@ -281,6 +281,9 @@ BallsList BallsList::FilterSeasons(int minSeasonInclusive, int maxSeasonInclusiv
   BallList others;
   for (Ball* b : balls)
     if (!range.IsInRange(b->season)) others.push_back(b);
+  // Equally near balls in a random order: taken in catalogue order, the
+  // last of them would never drop.
+  if (int(others.size()) > missing) Xa::Shuffle(&others);
   std::stable_sort(others.begin(), others.end(),
                    [&](const Ball* a, const Ball* b) { return range.Distance(a->season) < range.Distance(b->season); });
   for (int i = 0; i < missing && i < int(others.size()); ++i) in.balls.push_back(others[size_t(i)]);

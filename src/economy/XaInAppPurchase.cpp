@@ -20,13 +20,22 @@ IInAppPurchaseInternals& XaInAppPurchase::internals() {
   return *ownInternals_;
 }
 
-void XaInAppPurchase::SetOnPurchase(std::function<void(const PurchaseComplete&)> handler) {
+void XaInAppPurchase::SetOnPurchase(PurchaseHandler handler) {
   onPurchase_ = std::move(handler);
   if (!onPurchase_ || pending_.empty()) return;
   std::vector<PurchaseComplete> kept;
   kept.swap(pending_);
   engine::Log::Info("Handing over " + std::to_string(kept.size()) + " store purchases completed before the shop was ready");
-  for (const PurchaseComplete& purchase : kept) onPurchase_(purchase);
+  for (PurchaseComplete& purchase : kept) Deliver(std::move(purchase));
+}
+
+void XaInAppPurchase::Deliver(PurchaseComplete purchase) {
+  if (onPurchase_ && onPurchase_(purchase)) return;
+  if (onPurchase_) {
+    engine::Log::Info("XaInAppPurchase: the shop's catalogue is gone; the purchase waits for the next one");
+    onPurchase_ = nullptr;
+  }
+  pending_.push_back(std::move(purchase));
 }
 
 void XaInAppPurchase::QueryInvertory(const std::string& csv) { internals().QueryInvertory(csv); }
@@ -86,10 +95,7 @@ void XaInAppPurchase::OnPurchaseComplete(const std::string& purchaseToken) {
   purchase.purchaseToken = purchaseToken;
   engine::Log::Info("XaInAppPurchase: purchase complete");
   for (const std::string& id : purchase.productIds) engine::Log::Info("ProductId " + id);
-  if (onPurchase_)
-    onPurchase_(purchase);
-  else
-    pending_.push_back(std::move(purchase));
+  Deliver(std::move(purchase));
 }
 
 void XaInAppPurchase::DialogFailed() {

@@ -66,8 +66,11 @@ class XaInAppPurchase : public BehaviourSingletonInit<XaInAppPurchase> {
   static void SetInternals(IInAppPurchaseInternals* internals);
 
   // Replaces the purchase handler and hands it the purchases kept while
-  // there was none, in their order.
-  void SetOnPurchase(std::function<void(const PurchaseComplete&)> handler);
+  // there was none, in their order. A handler that answers false has lost
+  // what it credits with (its catalogue was unloaded): it is dropped, and
+  // that purchase and the later ones are kept for the next handler.
+  using PurchaseHandler = std::function<bool(const PurchaseComplete&)>;
+  void SetOnPurchase(PurchaseHandler handler);
   bool HasOnPurchase() const { return static_cast<bool>(onPurchase_); }
   size_t PendingPurchaseCount() const { return pending_.size(); }
 
@@ -101,7 +104,9 @@ class XaInAppPurchase : public BehaviourSingletonInit<XaInAppPurchase> {
  private:
   void DialogFailed();
 
-  std::function<void(const PurchaseComplete&)> onPurchase_;
+  PurchaseHandler onPurchase_;
+  // Hands the purchase to the handler, or keeps it.
+  void Deliver(PurchaseComplete purchase);
   std::vector<PurchaseComplete> pending_;
   std::unique_ptr<IInAppPurchaseInternals> ownInternals_;
 };

@@ -1,5 +1,6 @@
 #include "src/economy/XaInAppPurchaseScripted.h"
 
+#include <chrono>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -36,16 +37,56 @@ const std::string& XaInAppPurchaseScripted::TestPublicKey() { return StoreKeys()
 
 XaInAppPurchaseScripted::XaInAppPurchaseScripted(std::filesystem::path ledger) : ledger_(std::move(ledger)) {
   Load();
+  if (ledger_.empty()) {
+    keys_ = StoreKeys();
+  } else if (keys_.privateKeyPem.empty()) {
+    // Made and kept in the ledger off the main thread: otherwise up to a
+    // second of a first start. Until it is taken (AdoptKeys) nothing else
+    // writes the ledger.
+    makingKeys_ = std::async(std::launch::async, [this, purchases = purchases_] {
+      engine::RsaKeyPair keys = engine::GenerateRsaKeyPair(2048);
+      if (!keys.privateKeyPem.empty()) keptStatus_ = WriteLedger(purchases, keys);
+      return keys;
+    });
+  }
   hook_ = engine::Loop::AddHook(engine::LoopPhase::AfterUpdate, [this] { DeliverAnswers(); });
 }
 
 XaInAppPurchaseScripted::~XaInAppPurchaseScripted() { engine::Loop::RemoveHook(hook_); }
+
+bool XaInAppPurchaseScripted::AdoptKeys(bool wait) {
+  if (!makingKeys_.valid()) return !keys_.privateKeyPem.empty();
+  if (!wait && makingKeys_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  keys_ = makingKeys_.get();
+  if (keys_.privateKeyPem.empty()) engine::Log::Error("Scripted store: no key pair could be made");
+  if (!keptStatus_) engine::Log::Error("Scripted store: the ledger could not be written: " + keptStatus_.message);
+  std::vector<std::function<void(const std::string&)>> then;
+  then.swap(whenKeyReady_);
+  for (auto& f : then) f(keys_.publicKeyBase64);
+  return !keys_.privateKeyPem.empty();
+}
+
+const std::string& XaInAppPurchaseScripted::publicKey() {
+  AdoptKeys(true);
+  return keys_.publicKeyBase64;
+}
+
+void XaInAppPurchaseScripted::WhenKeyReady(std::function<void(const std::string&)> then) {
+  if (!makingKeys_.valid()) {
+    then(keys_.publicKeyBase64);
+    return;
+  }
+  whenKeyReady_.push_back(std::move(then));
+  AdoptKeys(false);
+}
 
 void XaInAppPurchaseScripted::Answer(const std::string& method, const std::string& argument) {
   answers_.emplace_back(method, argument);
 }
 
 void XaInAppPurchaseScripted::DeliverAnswers() {
+  // No answer before the key: the game could not check a purchase yet.
+  if (makingKeys_.valid() && !AdoptKeys(false)) return;
   if (answers_.empty() || !engine::Application::IsPlaying()) return;
   XaInAppPurchase* bridge = XaInAppPurchase::instance();
   if (!bridge) return;
@@ -93,7 +134,8 @@ void XaInAppPurchaseScripted::StartPurchaseFlow(const std::string& sku) {
                                   {"purchaseToken", p.token}}
                        .dump();
   const bool forged = std::exchange(forgeNextSignature, false);
-  p.signature = engine::SignRsaSha1((forged ? ForgerKeys() : StoreKeys()).privateKeyPem, p.originalJson);
+  AdoptKeys(true);
+  p.signature = engine::SignRsaSha1((forged ? ForgerKeys() : keys_).privateKeyPem, p.originalJson);
   purchases_.push_back(p);
   Store();
   Answer("OnPurchaseComplete", p.token);
@@ -142,10 +184,20 @@ void XaInAppPurchaseScripted::Load() {
   if (ledger_.empty()) return;
   engine::IoResult<std::string> text = engine::Files::ReadText(ledger_);
   if (!text) return;
-  const nlohmann::json list = nlohmann::json::parse(text.value, nullptr, false);
+  const nlohmann::json all = nlohmann::json::parse(text.value, nullptr, false);
+  // An older ledger is the bare list of purchases, without a key pair.
+  const nlohmann::json list = all.is_object() ? all.value("purchases", nlohmann::json()) : all;
   if (!list.is_array()) {
     engine::Log::Error("Scripted store: the ledger " + ledger_.string() + " is not readable");
     return;
+  }
+  if (all.is_object()) {
+    const nlohmann::json key = all.value("key", nlohmann::json::object());
+    if (key.is_object()) {
+      keys_.privateKeyPem = key.value("privateKeyPem", "");
+      keys_.publicKeyBase64 = key.value("publicKeyBase64", "");
+    }
+    if (keys_.privateKeyPem.empty() || keys_.publicKeyBase64.empty()) keys_ = {};
   }
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;
@@ -159,15 +211,24 @@ void XaInAppPurchaseScripted::Load() {
   }
 }
 
-void XaInAppPurchaseScripted::Store() const {
+void XaInAppPurchaseScripted::Store() {
   if (ledger_.empty()) return;
+  AdoptKeys(true);
+  const engine::IoStatus status = WriteLedger(purchases_, keys_);
+  if (!status) engine::Log::Error("Scripted store: the ledger could not be written: " + status.message);
+}
+
+engine::IoStatus XaInAppPurchaseScripted::WriteLedger(const std::vector<Purchase>& purchases, const engine::RsaKeyPair& keys) const {
   nlohmann::json list = nlohmann::json::array();
-  for (const Purchase& p : purchases_)
+  for (const Purchase& p : purchases)
     list.push_back({{"token", p.token},
                     {"skus", p.skus},
                     {"originalJson", p.originalJson},
                     {"signature", p.signature},
                     {"consumed", p.consumed}});
-  const engine::IoStatus status = engine::Files::WriteText(ledger_, list.dump());
-  if (!status) engine::Log::Error("Scripted store: the ledger could not be written: " + status.message);
+  nlohmann::json all = {{"purchases", std::move(list)}};
+  if (!keys.privateKeyPem.empty())
+    all["key"] = {{"privateKeyPem", keys.privateKeyPem}, {"publicKeyBase64", keys.publicKeyBase64}};
+  // It holds the store's private key: the player's alone, replaced whole.
+  return engine::Files::WriteText(ledger_, all.dump(), engine::FileAccess::OwnerOnly);
 }

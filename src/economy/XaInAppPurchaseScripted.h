@@ -4,19 +4,26 @@
 // and it answers the bridge by message, one frame later, as a phone's
 // store connector does.
 //
-// Its purchases are signed with its own key pair (made once per process
-// unless one is given), whose public half is what the configuration's
-// storePublicKey must hold for the shop to credit them. Its ledger of
-// purchases may live in a file, so that, like a phone's store, it outlives
-// a killed game process: an owned purchase that was never consumed is
-// reported complete again after the next inventory query.
+// Its purchases are signed with its own key pair, whose public half is what
+// the configuration's storePublicKey must hold for the shop to credit them.
+// Its ledger of purchases may live in a file (owner-only, replaced whole),
+// so that, like a phone's store, it outlives a killed game process: an
+// owned purchase that was never consumed is reported complete again after
+// the next inventory query. The key pair is kept in the ledger too, so a
+// purchase signed before a kill still verifies at every later start; a
+// ledger without one gets a new pair, made off the main thread (answers to
+// the bridge wait for it). A store without a ledger signs with a key pair
+// made once per process (TestPublicKey).
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Loop.h"
+#include "engine/crypto/Signature.h"
+#include "engine/io/IoStatus.h"
 #include "src/economy/XaInAppPurchase.h"
 
 class XaInAppPurchaseScripted : public IInAppPurchaseInternals {
@@ -42,8 +49,13 @@ class XaInAppPurchaseScripted : public IInAppPurchaseInternals {
   XaInAppPurchaseScripted(const XaInAppPurchaseScripted&) = delete;
   XaInAppPurchaseScripted& operator=(const XaInAppPurchaseScripted&) = delete;
 
-  // The key pair of this process's scripted stores.
+  // The key pair of this process's stores without a ledger.
   static const std::string& TestPublicKey();
+  // The public half of this store's key pair (waits while it is being made).
+  const std::string& publicKey();
+  // Runs `then` with the public key once the key pair is there: now, or on
+  // the frame it is ready, before any answer reaches the bridge.
+  void WhenKeyReady(std::function<void(const std::string& publicKey)> then);
 
   void AddProduct(const std::string& id, Product product) { products_[id] = std::move(product); }
   // What the next purchase flows answer (Complete by default).
@@ -82,9 +94,18 @@ class XaInAppPurchaseScripted : public IInAppPurchaseInternals {
  private:
   Purchase* Find(const std::string& token);
   void Load();
-  void Store() const;
+  void Store();
+  // The ledger's whole text, written owner-only and atomically.
+  engine::IoStatus WriteLedger(const std::vector<Purchase>& purchases, const engine::RsaKeyPair& keys) const;
+  // Takes the key pair being made once it is there (waiting when told to)
+  // and keeps it in the ledger; true when this store has its key pair.
+  bool AdoptKeys(bool wait);
 
   std::filesystem::path ledger_;
+  engine::RsaKeyPair keys_;
+  std::future<engine::RsaKeyPair> makingKeys_;
+  engine::IoStatus keptStatus_;  // the first write of the ledger, by the maker
+  std::vector<std::function<void(const std::string&)>> whenKeyReady_;
   std::map<std::string, Product> products_;
   std::vector<Purchase> purchases_;
   std::vector<std::pair<std::string, std::string>> answers_;

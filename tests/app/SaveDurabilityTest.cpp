@@ -255,6 +255,67 @@ TEST_F(SaveAcrossRunsTest, KilledRunsNeverCostTheStartBalanceOrTheLastCompletedS
   EXPECT_GT(killed, 6) << "the kills came too late to hit a running game";
 }
 
+#ifdef BOCCE_APP_HAS_DEV_TOOLS
+// The run's box round (a box placed, opened on the server clock, its loot
+// granted) killed right after each write of the save in turn: every next
+// start holds the box with nothing of its loot, or its loot with the slot
+// empty, never a part of the loot beside the box.
+TEST_F(SaveAcrossRunsTest, ABoxOpeningKilledAfterAnyWriteLeavesTheBoxOrItsLootNeverAMix) {
+  doubles::TempFolder played;  // one whole run first: the save exists, its own box opened
+  {
+    Child run = Spawn({"--data", played.Path().string()}, scratch / "first.err");
+    ASSERT_EQ(Wait(run), 0) << Text(run.err);
+  }
+  struct State {
+    bool boxThere = false;
+    std::int64_t coins = 0, xadollars = 0, cards = 0;
+    bool operator==(const State&) const = default;
+  };
+  auto read = [&](const fs::path& folder) {
+    std::optional<PlayerModel> model = NextStart(folder);
+    State state;
+    if (!model) return state;
+    if (model->lootCratesModel)
+      for (const auto& slot : model->lootCratesModel->lootSpaces) state.boxThere |= slot.isOccupied;
+    state.coins = model->coins;
+    state.xadollars = model->xarvelDollars;
+    if (model->cardData)
+      for (const auto& card : model->cardData->cards) state.cards += card.cardCount;
+    return state;
+  };
+  const State before = read(played.Path());
+  ASSERT_FALSE(before.boxThere);
+
+  std::vector<State> withBox;
+  std::optional<State> finished;
+  for (int saves = 1; saves <= 200 && !finished; ++saves) {
+    SCOPED_TRACE("killed after save " + std::to_string(saves));
+    doubles::TempFolder data;
+    fs::copy(played.Path(), data.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(data.Path() / ".lock");
+    Child run = Spawn({"--data", data.Path().string(), "--dev-kill-after-saves", std::to_string(saves)},
+                      scratch / "later.err");
+    const int status = Wait(run);
+    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status << ": " << Text(run.err);
+    const State state = read(data.Path());
+    if (status == 0) finished = state;
+    else if (state.boxThere) withBox.push_back(state);
+  }
+  ASSERT_TRUE(finished.has_value()) << "the run never ended";
+  ASSERT_FALSE(withBox.empty()) << "no kill came while the box was in its slot";
+  EXPECT_FALSE(finished->boxThere);
+  // While the box is there the player holds what they held when it came.
+  for (const State& s : withBox) {
+    EXPECT_EQ(s.coins, withBox.front().coins);
+    EXPECT_EQ(s.xadollars, withBox.front().xadollars);
+    EXPECT_EQ(s.cards, withBox.front().cards);
+  }
+  EXPECT_TRUE(finished->coins > withBox.front().coins || finished->xadollars > withBox.front().xadollars ||
+              finished->cards > withBox.front().cards)
+      << "the opened box gave nothing";
+}
+#endif
+
 TEST_F(SaveAcrossRunsTest, ASecondProcessOnTheFolderIsRefusedAndTheSaveIsWhole) {
   doubles::TempFolder data;
   const std::vector<std::string> args = {"--data", data.Path().string()};

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
 #include "src/economy/LootBoxesBackend.h"
 #include "tests/economy/EconomyTestSupport.h"
 
@@ -87,6 +90,23 @@ TEST_F(BoxSlotsTest, AFreshSaveMakesItsSlotsAndFillsThemInOrder) {
   EXPECT_FALSE(first->isOccupied());
   EXPECT_EQ(first->model().boxType, 0);  // kept in the record
   EXPECT_EQ(Backend().FirstFreeSpace(*boxes), first);
+}
+
+TEST_F(BoxSlotsTest, AnExtraSlotCountNoGameGrantsIsRefusedAsCorrupt) {
+  struct Case {
+    int extra;
+    int total;
+  };
+  for (const Case c : {Case{0, 4}, Case{2, 6}, Case{LootBoxesBackend::kMaxAdditionalSpaces, 4 + LootBoxesBackend::kMaxAdditionalSpaces},
+                       Case{LootBoxesBackend::kMaxAdditionalSpaces + 1, 4}, Case{3'000'000, 4},
+                       Case{std::numeric_limits<int>::max(), 4}, Case{-1, 4}, Case{std::numeric_limits<int>::min(), 4}}) {
+    SCOPED_TRACE(c.extra);
+    Settings().Model()->lootCratesModel.emplace().additionalNumberOfSpaces = c.extra;
+    engine::LogCapture log;
+    EXPECT_EQ(Backend().TotalNumberOfSpaces(*boxes), c.total);
+    EXPECT_LE(Backend().LootSpaces(*boxes).size(), size_t(4 + LootBoxesBackend::kMaxAdditionalSpaces));
+    EXPECT_EQ(log.Contains("refused as corrupt"), c.total == 4 && c.extra != 0);
+  }
 }
 
 TEST_F(BoxSlotsTest, OpeningRunsOnTheServerClockOnlyWhileItIsKnown) {

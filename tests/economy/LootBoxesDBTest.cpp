@@ -179,6 +179,48 @@ TEST_F(CatalogueTest, ABrokenCatalogueIsRefusedNamingThePlace) {
   }
 }
 
+TEST_F(CatalogueTest, TheAuthoringSeedsAndMultipliersAreReadAsTypedRecords) {
+  std::unique_ptr<LootBoxesDB> boxes = ReadBoxes(
+      {{"boxSeeds",
+        {{{"subtypes", {"Normal", "FreeBox"}},
+          {"type", "Box3"},
+          {"coinsRange", {{"min", 1.5}, {"max", 9}}},
+          {"cardCount", 7.5},
+          {"newEpicChance", 0.25},
+          {"epicChalkMinMaxQuanity", {{"min", 3}, {"max", 4}}},
+          {"givesChalks", true}},
+         nlohmann::json::object()}},
+       {"multipliers", {{{"mult", 2}, {"cashMult", 0.5}}}}});
+  ASSERT_EQ(boxes->boxSeeds.size(), 2u);
+  const LootBoxesDB::BoxSeed& seed = boxes->boxSeeds[0];
+  EXPECT_EQ(seed.subtypes, (std::vector<Subtype>{Subtype::Normal, Subtype::FreeBox}));
+  EXPECT_EQ(seed.type, BoxType::Box3);
+  EXPECT_FLOAT_EQ(seed.coinsRange.min, 1.5f);
+  EXPECT_FLOAT_EQ(seed.coinsRange.max, 9);
+  EXPECT_FLOAT_EQ(seed.cardCount, 7.5f);
+  EXPECT_FLOAT_EQ(seed.newEpicChance, 0.25f);
+  EXPECT_FLOAT_EQ(seed.epicChalkMinMaxQuanity.min, 3);
+  EXPECT_TRUE(seed.givesChalks);
+  // The defaults of a seed that says nothing.
+  const LootBoxesDB::BoxSeed& plain = boxes->boxSeeds[1];
+  EXPECT_FLOAT_EQ(plain.cardCount, 3);
+  EXPECT_FLOAT_EQ(plain.maxNewCuesPerDrop, 100);
+  EXPECT_FLOAT_EQ(plain.rareMinMaxQuantity.min, 4);
+  EXPECT_FLOAT_EQ(plain.newNormalMinMaxQuantity.max, 100);
+  EXPECT_FLOAT_EQ(plain.normalChalkMinMaxQuantity.max, 2);
+  EXPECT_FLOAT_EQ(plain.guaranteedRareCardMult, 0);
+  EXPECT_FALSE(plain.useSeparateMinMaxForNew);
+  ASSERT_EQ(boxes->multipliers.size(), 1u);
+  EXPECT_FLOAT_EQ(boxes->multipliers[0].mult, 2);
+  EXPECT_FLOAT_EQ(boxes->multipliers[0].coinsMult, 1);
+  EXPECT_FLOAT_EQ(boxes->multipliers[0].cashMult, 0.5f);
+
+  for (const nlohmann::json& broken : {nlohmann::json{{"boxSeeds", {{{"type", "Box40"}}}}},
+                                       nlohmann::json{{"boxSeeds", {{{"cardCount", "many"}}}}},
+                                       nlohmann::json{{"multipliers", {{{"mult", "twice"}}}}}})
+    EXPECT_THROW(ReadBoxes(broken), std::invalid_argument) << broken.dump();
+}
+
 TEST_F(CatalogueTest, TheShippedCatalogueHasThreeBoxKindsWithSeasonContents) {
   const char* source = std::getenv("BOCCE_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "run through ctest, which sets BOCCE_SOURCE_DIR";

@@ -122,14 +122,22 @@ TEST_F(LootGenerationTest, BallsAtTheirLastLevelStillGetCardsWhenNothingElseIsLe
 }
 
 TEST_F(LootGenerationTest, ASeasonWithTooFewBallsIsToppedUpFromTheLowestSeasons) {
+  std::map<std::string, int> drawn;
   for (uint32_t seed = 0; seed < 60; ++seed) {
     const Loot loot = Draw({{"cardCount", 3}, {"normalUniqueCount", 3}}, 2, seed);
     const std::set<std::string> names = Names(loot);
+    for (const std::string& name : names) ++drawn[name];
     ASSERT_EQ(names.size(), 3u);
     EXPECT_TRUE(names.count("n2"));  // the season's own ball, then the lowest season's
     EXPECT_EQ(names.count("n0a") + names.count("n0b") + names.count("n0c"), 2u);
     EXPECT_FALSE(names.count("n1"));  // season 0 (distance -2) comes before season 1 (-1) ...
     EXPECT_FALSE(names.count("n3"));  // ... and before season 3 (+1)
+  }
+  // Two of the three equally near balls each time: each is one of them
+  // about two times in three (40 of 60; these bounds are 4 deviations).
+  for (const char* name : {"n0a", "n0b", "n0c"}) {
+    EXPECT_GE(drawn[name], 25) << name;
+    EXPECT_LE(drawn[name], 55) << name;
   }
   // minSeason raises the season the balls come from.
   EXPECT_EQ(Names(Draw({{"cardCount", 1}, {"normalUniqueCount", 1}, {"minSeason", 3}}, 0)),

@@ -2,6 +2,8 @@
 // main tabs, the registered dialog and show, slots on a known server clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/Reachability.h"
@@ -170,6 +172,19 @@ class BoxScreensTest : public shop_test::ShopTest {
     w->timeLabel = Label(go, "Time");
     w->tourLabels = {Label(go, "Court")};
     return w;
+  }
+
+  // The shop's tile of a box for 30 xadollars.
+  CurrencyShopItem* SilverBoxTile() {
+    CurrencyShopDB::ShopItem item;
+    item.name = "Silver Box";
+    item.group = CurrencyShopDB::Group::Boxes;
+    item.purchaseType = CurrencyShopDB::PurchaseType::PurchasableWithInGameCurrency;
+    item.price = SingleCurrencyPrice(30, CurrencyType::xadollars);
+    item.boxType = LootBoxesDB::LootBoxType::Box2;
+    auto* tile = Child(ui, "Tile")->AddComponent<CurrencyShopItem>();
+    tile->Init(item, config);
+    return tile;
   }
 
   LootBoxSpace& Space(int index) { return *LootBoxesBackend::Of(*XaPlayerSettings::instance()).LootSpaces(*boxes)[size_t(index)]; }
@@ -414,15 +429,7 @@ TEST_F(BoxScreensTest, TheFreeBoxButtonCountsDownToTheNextBoxAndGivesOneWhenStac
 }
 
 TEST_F(BoxScreensTest, AShopBoxChargesItsPriceOnceAndOpensOrSendsThePlayerToTheShop) {
-  CurrencyShopDB::ShopItem item;
-  item.name = "Silver Box";
-  item.group = CurrencyShopDB::Group::Boxes;
-  item.purchaseType = CurrencyShopDB::PurchaseType::PurchasableWithInGameCurrency;
-  item.price = SingleCurrencyPrice(30, CurrencyType::xadollars);
-  item.boxType = LootBoxesDB::LootBoxType::Box2;
-  engine::GameObject* tileObject = Child(ui, "Tile");
-  auto* tile = tileObject->AddComponent<CurrencyShopItem>();
-  tile->Init(item, config);
+  CurrencyShopItem* tile = SilverBoxTile();
 
   Wallet().SetCurrency(CurrencyType::xadollars, 29);
   tile->ButtonCallback_OnClick();
@@ -439,6 +446,107 @@ TEST_F(BoxScreensTest, AShopBoxChargesItsPriceOnceAndOpensOrSendsThePlayerToTheS
   EXPECT_GE(Gold(), 70);
   EXPECT_LE(Gold(), 70 + 4) << "charged once; the box may give a little gold";
   EXPECT_TRUE(nav->IsCurrentScreen<LootBoxScreen>());
+}
+
+// Each way to a box's loot writes the save once: the payment, the loot and
+// the slot (or the free box's claim) together, so a kill at any write
+// leaves all of it or none of it.
+TEST_F(BoxScreensTest, EveryWayToABoxsLootIsOneWriteOfThePaymentTheLootAndTheSlot) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare, open;
+  };
+  CurrencyShopItem* tile = SilverBoxTile();
+  engine::GameObject* freeObject = Child(ui, "FreeBox");
+  auto* freeBox = freeObject->AddComponent<FreeBoxButton>();
+  freeBox->mainLabel = Label(freeObject, "Label");
+  BoxCasesSlot* widget = SlotWidget();
+  LootBoxesBackend& slots = LootBoxesBackend::Of(*XaPlayerSettings::instance());
+
+  const Case cases[] = {
+      {"a ready box",
+       [&] {
+         Place(0, LootBoxesDB::LootBoxType::Box2);
+         Space(0).StartOpeningBox();
+         KnownServerTime(DateTime(2030, 6, 1, 14, 0, 0));
+         widget->Init(config, &Space(0));
+       },
+       [&] { widget->Button_OnClick(); }},
+      {"a paid open-now",
+       [&] {
+         Place(0, LootBoxesDB::LootBoxType::Box2);
+         Space(0).StartOpeningBox();
+         widget->Init(config, &Space(0));
+         widget->Button_OnClick();
+         ASSERT_EQ(dialog->actionType, LootCaseUnlockScreen::ActionType::SpeedUpOpening);
+       },
+       [&] { dialog->ButtonCallback_OnOpen(); }},
+      {"a bought box", [&] { tile->ButtonCallback_OnClick(); }, [&] { dialog->ButtonCallback_OnOpen(); }},
+      {"a free box",
+       [&] {
+         engine::Clock::SetFixed(profile_test::kNowUtc + slots.TimeLeftTillFreeBox(*boxes).ticks +
+                                     engine::TimeSpan::TicksPerSecond,
+                                 profile_test::kLocalOffset);
+         freeBox->Init(config);
+       },
+       [&] { freeBox->ButtonCallback_OnFreeBoxClick(); }},
+  };
+  int writes = 0;
+  XaPlayerSettings::instance()->onChange += [&writes] { ++writes; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KnownServerTime(DateTime(2030, 6, 1, 12, 0, 0));
+    while (slots.StackedFreeBoxes(*boxes) > 0) slots.OnFreeBoxGiven(*boxes);
+    Wallet().SetCurrency(CurrencyType::xadollars, 100);
+    for (LootBoxSpace* s : slots.LootSpaces(*boxes)) (void)s->isOccupied();  // every slot's record made
+    c.prepare();
+    const std::int64_t coins = Coins();
+    writes = 0;
+    c.open();
+    EXPECT_EQ(writes, 1);
+    EXPECT_GT(Coins(), coins) << "the loot is granted";
+    EXPECT_FALSE(Space(0).isOccupied());
+    EXPECT_TRUE(nav->IsCurrentScreen<LootBoxScreen>());
+    nav->Pop(true);
+    Frames();
+  }
+}
+
+TEST_F(BoxScreensTest, WithTheServerTimeUnknownOpenNowSellsNothingUntilItIsKnown) {
+  Place(0, LootBoxesDB::LootBoxType::Box2);
+  Space(0).StartOpeningBox();
+  UnknownServerTime();
+  Wallet().SetCurrency(CurrencyType::xadollars, 100);
+  BoxCasesSlot* widget = SlotWidget();
+  widget->Init(config, &Space(0));
+  widget->Button_OnClick();
+  ASSERT_EQ(dialog->actionType, LootCaseUnlockScreen::ActionType::SpeedUpOpening);
+  dialog->ButtonCallback_OnOpen();
+  EXPECT_EQ(Gold(), 100) << "a price that cannot be known is not charged";
+  EXPECT_TRUE(Space(0).isOccupied());
+
+  KnownServerTime(DateTime(2030, 6, 1, 12, 20, 0));  // 40 minutes left
+  Frames();
+  const std::string shown = Text(dialog->buttonLabel[0]);
+  dialog->ButtonCallback_OnOpen();
+  ASSERT_TRUE(nav->IsCurrentScreen<LootBoxScreen>());
+  const std::int64_t paid = 100 + show->loot.TotalCurrency(CurrencyType::xadollars) - Gold();
+  EXPECT_EQ("Open Now:\n" + std::to_string(paid) + "<sprite name=\"UI_Menu_Icon_Coins\"/>", shown)
+      << "charged what the button showed";
+  EXPECT_FALSE(Space(0).isOccupied());
+}
+
+TEST_F(BoxScreensTest, TheDialogShowsACurrencyLineWheneverADrawCanGiveAnyOfIt) {
+  boxes->FromJson({{"boxes",
+                    {{{"name", "Maybe"}, {"type", "Box1"}, {"sprite", "maybe"},
+                      {"variations", {{{"seasonLoot", {Contents(60, 0, 5, 0, 3)}}}}}}}}});
+  Place(0, LootBoxesDB::LootBoxType::Box1);
+  BoxCasesSlot* widget = SlotWidget();
+  widget->Init(config, &Space(0));
+  widget->Button_OnClick();
+  EXPECT_TRUE(dialog->cashContainer->ActiveSelf());
+  EXPECT_EQ(Text(dialog->cashLabel),
+            "0 - 4<sprite name=\"UI_Menu_Icon_Chip\"/>\n0 - 2<sprite name=\"UI_Menu_Icon_Coins\"/>");
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ class ShopTest : public profile_test::ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    WriteConfig(nlohmann::json{{"storePublicKey", XaInAppPurchaseScripted::TestPublicKey()},
+    // The phone store's key, as its ledger keeps it from the first start on.
+    const std::string storeKey = XaInAppPurchaseScripted(DataFile("store-ledger.json")).publicKey();
+    WriteConfig(nlohmann::json{{"storePublicKey", storeKey},
                                {"initialCoins", 100},
                                {"initialCash", 3}}
                     .dump());

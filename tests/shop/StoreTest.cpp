@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,20 @@ TEST(ShopCatalogueTest, ABrokenCatalogueIsRefusedNamingThePlace) {
       {"comma in store id", {{"shopItems_", {Consumable("a,b", 1)}}}, "shopItems_[0].storeId"},
       {"unknown box", {{"shopItems_", {{{"storeId", "a"}, {"boxType", "Box99"}}}}}, "shopItems_[0].boxType"},
       {"groups not a list", {{"displayGroups_", 3}}, "displayGroups_"},
+      // In-game packs that mint currency when traded round.
+      {"a two-pack money loop",
+       {{"shopItems_", {InGame("in", "Coins", Gold(10), Coins(2000)), InGame("out", "Cash", Coins(500), Gold(5))}}},
+       "money loop"},
+      {"a three-currency loop",
+       {{"shopItems_",
+         {InGame("a", "Coins", Gold(1), Coins(100)), InGame("b", "Cash", Coins(100), {{"cost", 2}, {"currency", "diamonds"}}),
+          InGame("c", "Cash", {{"cost", 1}, {"currency", "diamonds"}}, Gold(1))}}},
+       "money loop"},
+      {"a free pack in a loop",
+       {{"shopItems_", {InGame("free", "Coins", Gold(0), Coins(10)), InGame("back", "Cash", Coins(1000), Gold(1))}}},
+       "money loop"},
+      {"a pack that pays more of its own currency", {{"shopItems_", {InGame("more", "Coins", Coins(10), Coins(11))}}},
+       "money loop"},
   };
   for (const Case& c : cases) {
     try {
@@ -75,6 +90,13 @@ TEST(ShopCatalogueTest, ABrokenCatalogueIsRefusedNamingThePlace) {
       EXPECT_NE(std::string(e.what()).find(c.place), std::string::npos) << c.what << ": " << e.what();
     }
   }
+}
+
+TEST(ShopCatalogueTest, InGamePacksThatLoseOnEveryRoundAreRead) {
+  std::unique_ptr<CurrencyShopDB> shop = ReadShop(
+      {{"shopItems_", {InGame("in", "Coins", Gold(10), Coins(2000)), InGame("out", "Cash", Coins(2500), Gold(5)),
+                       InGame("even", "Cash", Coins(2000), Gold(10))}}});
+  EXPECT_EQ(shop->shopItems().size(), 3u);
 }
 
 TEST(StoreBridgeTest, OnlyTrueInAnyCaseIsSuccess) {
@@ -292,6 +314,90 @@ TEST_F(StoreTest, AProcessKilledBetweenCreditAndConsumeCreditsOnceOnTheNextStart
   EXPECT_EQ(XaPlayerSettings::instance()->Model()->purchases.size(), 1u);
 }
 
+TEST_F(StoreTest, APurchaseArrivingAfterItsCatalogueWasUnloadedWaitsForTheNextCatalogue) {
+  shop->Init();
+  Frames();
+  const std::int64_t coins = Coins();
+  shop.reset();  // a content update unloads the configuration
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Bridge().PendingPurchaseCount(), 1u) << "kept, not dropped";
+  EXPECT_FALSE(Bridge().HasOnPurchase());
+  EXPECT_FALSE(store->purchases()[0].consumed);
+
+  shop = ReadShop({{"shopItems_", {Consumable("chips.small", 1000)}}});
+  shop->Init();
+  Frames();
+  EXPECT_EQ(Coins(), coins + 1000);
+  EXPECT_EQ(Bridge().PendingPurchaseCount(), 0u);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+  EXPECT_EQ(Records(), 1u);
+}
+
+TEST_F(StoreTest, APurchaseOverTheWalletsCapIsKeptPendingUntilItFitsWhole) {
+  shop->Init();
+  Frames();
+  const int cap = Wallet().MaxCurrencyCount(CurrencyType::coins);
+  ASSERT_GT(cap, 1000);
+  ASSERT_TRUE(Wallet().SetCurrency(CurrencyType::coins, cap - 500));
+  engine::LogCapture log;
+  Buy("chips.small");
+  EXPECT_EQ(Coins(), cap - 500) << "nothing of it credited";
+  EXPECT_FALSE(store->purchases()[0].consumed) << "paid money is not consumed for less";
+  EXPECT_EQ(Records(), 0u);
+  EXPECT_TRUE(log.Contains("kept pending"));
+
+  // Room made: the store reports the purchase again at the next query.
+  ASSERT_TRUE(Wallet().SetCurrency(CurrencyType::coins, 100));
+  shop->Init();
+  Frames();
+  EXPECT_EQ(Coins(), 1100);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+  EXPECT_EQ(Records(), 1u);
+}
+
+TEST_F(StoreTest, APurchaseSignedBeforeTheGameWasKilledIsCreditedAtALaterStartByTheKeyTheLedgerKeeps) {
+  const std::filesystem::path ledger = DataFile("phone-ledger.json");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // The first start, under the most permissive umask: the phone's store
+    // makes its key, signs the purchase, and the game is killed before the
+    // store's answer reaches it.
+    ::umask(0);
+    XaInAppPurchaseScripted phone(ledger);
+    phone.AddProduct("chips.small", {"0,99 €", "EUR", "990000"});
+    phone.StartPurchaseFlow("chips.small");
+    kill(getpid(), SIGKILL);
+    _exit(3);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  struct stat info {};
+  ASSERT_EQ(::stat(ledger.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the ledger holds the store's private key";
+
+  // A later start over the same phone store: its key comes from the ledger
+  // at once (none is made) and the pending purchase is credited.
+  XaInAppPurchase::SetInternals(nullptr);
+  store = std::make_unique<XaInAppPurchaseScripted>(ledger);
+  store->AddProduct("chips.small", {"0,99 €", "EUR", "990000"});
+  XaInAppPurchase::SetInternals(store.get());
+  bool atOnce = false;
+  store->WhenKeyReady([&](const std::string& key) {
+    ConfigBase::instance()->storePublicKey = key;
+    atOnce = true;
+  });
+  EXPECT_TRUE(atOnce);
+  const std::int64_t coins = Coins();
+  shop->Init();
+  Frames(2);
+  EXPECT_EQ(Coins(), coins + 1000);
+  ASSERT_EQ(store->purchases().size(), 1u);
+  EXPECT_TRUE(store->purchases()[0].consumed);
+}
+
 }  // namespace
 
 namespace {
@@ -319,6 +425,18 @@ TEST_F(ShippedShopTest, TheShippedCatalogueComesWithTheMainConfigurationAndAsksT
   EXPECT_EQ(shop->GroupItems(CurrencyShopDB::Group::Boxes).size(), 2u);
   for (const CurrencyShopDB::ShopItem* box : shop->GroupItems(CurrencyShopDB::Group::Boxes))
     EXPECT_NE(LootBoxesDB::Of(*loader.config)->GetBox(box->boxType), nullptr) << box->name;
+  // Any two shipped packs traded one into the other give back less than
+  // they took.
+  for (const CurrencyShopDB::ShopItem& a : shop->shopItems())
+    for (const CurrencyShopDB::ShopItem& b : shop->shopItems()) {
+      const bool trades = a.purchaseType == CurrencyShopDB::PurchaseType::PurchasableWithInGameCurrency &&
+                          b.purchaseType == CurrencyShopDB::PurchaseType::PurchasableWithInGameCurrency &&
+                          a.getsCurrency.cost > 0 && b.getsCurrency.cost > 0 &&
+                          a.getsCurrency.currency == b.price.currency && b.getsCurrency.currency == a.price.currency;
+      if (!trades) continue;
+      EXPECT_LE(std::int64_t(a.getsCurrency.cost) * b.getsCurrency.cost, std::int64_t(a.price.cost) * b.price.cost)
+          << a.name << " then " << b.name;
+    }
 }
 
 }  // namespace
