@@ -8,6 +8,7 @@
 #include "src/balls_screens/BallScreenWidgets.h"
 #include "src/balls_screens/BocceBallsScreen.h"
 #include "src/economy/BoxScreens.h"
+#include "src/economy/ConfirmPurchaseScreen.h"
 #include "src/economy/CurrencyShopScreen.h"
 #include "src/economy/LootBoxScreen.h"
 #include "src/foundation/ScrollCenter.h"
@@ -393,6 +394,31 @@ void BuildBoxShow(engine::GameObject* ui, float width, float height, GameScene& 
 
 }  // namespace
 
+// The purchase confirmations, over everything, and the menus' wallet
+// counters above the pages (a tap opens the shop at that currency).
+void BuildWalletViews(engine::GameObject* ui, engine::GameObject* tabs, float width, float height, GameScene& scene) {
+  engine::RectTransform* r = Rect(ui, "ConfirmPurchaseScreen", {width * 0.6f, height * 0.3f}, {width * 0.5f, height * 0.5f}, false);
+  auto* confirm = r->GetGameObject()->AddComponent<ConfirmPurchaseScreen>();
+  confirm->container = Rect(r->GetGameObject(), "Tile", {width * 0.3f, 240})->GetGameObject();
+  confirm->text = Label(r->GetGameObject(), "Text");
+  scene.purchaseConfirmation = confirm;
+  scene.match.nav->Register(r->GetGameObject());
+  const std::pair<CurrencyType, float> counters[] = {{CurrencyType::coins, 0.25f}, {CurrencyType::xadollars, 0.75f}};
+  for (const auto& [currency, x] : counters) {
+    engine::RectTransform* rect =
+        Rect(tabs, std::string("Wallet.") + ::ToString(currency), {width * 0.3f, height * 0.06f}, {width * x, height * 0.92f});
+    auto* display = rect->GetGameObject()->AddComponent<CurrencyDisplay>();
+    display->currencyType = currency;
+    display->countLabel = rect->GetGameObject()->AddComponent<engine::TextLabel>();
+    display->UpdateUI();
+    engine::Ref<CurrencyDisplay> own(display);
+    rect->GetGameObject()->AddComponent<engine::Button>()->onClick += [own] {
+      if (CurrencyDisplay* d = own.Get()) d->ButtonCallback_OnClick();
+    };
+    scene.walletCounters.push_back(display);
+  }
+}
+
 GameScene GameScene::Build() {
   GameScene scene;
   scene.match = MatchScene::Build();
@@ -463,6 +489,7 @@ GameScene GameScene::Build() {
   BuildBallDetails(ui, width, height, scene);
   BuildBoxDialog(ui, width, height, scene);
   BuildBoxShow(ui, width, height, scene);
+  BuildWalletViews(ui, t, width, height, scene);
   return scene;
 }
 

@@ -10,6 +10,8 @@
 // pages and the tutorial match.
 //
 // Layout: screen pixels, as the match scene's UI camera sees them.
+#include <vector>
+
 #include "engine/ui/Widgets.h"
 #include "src/frontend/MainSection.h"
 #include "src/match/MatchScene.h"
@@ -17,6 +19,8 @@
 
 class BallPropertiesScreen;
 class BocceBallsScreen;
+class ConfirmPurchaseScreen;
+class CurrencyDisplay;
 class CurrencyShopScreen;
 class LootBoxScreen;
 class LootCaseUnlockScreen;
@@ -50,6 +54,11 @@ struct GameScene {
   LootBoxScreen* boxShow = nullptr;
   engine::Button* boxShowTap = nullptr;
   engine::Button* boxShowFastForward = nullptr;
+
+  // The purchase confirmations and the menus' wallet counters (coins,
+  // xadollars; a tap opens the shop at that currency).
+  ConfirmPurchaseScreen* purchaseConfirmation = nullptr;
+  std::vector<CurrencyDisplay*> walletCounters;
 
   // The home page's slot widget at a slot index (its button is the slot's
   // own), or null.

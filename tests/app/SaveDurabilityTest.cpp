@@ -279,9 +279,16 @@ TEST_F(SaveAcrossRunsTest, ABoxOpeningKilledAfterAnyWriteLeavesTheBoxOrItsLootNe
     std::int64_t coins = 0, xadollars = 0, cards = 0;
     bool operator==(const State&) const = default;
   };
+  // The save as the next start reads it (the game's own start, as above).
   auto read = [&](const fs::path& folder) {
-    std::optional<PlayerModel> model = NextStart(folder);
     State state;
+    std::optional<PlayerModel> model;
+    {
+      std::unique_ptr<shell::GameStartup> game = Start(folder);
+      if (game && game->Settings() && game->Settings()->Model()) model = *game->Settings()->Model();
+    }
+    engine::Loop::Reset();
+    EXPECT_TRUE(model.has_value()) << "the next start loads a save";
     if (!model) return state;
     if (model->lootCratesModel)
       for (const auto& slot : model->lootCratesModel->lootSpaces) state.boxThere |= slot.isOccupied;

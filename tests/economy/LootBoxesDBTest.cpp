@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -145,6 +147,35 @@ TEST_F(CatalogueTest, RangesAndIntRandom) {
   EXPECT_EQ(weighted.DrawnRange().min, 4);
   EXPECT_EQ(weighted.DrawnRange().max, 8);
   EXPECT_EQ(oneToThree.DrawnRange().max, 2);
+}
+
+// Over many seeded draws each outcome comes as often as its weight says:
+// the rarity pick, a probability cash range and a plain coin range (whose
+// upper bound is never drawn). Bounds are four standard deviations.
+TEST_F(CatalogueTest, ManySeededDrawsFollowTheCataloguesWeights) {
+  constexpr int kDraws = 6000;
+  auto near = [](int count, double p) {
+    const double mean = kDraws * p, sd = std::sqrt(kDraws * p * (1 - p));
+    return std::abs(count - mean) <= 4 * sd;
+  };
+  auto& chances = *LootBoxesDB::Chances::instance();
+  LootBoxesDB::IntRandom cash;
+  cash.myType = LootBoxesDB::IntRandom::Type::Probability;
+  cash.probabilities = {{1, 0}, {3, 2}, {6, 5}};
+  const LootBoxesDB::IntRange coins{10, 14};
+  std::map<int, int> rarity, gold, chips;
+  engine::Random::InitState(7);
+  for (int i = 0; i < kDraws; ++i) {
+    chances.Clear();
+    ++rarity[chances.Chance(60, 0).Chance(30, 1).Chance(10, 2).GetRandomInt()];
+    ++gold[cash.NextRandom()];
+    ++chips[coins.Random()];
+  }
+  EXPECT_TRUE(near(rarity[0], 0.6) && near(rarity[1], 0.3) && near(rarity[2], 0.1))
+      << rarity[0] << " " << rarity[1] << " " << rarity[2];
+  EXPECT_TRUE(near(gold[0], 0.1) && near(gold[2], 0.3) && near(gold[5], 0.6)) << gold[0] << " " << gold[2] << " " << gold[5];
+  EXPECT_EQ(chips.size(), 4u) << "10 to 13";
+  for (int c = 10; c < 14; ++c) EXPECT_TRUE(near(chips[c], 0.25)) << c << ": " << chips[c];
 }
 
 TEST_F(CatalogueTest, ABrokenCatalogueIsRefusedNamingThePlace) {

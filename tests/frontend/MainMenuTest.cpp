@@ -26,6 +26,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "src/content/AvatarsDB.h"
 #include "src/content/ContentTypes.h"
+#include "src/economy/ConfirmPurchaseScreen.h"
 #include "src/economy/CurrencyShopDB.h"
 #include "src/economy/CurrencyShopScreen.h"
 #include "src/economy/LootBoxScreen.h"
@@ -308,6 +309,44 @@ TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
     ASSERT_TRUE(scene.boxDialogBack->Press());
     engine::Loop::Frame(1 / 60.0f);
   }
+}
+
+TEST_F(MainMenuTest, TheMenusShowTheWalletAndABoughtPackIsConfirmedOnTheScreen) {
+  ASSERT_EQ(scene.walletCounters.size(), 2u);
+  WalletManager& wallet = *WalletManager::instance();
+  ASSERT_TRUE(wallet.SetCurrency(CurrencyType::xadollars, 50));
+  engine::Loop::Frame(1 / 60.0f);
+  CurrencyDisplay* coins = scene.walletCounters[0];
+  CurrencyDisplay* gold = scene.walletCounters[1];
+  ASSERT_EQ(gold->currencyType, CurrencyType::xadollars);
+  EXPECT_TRUE(coins->GetGameObject()->ActiveInHierarchy());
+  EXPECT_EQ(coins->countLabel->Text(), std::to_string(wallet.CurrencyCount(CurrencyType::coins)));
+  EXPECT_EQ(gold->countLabel->Text(), "50");
+
+  // An in-game pack bought on its tile: credited, counted and confirmed.
+  CurrencyShopItem* pack = nullptr;
+  for (CurrencyShopItem* tile : scene.shop->container->GetGameObject()->GetComponentsInChildren<CurrencyShopItem>())
+    if (tile->hasItem && tile->shopItem.name == "Chips for Gold") pack = tile;
+  ASSERT_NE(pack, nullptr);
+  const std::int64_t before = wallet.CurrencyCount(CurrencyType::coins);
+  ASSERT_TRUE(pack->GetGameObject()->GetComponent<engine::Button>()->Press());
+  engine::Loop::Frame(1 / 60.0f);
+  EXPECT_EQ(wallet.CurrencyCount(CurrencyType::coins), before + pack->shopItem.getsCurrency.cost);
+  EXPECT_EQ(coins->countLabel->Text(), std::to_string(before + pack->shopItem.getsCurrency.cost));
+  EXPECT_EQ(gold->countLabel->Text(), std::to_string(50 - pack->shopItem.price.cost));
+  ASSERT_NE(scene.purchaseConfirmation, nullptr);
+  EXPECT_TRUE(scene.purchaseConfirmation->GetGameObject()->ActiveInHierarchy());
+  EXPECT_EQ(scene.purchaseConfirmation->text->Text(), "Chips for Gold Purchased!");
+  EXPECT_TRUE(Run([&] { return !scene.purchaseConfirmation->GetGameObject()->ActiveSelf(); }))
+      << "the confirmation goes after its time";
+
+  // A tap on a counter opens the shop at that currency.
+  scene.match.tabs->ButtonCallback_ShowMainSection();
+  for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
+  ASSERT_LT(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 0.9f);
+  ASSERT_TRUE(gold->GetGameObject()->GetComponent<engine::Button>()->Press());
+  for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
+  EXPECT_NEAR(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 1.0f, 1e-3) << "on the shop page";
 }
 
 // The pages record their parts of a new save as they show (the box slots one
