@@ -268,17 +268,10 @@ DateTime LocalNow(const TimeProvider* clock) { return clock ? clock->currentTime
 
 }  // namespace
 
-DateTime LootBoxesBackend::FreeBoxNow() const {
-  // The server's clock where it is known, on the device's local time of
-  // day: the device's own clock can be moved back and forth by the player.
-  if (const ServerTime* server = ServerTime::instance(); IsKnown(server))
-    return server->currentTime() + TimeSpan(engine::Clock::LocalOffsetTicks());
-  return LocalNow(freeBoxTimeProvider());
-}
 
 int64_t LootBoxesBackend::FreeBoxAnchor() {
   Model& m = model();
-  const int64_t now = FreeBoxNow().ticks;
+  const int64_t now = LocalNow(freeBoxTimeProvider()).ticks;
   if (m.lastTimeWhenFreeBoxGiven > now) {
     engine::Log::Warning("The device clock is behind the free box's last claim: the free box counts from now");
     m.lastTimeWhenFreeBoxGiven = now;
@@ -289,7 +282,7 @@ int64_t LootBoxesBackend::FreeBoxAnchor() {
 
 int LootBoxesBackend::StackedFreeBoxes(const LootBoxesDB& boxesDB) {
   const int64_t anchor = FreeBoxAnchor();
-  const double elapsedMinutes = (FreeBoxNow() - DateTime(anchor)).TotalMinutes();
+  const double elapsedMinutes = (LocalNow(freeBoxTimeProvider()) - DateTime(anchor)).TotalMinutes();
   const float periods = static_cast<float>(elapsedMinutes / boxesDB.durationForFreeBox().TotalMinutes());
   const float stacked = std::floor(std::min(periods, static_cast<float>(boxesDB.stackSizeForFreeBox)));
   return std::max(0, static_cast<int>(stacked));
@@ -297,7 +290,7 @@ int LootBoxesBackend::StackedFreeBoxes(const LootBoxesDB& boxesDB) {
 
 TimeSpan LootBoxesBackend::TimeLeftTillFreeBox(const LootBoxesDB& boxesDB) {
   const int64_t anchor = FreeBoxAnchor();
-  return (DateTime(anchor) + boxesDB.durationForFreeBox()) - FreeBoxNow();
+  return (DateTime(anchor) + boxesDB.durationForFreeBox()) - LocalNow(freeBoxTimeProvider());
 }
 
 void LootBoxesBackend::OnFreeBoxGiven(const LootBoxesDB& boxesDB) {
@@ -307,7 +300,7 @@ void LootBoxesBackend::OnFreeBoxGiven(const LootBoxesDB& boxesDB) {
     return;
   }
   const TimeSpan period = boxesDB.durationForFreeBox();
-  model().lastTimeWhenFreeBoxGiven = (FreeBoxNow() - Ticks(period.ticks * (stacked - 1))).ticks;
+  model().lastTimeWhenFreeBoxGiven = (LocalNow(freeBoxTimeProvider()) - Ticks(period.ticks * (stacked - 1))).ticks;
   Save();
 }
 

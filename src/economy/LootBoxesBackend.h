@@ -8,9 +8,7 @@
 //
 // Box timers run on the server clock (ServerTime): a box starts opening only
 // while the server time is known and its time left is counted against it.
-// The free box runs on the server clock where it is known (so moving the
-// device clock back and forth stacks nothing), else on the device clock
-// (LocalTime).
+// The free box runs on the device clock (LocalTime).
 //
 // The device clock can be set by the player, and a fetched server time can
 // be earlier than the last one: a free-box anchor in the future is pulled
@@ -193,11 +191,8 @@ class LootBoxesBackend : public XaPlayerSettingsPart {
  private:
   ProtoModels::PlayerModel& playerModel();
   // The free-box anchor, pulled back to now (and saved) when it lies ahead
-  // of the clock.
+  // of the device clock.
   int64_t FreeBoxAnchor();
-  // The free box's clock: the server's where it is known (with the device's
-  // time-zone offset), else the device's.
-  engine::DateTime FreeBoxNow() const;
   // Detached settings in tests and tools may have no loaded save.
   std::unique_ptr<ProtoModels::PlayerModel> fallback_;
 };

@@ -261,23 +261,6 @@ TEST_F(BoxSlotsTest, ADeviceClockSetBackNeitherStacksBelowZeroNorPostponesTheNex
   EXPECT_EQ(Backend().StackedFreeBoxes(*boxes), 1);
 }
 
-TEST_F(BoxSlotsTest, WithTheServerTimeKnownMovingTheDeviceClockBackAndForthStacksNoFreeBox) {
-  ServerTime& clock = KnownServerTime(kServerStart);
-  while (Backend().StackedFreeBoxes(*boxes) > 0) Backend().OnFreeBoxGiven(*boxes);
-  int given = 0;
-  for (int move = 0; move < 10; ++move) {
-    engine::Clock::Advance(TimeSpan::FromHours(move % 2 == 0 ? 9 : -9));
-    while (Backend().StackedFreeBoxes(*boxes) > 0) {
-      Backend().OnFreeBoxGiven(*boxes);
-      ++given;
-    }
-  }
-  EXPECT_EQ(given, 0) << "no real time passed";
-  // Real time, as the server clock counts it, still fills the stack.
-  clock.currentState->cumulativeTimeInSecoundsSinceLastGotServerTime = 241 * 60;
-  EXPECT_EQ(Backend().StackedFreeBoxes(*boxes), 1);
-}
-
 TEST_F(BoxSlotsTest, TheDescribedContentsAreTheSlotsOwnVariationWithTheRealCoinRange) {
   LootBoxSpace& space = *Backend().FirstFreeSpace(*boxes);
   space.PlaceBoxInSpace(0, int(Subtype::FreeBox), 0, true, false);
