@@ -389,6 +389,13 @@ void OnlineBocceGameType::ReactToState(const XaBocce::BocceState* statePtr) {
       EndGameState end;
       end.hasWinner = !state->WinnerId.empty();
       end.winnerIndex = state->WinnerId == playerId ? 0 : 1;
+      // Disputed answers the server could not tell apart: nobody won, and
+      // nobody gets the fee back (a match without a winner would count as
+      // cancelled), so the match is lost here as on the other device.
+      if (!end.hasWinner && state->WinReason == XaBocce::WinReasonEnum::OtherPlayerClientError) {
+        end.hasWinner = true;
+        end.winnerIndex = 1;
+      }
       end.winReason = state->WinReason;
       end.onGameEnded = ga->onGameEnded;
       DoEndGame(end);
