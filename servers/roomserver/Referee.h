@@ -11,11 +11,11 @@
 
 namespace servers::referee {
 
-// Generous bounds: a full pull rolls a ball 25 m; nothing of a court lies
-// farther than this from the match's game offset.
+// Generous bounds: a full pull rolls a ball 25 m; a court (the developer
+// tools put a second one 3000 m along x) lies well within kMaxCoordinate.
 inline constexpr float kMaxLaunchSpeed = 100.0f;     // metres per second
 inline constexpr float kMaxLaunchSpin = 2000.0f;     // radians per second
-inline constexpr float kMaxCoordinate = 1000.0f;     // metres from the game offset
+inline constexpr float kMaxCoordinate = 100'000.0f;  // metres
 inline constexpr float kMaxIntensity = 2.0f;         // a boosted full pull stays below
 inline constexpr float kMaxAngle = 3600.0f;          // degrees
 inline constexpr float kMaxAccuracyOffset = 100.0f;

@@ -290,6 +290,15 @@ const XaBocce::SymulationResponse* OnlineBocceGameType::GetCompleteSymResponse(c
   return it == sentSymResponses.end() ? nullptr : &it->second;
 }
 
+const XaBocce::WorldState* OnlineBocceGameType::GetCompleteTurnSymResponse(const std::string& turnId) const {
+  auto it = turns.find(turnId);
+  return it != turns.end() && it->second.worldSym ? &*it->second.worldSym : nullptr;
+}
+
+void OnlineBocceGameType::SetCompleteTurnSymResponse(const std::string& turnId, const XaBocce::WorldState& world) {
+  GetOrCreateTurn(turnId).worldSym = world;
+}
+
 std::string OnlineBocceGameType::OpponentId() const {
   if (ga && ga->players.size() > 1 && ga->players[1] && !ga->players[1]->data.playerId.empty())
     return ga->players[1]->data.playerId;
