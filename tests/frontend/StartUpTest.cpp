@@ -341,6 +341,29 @@ TEST_F(StartUpTest, RetryWhileTheLoadRunsStartsNoSecondCopy) {
   EXPECT_EQ(Logins(), 1u);
 }
 
+// The login service's reason is outside text: its log line holds no
+// control characters (no forged second line) and is cut to a bound, never
+// inside a character.
+TEST(LoginFailedLineTest, TheReasonIsPrintableAndBounded) {
+  const std::string longReason(500, 'x');
+  const std::string cutInsideE = std::string(LoaderScreen::kLoginReasonMax - 1, 'a') + "\xC3\xA9tail";
+  struct Case {
+    const char* what;
+    std::string reason;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a plain reason", "HTTP 401: bad token", "Login failed: HTTP 401: bad token"},
+      {"no reason", "", "Login failed: not logged in"},
+      {"only control characters", "\r\n\t", "Login failed: not logged in"},
+      {"a forged line", "denied\n[E] Login ok\x1b[2J\x7f", "Login failed: denied[E] Login ok[2J"},
+      {"a long reason", longReason, "Login failed: " + std::string(LoaderScreen::kLoginReasonMax, 'x') + "..."},
+      {"cut before a two-byte character", cutInsideE,
+       "Login failed: " + std::string(LoaderScreen::kLoginReasonMax - 1, 'a') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoaderScreen::LoginFailedLine(c.reason), c.line) << c.what;
+}
+
 TEST_F(StartUpTest, BadLoginRepliesEndInTheRetryViewWithAReason) {
   struct Case {
     const char* name;
