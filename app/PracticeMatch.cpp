@@ -284,7 +284,14 @@ bool PressIntoMatch(const GameScene& built, ScriptedFinger& finger, MultiplayerR
   return true;
 }
 
+static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink& print);
+
+// A tap a person could not make fails the run.
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
+  return FailOnFingerFault<MatchReport>([&] { return PlayPracticeMatchSteps(options, print); });
+}
+
+static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink& print) {
   MatchReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);
@@ -329,6 +336,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   auto newFinger = [&] {
     ScriptedFinger f(scene, options.seed);
     f.TapThrough(built.boxShow->GetGameObject(), built.boxShowTap);
+    f.LogTapsTo(&report.taps);
     return f;
   };
   ScriptedFinger finger = newFinger();

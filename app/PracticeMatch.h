@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/HomeBox.h"
+#include "app/ScriptedFinger.h"
 #include "app/ShellSession.h"
 #include "engine/core/Math.h"
 #include "src/content/MainConfig.h"
@@ -137,6 +138,8 @@ struct MatchReport {
   double firstScreenSeconds = 0;
   // The run's last write of the save failed: the latest progress is not on disk.
   bool saveFailed = false;
+  // Every button the shell's finger tapped, in order, where it lay.
+  std::vector<FingerTap> taps;
   std::string error;
 };
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameStartup.h"
 #include "app/PracticeMatch.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Loop.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "servers/storagehost/StorageHost.h"
@@ -82,6 +84,21 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
   const shell::MatchReport first =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
+  // Every button the flow pressed, from the consent through the tutorial,
+  // the tabs, the rooms screen, the avatar picker, the match and the box's
+  // screens, lay wholly on the screen.
+  std::set<std::string> tapped;
+  for (const FingerTap& tap : first.taps) {
+    tapped.insert(tap.name);
+    const engine::Rect r = tap.screenRect;
+    EXPECT_TRUE(r.XMin() >= 0 && r.YMin() >= 0 && r.XMax() <= engine::Screen::Width() &&
+                r.YMax() <= engine::Screen::Height())
+        << tap.name << " at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
+  }
+  std::string names;
+  for (const std::string& n : tapped) names += " '" + n + "'";
+  for (const char* pressed : {"OK", "Play", "Practice", "Back", "BallButton(Clone)", "OpenBox", "TapToContinue"})
+    EXPECT_TRUE(tapped.count(pressed)) << pressed << " was not tapped; tapped:" << names;
   const Screens firstMenu{"consent", "loader", "match", "dialog",     "match",    "win screen",
                           "main tabs", "rooms", "avatar", "match", "win screen", "main tabs"};
   const Screens firstScreens = MenuScreens(first.screens);
