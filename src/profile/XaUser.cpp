@@ -73,10 +73,11 @@ bool XaUser::Save() {
   return false;
 }
 
-// A new id is written with the login's result (the login that asks for it
-// always ends in a save), not in a write and a flush to disk of its own.
 std::string XaUser::deviceId() {
-  if (!Xa::HasText(model.deviceId)) model.deviceId = XaUID::NewGuid();
+  if (!Xa::HasText(model.deviceId)) {
+    model.deviceId = XaUID::NewGuid();
+    Save();
+  }
   return *model.deviceId;
 }
 

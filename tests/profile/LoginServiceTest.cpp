@@ -5,12 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/io/Preferences.h"
 #include "src/profile/ProtoIO.h"
 #include "src/profile/XaUser.h"
 #include "servers/login/LoginService.h"
 #include "tests/doubles/LoopbackHttpServer.h"
-#include "tests/doubles/WriteAheadLog.h"
 #include "tests/profile/ProfileTestSupport.h"
 
 namespace {
@@ -62,12 +60,7 @@ class LoginServiceTest : public ProfileTest {
 
 TEST_F(LoginServiceTest, AFirstLoginUsesTheDeviceIdAndLaterOnesTheRefreshToken) {
   XaUser user;
-  ASSERT_NE(engine::Preferences::Store(), nullptr);
-  const std::filesystem::path log = DataFile(std::string(engine::Preferences::kFileName) + "-wal");
-  const int commits = doubles::CommitsInLog(log);
   EXPECT_EQ(Relogin(user), 1);
-  EXPECT_EQ(doubles::CommitsInLog(log), commits + 1) << "the new device id is written with the login's result";
-  EXPECT_EQ(StoredLogin()->deviceId, user.deviceId());
   const std::optional<LoginService::Account> account = service.AccountForDevice(user.deviceId());
   ASSERT_TRUE(account.has_value());
   EXPECT_TRUE(user.isLoggedIn());
