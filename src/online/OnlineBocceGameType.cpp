@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MonotonicClock.h"
 #include "engine/net/NetActivity.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,6 +24,7 @@
 #include "src/profile/ProtoIO.h"
 
 bool OnlineBocceGameType::rebuildBeforeSymulation = true;
+std::chrono::milliseconds OnlineBocceGameType::roomServerLostAfter{30'000};
 
 namespace {
 
@@ -290,6 +292,15 @@ const XaBocce::SymulationResponse* OnlineBocceGameType::GetCompleteSymResponse(c
   return it == sentSymResponses.end() ? nullptr : &it->second;
 }
 
+const XaBocce::WorldState* OnlineBocceGameType::GetCompleteTurnSymResponse(const std::string& turnId) const {
+  auto it = turns.find(turnId);
+  return it != turns.end() && it->second.worldSym ? &*it->second.worldSym : nullptr;
+}
+
+void OnlineBocceGameType::SetCompleteTurnSymResponse(const std::string& turnId, const XaBocce::WorldState& world) {
+  GetOrCreateTurn(turnId).worldSym = world;
+}
+
 std::string OnlineBocceGameType::OpponentId() const {
   if (ga && ga->players.size() > 1 && ga->players[1] && !ga->players[1]->data.playerId.empty())
     return ga->players[1]->data.playerId;
@@ -389,6 +400,13 @@ void OnlineBocceGameType::ReactToState(const XaBocce::BocceState* statePtr) {
       EndGameState end;
       end.hasWinner = !state->WinnerId.empty();
       end.winnerIndex = state->WinnerId == playerId ? 0 : 1;
+      // Disputed answers the server could not tell apart: nobody won, and
+      // nobody gets the fee back (a match without a winner would count as
+      // cancelled), so the match is lost here as on the other device.
+      if (!end.hasWinner && state->WinReason == XaBocce::WinReasonEnum::OtherPlayerClientError) {
+        end.hasWinner = true;
+        end.winnerIndex = 1;
+      }
       end.winReason = state->WinReason;
       end.onGameEnded = ga->onGameEnded;
       DoEndGame(end);
@@ -564,7 +582,12 @@ void OnlineBocceGameType::OnClientMessage(const XaServ::MsgClientMessage& messag
   auto* set = std::get_if<XaBocce::PlayerControlSet>(&data);
   if (!set) return;
   const std::string& turnId = state->Turn->TurnId;
-  std::erase_if(set->Set, [&turnId](const XaBocce::PlayerControl& c) { return c.TurnId != turnId; });
+  // A sample's TurnTime paces the replay: one past the turn's duration (or
+  // not a number) would hold the opponent's simulation back for good.
+  const float duration = static_cast<float>(state->Turn->TurnDurationMillisec) / 1000.0f;
+  std::erase_if(set->Set, [&turnId, duration](const XaBocce::PlayerControl& c) {
+    return c.TurnId != turnId || !std::isfinite(c.TurnTime) || c.TurnTime < 0 || c.TurnTime > duration;
+  });
   if (set->Set.empty()) return;
   lastControlSet_ = std::make_shared<const XaBocce::PlayerControlSet>(std::move(*set));
 }
@@ -575,16 +598,27 @@ engine::Routine OnlineBocceGameType::WatchConnection(RoomServer* roomServer) {
     BocceGameScreen* screen = ga ? ga->gameScreen.Get() : nullptr;
     return screen ? screen->connecting.Get() : nullptr;
   };
+  // Since when the room is not joined: past roomServerLostAfter the match
+  // is cancelled (fees back) instead of reconnecting for ever.
+  std::optional<engine::MonotonicClock::time_point> lostSince;
   for (;;) {
     RoomServer* r = room.Get();
     if (!r) co_return;
     if (r->connectionState() != RoomServer::ConnectionState::JoinedRoom) {
+      const auto now = engine::MonotonicClock::Now();
+      if (!lostSince) lostSince = now;
+      if (now - *lostSince >= roomServerLostAfter) {
+        engine::Log::Warning("The room server was lost; the match is cancelled");
+        CancelMatch("The room server was lost, the match is cancelled");
+        co_return;
+      }
       if (ConnectingContainer* o = overlay()) o->ShowReconneciting();
       r->StopConnection();
       r->Reconnect();
       while (room.Get() && room->connectionState() == RoomServer::ConnectionState::Connecting)
         co_yield engine::NextFrame{};
       if (room.Get() && room->connectionState() == RoomServer::ConnectionState::JoinedRoom) {
+        lostSince.reset();
         ReactToCurrentState();
         if (ConnectingContainer* o = overlay()) o->HideAll();
       } else if (room.Get() && room->joinRefused()) {

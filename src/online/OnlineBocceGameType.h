@@ -21,6 +21,7 @@
 // the physics library's world is reset, so both devices simulate a throw
 // from the same start bit for bit.
 #include <any>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,10 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   void SetSymResponse(const XaBocce::SymulationResponse& response) { sentSymResponses[response.SymId] = response; }
   void SendSymResponse(const XaBocce::SymulationResponse& response);
   const XaBocce::SymulationResponse* GetCompleteSymResponse(const std::string& symId) const;
+  // A turn's world after this device simulated its throw (none before), and
+  // setting it.
+  const XaBocce::WorldState* GetCompleteTurnSymResponse(const std::string& turnId) const;
+  void SetCompleteTurnSymResponse(const std::string& turnId, const XaBocce::WorldState& world);
   std::shared_ptr<StartTurnParams> CreateStartTurnParams(const XaBocce::BocceState& state);
   void OnTurnComplete(const BoccePlayer::TurnCompleteArguments& complete, const XaBocce::BocceState& state);
   void StartSymLocal(const XaBocce::PlayerTurnResponse& turnResponse, const XaBocce::BocceState& state);
@@ -155,6 +160,9 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   // Turns on the rebuild from the snapshot before a simulation (tests of
   // the difference turn it off).
   static bool rebuildBeforeSymulation;
+  // How long the room may stay unjoined (reconnects failing) before the
+  // match is cancelled as lost by the server; the turn time is 30 s.
+  static std::chrono::milliseconds roomServerLostAfter;
 
  private:
   bool IsDone() const;
