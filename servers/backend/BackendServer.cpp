@@ -15,6 +15,7 @@
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/UriEscape.h"
+#include "servers/httphost/GuardedHttpServer.h"
 #include "src/records/backend/BackendRecords.h"
 #include "src/records/encoding/ProtoSerializer.h"
 #include "src/records/save/CloudSyncRecords.h"
@@ -59,8 +60,10 @@ struct Statement {
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
 };
 
+// The tables in one commit (one flush of the log, not one per table).
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS players(pid TEXT PRIMARY KEY, install_id TEXT UNIQUE NOT NULL, alias TEXT);"
     "CREATE TABLE IF NOT EXISTS nonces(nonce TEXT PRIMARY KEY, used INTEGER NOT NULL DEFAULT 0,"
     " issued_ms INTEGER NOT NULL DEFAULT 0);"
@@ -71,7 +74,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS messages(pid TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
     " read INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, id));"
     "CREATE TABLE IF NOT EXISTS images(name TEXT PRIMARY KEY, data BLOB NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS told_time(id INTEGER PRIMARY KEY CHECK(id = 0), ahead_ms INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS told_time(id INTEGER PRIMARY KEY CHECK(id = 0), ahead_ms INTEGER NOT NULL);"
+    "COMMIT;";
 
 constexpr const char* kImageNamePattern = "([A-Za-z0-9_.-]+)";
 
@@ -288,7 +292,7 @@ bool BackendServer::Start() {
     toldTimeAheadMs_ = ahead && ahead.Step() == SQLITE_ROW ? ahead.Int(0) : 0;
   }
 
-  server_ = std::make_unique<httplib::Server>();
+  server_ = std::make_unique<GuardedHttpServer>(options_.limits);
   server_->set_keep_alive_timeout(std::max(options_.keepAliveSeconds, 0));
   // Small replies go out at once rather than waiting for the peer's acknowledgement.
   server_->set_tcp_nodelay(true);
@@ -309,8 +313,8 @@ bool BackendServer::Start() {
   Route("messages/markAsRead", false, &BackendServer::MarkAsRead, Access::SignedOnce);
   Route("images", false, &BackendServer::Image, Access::Open, std::string("/") + kImageNamePattern);
 
-  port_ = options_.port > 0 ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
-                            : server_->bind_to_any_port("127.0.0.1");
+  port_ = options_.port > 0 ? (server_->BindToPort("127.0.0.1", options_.port) ? options_.port : -1)
+                            : server_->BindToAnyPort("127.0.0.1");
   if (port_ <= 0) {
     lastError_ = "cannot bind 127.0.0.1";
     server_.reset();
