@@ -5,7 +5,8 @@
 //  - BM_BackendReads / BM_BackendWrites: N clients at once, each on its own
 //    kept-alive connection, asking the time (no database) or issuing a
 //    nonce and storing a signed score with it (four database writes);
-//    requests per second, and each request's latency (mean, p99, worst).
+//    operations per second ("requests_per_s": for writes, a nonce and a
+//    score each) and each operation's latency (mean, p99, worst).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
