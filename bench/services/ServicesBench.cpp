@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crypto/Hash.h"
 #include "engine/crypto/UriEscape.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/login/LoginService.h"
 #include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/TempFolder.h"
+#include "tests/services/SignedAddress.h"
 
 namespace {
 
@@ -70,20 +70,9 @@ void BM_StopWithKeptAliveConnections(benchmark::State& state) {
 }
 BENCHMARK(BM_StopWithKeptAliveConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof(text), "%m/%d/%Y %H:%M:%S", &utc);
-  return text;
-}
+using services_test::Timestamp;
 
-// A signed address: the backend's rule (SHA-256 of the target up to
-// "&sig=" and the private key).
-std::string Signed(std::string target) {
-  return target + "&sig=" + engine::UriEscape(engine::Sha256Base64(target + kPrivateKey));
-}
+std::string Signed(const std::string& target) { return services_test::Signed(target, kPrivateKey); }
 
 std::string Escaped(const std::string& text) { return engine::UriEscape(text); }
 

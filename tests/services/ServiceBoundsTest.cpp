@@ -23,13 +23,13 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include "engine/crypto/Hash.h"
 #include "engine/crypto/UriEscape.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/httphost/LoopbackHttpServer.h"
 #include "servers/login/LoginService.h"
 #include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/TempFolder.h"
+#include "tests/services/SignedAddress.h"
 
 namespace {
 
@@ -272,19 +272,8 @@ TEST(GuardedHttpServer, StopDoesNotWaitOnIdleOrHalfSentConnections) {
   }
 }
 
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof(text), "%m/%d/%Y %H:%M:%S", &utc);
-  return text;
-}
-
-// A signed address for the backend with the private key "sk".
-std::string Signed(const std::string& target) {
-  return target + "&sig=" + engine::UriEscape(engine::Sha256Base64(target + "sk"));
-}
+std::string Timestamp() { return services_test::Timestamp(); }
+std::string Signed(const std::string& target) { return services_test::Signed(target, "sk"); }
 
 // Many clients writing at once: every write answered 200 is already in the
 // database file when its reply comes (another connection reads it), and
