@@ -158,13 +158,14 @@ IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess acce
   if (setMode && ::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", errno);
   int error = 0;
   if (!WriteAll(fd, data.data(), data.size(), error)) return abandon("cannot write", error);
-  if (::fsync(fd) != 0) return abandon("cannot flush", errno);
+  if (folderFlush != FolderFlush::Never && ::fsync(fd) != 0) return abandon("cannot flush", errno);
   if (file.Close() != 0) return abandon("cannot close", errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
 
   // The rename is durable only once the folder is flushed. The new content is
   // already in place, so a failure here is worth a warning, not an error.
-  if (folderFlush == FolderFlush::WhenNameIsNew && replaces) return IoStatus::Ok();
+  if (folderFlush == FolderFlush::Never || (folderFlush == FolderFlush::WhenNameIsNew && replaces))
+    return IoStatus::Ok();
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || ::fsync(dirFd) != 0) {
     Log::Warning("cannot flush folder " + folder.string() + ": " + ErrnoText(errno));

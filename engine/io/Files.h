@@ -27,6 +27,9 @@ enum class FolderFlush {
   // Only when the name is new: for a file whose content is also kept
   // durably elsewhere, from where a start brings it up to date.
   WhenNameIsNew,
+  // Neither the file nor its folder: for a small file whose staleness or loss
+  // after a power cut is detected and repaired from a durable copy elsewhere.
+  Never,
 };
 
 class Files {
