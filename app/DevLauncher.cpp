@@ -91,7 +91,14 @@ bool LauncherStart::Begin(const ShellSession::Options& options, const LineSink& 
   return true;
 }
 
+static DevLauncherReport RunDevLauncherSteps(const DevLauncherOptions& options, const LineSink& print);
+
+// A tap a person could not make fails the run.
 DevLauncherReport RunDevLauncher(const DevLauncherOptions& options, const LineSink& print) {
+  return FailOnFingerFault<DevLauncherReport>([&] { return RunDevLauncherSteps(options, print); });
+}
+
+static DevLauncherReport RunDevLauncherSteps(const DevLauncherOptions& options, const LineSink& print) {
   DevLauncherReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);

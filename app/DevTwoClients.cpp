@@ -40,7 +40,14 @@ std::string DescribeThrow(const MainScreen::Client& c, const MatchEvent& e) {
 
 }  // namespace
 
+static TwoClientReport RunTwoClientTestSteps(const DevLauncherOptions& options, const LineSink& print);
+
+// A tap a person could not make fails the run.
 TwoClientReport RunTwoClientTest(const DevLauncherOptions& options, const LineSink& print) {
+  return FailOnFingerFault<TwoClientReport>([&] { return RunTwoClientTestSteps(options, print); });
+}
+
+static TwoClientReport RunTwoClientTestSteps(const DevLauncherOptions& options, const LineSink& print) {
   TwoClientReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);

@@ -79,7 +79,14 @@ std::string Wallet(XaPlayerSettings* settings) {
 
 }  // namespace
 
+static OnlineClientReport PlayOnlineClientSteps(const OnlineClientOptions& options, const LineSink& print);
+
+// A tap a person could not make fails the run.
 OnlineClientReport PlayOnlineClient(const OnlineClientOptions& options, const LineSink& print) {
+  return FailOnFingerFault<OnlineClientReport>([&] { return PlayOnlineClientSteps(options, print); });
+}
+
+static OnlineClientReport PlayOnlineClientSteps(const OnlineClientOptions& options, const LineSink& print) {
   OnlineClientReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);

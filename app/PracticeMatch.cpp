@@ -169,7 +169,8 @@ std::string ScreenName(const MatchScene& scene) {
                                                                     {"FindMatchScreen", "find match"},
                                                                     {"NextMatchScreen", "next match"},
                                                                     {"LootCaseUnlockScreen", "box dialog"},
-                                                                    {"LootBoxScreen", "box opening"}};
+                                                                    {"LootBoxScreen", "box opening"},
+                                                                    {"BallPropertiesScreen", "ball details"}};
   for (const auto& [object, shown] : kNames)
     if (name == object) return shown;
   return name;
@@ -284,7 +285,14 @@ bool PressIntoMatch(const GameScene& built, ScriptedFinger& finger, MultiplayerR
   return true;
 }
 
+static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink& print);
+
+// A tap a person could not make fails the run.
 MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
+  return FailOnFingerFault<MatchReport>([&] { return PlayPracticeMatchSteps(options, print); });
+}
+
+static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink& print) {
   MatchReport report;
   auto say = [&](const std::string& line) {
     if (print) print(line);
@@ -329,6 +337,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   auto newFinger = [&] {
     ScriptedFinger f(scene, options.seed);
     f.TapThrough(built.boxShow->GetGameObject(), built.boxShowTap);
+    f.LogTapsTo(&report.taps);
     return f;
   };
   ScriptedFinger finger = newFinger();
@@ -556,6 +565,7 @@ MatchReport PlayPracticeMatch(const Options& options, const LineSink& print) {
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
   if (options.startUp && options.boxRound && !options.tutorial) {
     report.box = PlayBoxRound(built, finger, session->Services(), watchScreens, say);
+    if (report.box.error.empty()) report.ballDetails = PlayBallDetailsRound(built, finger, watchScreens, say);
   }
   for (const NavigationManager::HistoryObject& h : scene.nav->history)
     report.historyAtEnd.push_back(h.sceneObject ? h.sceneObject->Name() : "?");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/HomeBox.h"
+#include "app/ScriptedFinger.h"
 #include "app/ShellSession.h"
 #include "engine/core/Math.h"
 #include "src/content/MainConfig.h"
@@ -113,6 +114,9 @@ struct MatchReport {
   bool torndown = false;  // nothing of the match left afterwards
   // With startUp and boxRound: the box round after the match.
   BoxRound box;
+  // After it: a ball's details opened from the collection, an upgrade when
+  // the save can pay.
+  BallDetailsRound ballDetails;
   // The front end at the end of the run (after the box round): the
   // history's objects, the bottom entry active, the blur stack, the loader
   // overlay, the room the save names as the last played.
@@ -134,6 +138,8 @@ struct MatchReport {
   int startFrames = 0;
   // The run's last write of the save failed: the latest progress is not on disk.
   bool saveFailed = false;
+  // Every button the shell's finger tapped, in order, where it lay.
+  std::vector<FingerTap> taps;
   std::string error;
 };
 

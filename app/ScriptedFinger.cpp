@@ -71,14 +71,39 @@ Vector2 ScriptedFinger::BallOnScreen() const {
 
 // ------------------------------------------------------------ gestures
 
+namespace {
+
+std::string At(Vector2 p) { return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")"; }
+
+// A finger lands only where the screen shows the UI.
+void CheckOnScreen(Vector2 p, const std::string& what) {
+  if (!engine::PointerRouter::ViewRect().Contains(p))
+    throw FingerFault("the finger cannot press " + what + " at " + At(p) + ": off the screen");
+}
+
+// Hidden from the eye: inactive, or under a fully transparent group.
+bool Visible(const engine::GameObject* go) {
+  if (!go->ActiveInHierarchy()) return false;
+  for (const engine::Transform* t = go->GetTransform(); t; t = t->Parent()) {
+    auto* group = t->GetGameObject()->GetComponent<engine::CanvasGroup>();
+    if (group && group->IsEnabled() && group->alpha <= 0) return false;
+    if (group && group->IsEnabled() && group->ignoreParentGroups) break;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ScriptedFinger::Inject(const Gesture& g) {
   switch (g.kind) {
     case Gesture::Kind::Press:
+      CheckOnScreen(g.position, "the ball");
       engine::Input::PointerDown(g.position);
       ++presses_;
       break;
     case Gesture::Kind::DragStart:
       // Away from the ball: the UI hands the press to the drag area beneath.
+      CheckOnScreen(g.position, "the view");
       engine::Input::PointerDown(g.position);
       ++presses_;
       break;
@@ -94,9 +119,22 @@ void ScriptedFinger::Inject(const Gesture& g) {
 
 bool ScriptedFinger::Tap(const engine::Button* button) {
   auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->GetTransform()) : nullptr;
-  if (!rect || !scene_.uiCamera || !button->IsInteractable()) return false;
+  if (!rect || !scene_.uiCamera) return false;
+  if (!Visible(button->GetGameObject()))
+    throw FingerFault("the finger cannot tap '" + button->GetGameObject()->Name() + "': it is not shown");
+  if (!button->IsInteractable()) return false;
   const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, *scene_.uiCamera);
   const Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  // Only what a person could tap: on the screen, seen, and the topmost
+  // target under the finger.
+  const engine::GameObject* go = button->GetGameObject();
+  const std::string name = "'" + go->Name() + "'";
+  if (!engine::PointerRouter::ViewRect().Contains(centre))
+    throw FingerFault("the finger cannot tap " + name + " at " + At(centre) + ": off the screen");
+  if (const engine::GameObject* hit = engine::PointerRouter::ClickTarget(centre); hit != go)
+    throw FingerFault("the finger cannot tap " + name + " at " + At(centre) + ": " +
+                      (hit ? "'" + hit->Name() + "' lies over it" : "nothing there takes a tap"));
+  if (tapLog_) tapLog_->push_back({go->Name(), r});
   // Down and up for the same frame: the UI sees the tap in that frame.
   engine::Input::PointerDown(centre);
   engine::Input::PointerUp(centre);
@@ -217,6 +255,8 @@ void ScriptedFinger::BeforeFrame() {
     frames_.clear();
     nextFrame_ = 0;
     waitFrames_ = 0;
+    pick_ = -1;
+    pickRect_ = {};
     pulled_ = false;
   }
   if (step_ == Step::Play) {
@@ -239,10 +279,21 @@ void ScriptedFinger::BeforeFrame() {
     // A moment to look at the panel, then a pick.
     if (!PanelShowsButtons()) return;
     if (++waitFrames_ < 10) return;
-    SelectBallPanelUI* panel = scene_.screen->selectBallPanelUI.Get();
-    const std::vector<SelectBallPanelUIButton*> buttons = panel->activeButtons();
-    SelectBallPanelUIButton* pick = buttons[static_cast<size_t>(random_.Index(static_cast<int>(buttons.size())))];
+    // The pick is drawn once; the finger then waits until its ball has flown
+    // in and stands still on the screen.
+    const std::vector<SelectBallPanelUIButton*> buttons = scene_.screen->selectBallPanelUI->activeButtons();
+    if (pick_ < 0) pick_ = random_.Index(static_cast<int>(buttons.size()));
+    SelectBallPanelUIButton* pick = buttons[static_cast<size_t>(std::min(pick_, static_cast<int>(buttons.size()) - 1))];
+    auto* rect = pick->button ? dynamic_cast<engine::RectTransform*>(pick->button->GetTransform()) : nullptr;
+    if (rect) {
+      const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, *scene_.uiCamera);
+      const bool still = r == pickRect_;
+      pickRect_ = r;
+      if (!still || !engine::PointerRouter::ViewRect().Contains(r.Center())) return;
+    }
     if (Tap(pick->button.Get())) ++picks_;
+    pick_ = -1;
+    pickRect_ = {};
     step_ = Step::WaitAim;
     waitFrames_ = 0;
     return;

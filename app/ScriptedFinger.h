@@ -14,6 +14,7 @@
 //     accuracy needle is at the centre, releases.
 // It adds no rule: everything it does is a press, a move or a release.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,33 @@ class Button;
 }
 class BocceBall;
 class BocceHumanPlayer;
+
+// The finger was asked to touch what a person could not (a button off the
+// screen, hidden, or under another target; a press off the screen): the
+// run fails with the object's name. The shell's flows turn it into their
+// report's error.
+class FingerFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A button the finger tapped and its rectangle on the screen (pixels).
+struct FingerTap {
+  std::string name;
+  engine::Rect screenRect;
+};
+
+// Runs a shell flow; a FingerFault ends it with the fault as its error.
+template <class Report, class Run>
+Report FailOnFingerFault(Run&& run) {
+  try {
+    return run();
+  } catch (const FingerFault& fault) {
+    Report report;
+    report.error = fault.what();
+    return report;
+  }
+}
 
 // A small seeded generator of the shell's own (splitmix64), so the finger's
 // draws do not shift the game's.
@@ -57,8 +85,12 @@ class ScriptedFinger {
   // the human whose turn it is (nothing in other players' turns).
   void BeforeFrame();
   // A tap where the screen shows the button (a menu's button the shell
-  // chose); false when it shows none or it cannot be pressed.
+  // chose); false when there is none or it cannot be pressed. A button
+  // off the screen, hidden, or under another target throws FingerFault.
   bool Press(const engine::Button* button) { return Tap(button); }
+  // Each button it taps from now on goes to the log, with where its
+  // rectangle lay on the screen.
+  void LogTapsTo(std::vector<FingerTap>* log) { tapLog_ = log; }
   // While `screen` is shown, a tap on `area` each time it shows (after a
   // look), and nothing else.
   void TapThrough(const engine::GameObject* screen, const engine::Button* area) { tapThrough_.push_back({screen, area}); }
@@ -115,6 +147,8 @@ class ScriptedFinger {
   std::vector<std::vector<Gesture>> frames_;  // the gestures of each coming frame
   size_t nextFrame_ = 0;
   int waitFrames_ = 0;
+  int pick_ = -1;           // the panel button drawn, until it is tapped
+  engine::Rect pickRect_;  // where it lay the frame before
   int dialogFrames_ = 0;
   bool leave_ = false;
   int heldFrames_ = 0;
@@ -123,6 +157,7 @@ class ScriptedFinger {
   // Roll per judged metre, as the throws so far have shown: one feel for
   // the light palina, one for the balls.
   float strength_[2] = {1.0f, 1.0f};
+  std::vector<FingerTap>* tapLog_ = nullptr;
   int presses_ = 0;
   int picks_ = 0;
   int judged_ = 0;

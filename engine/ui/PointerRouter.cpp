@@ -163,9 +163,23 @@ Rect PointerRouter::ScreenRect(const RectTransform& rect, const Camera::ScreenPr
   return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
 }
 
+Rect PointerRouter::ViewRect() {
+  Camera* camera = S().camera.Get();
+  if (!camera) return {};
+  const Rect part = camera->PixelRect();
+  const float xmin = std::max(part.XMin(), 0.0f), ymin = std::max(part.YMin(), 0.0f);
+  const float xmax = std::min(part.XMax(), static_cast<float>(Screen::Width()));
+  const float ymax = std::min(part.YMax(), static_cast<float>(Screen::Height()));
+  if (xmax <= xmin || ymax <= ymin) return {};
+  return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+}
+
 GameObject* PointerRouter::Raycast(Vector2 screenPoint) {
   Camera* camera = S().camera.Get();
   if (!camera) return nullptr;
+  // Nothing is under a point the camera does not show: a rectangle reaching
+  // past the screen's edge is only pressed where it is on the screen.
+  if (!ViewRect().Contains(screenPoint)) return nullptr;
   GameObject* topmost = nullptr;
   // Read once: nothing the walk visits moves the camera.
   const Camera::ScreenProjection projection = camera->Projection();
@@ -178,6 +192,8 @@ GameObject* PointerRouter::Raycast(Vector2 screenPoint) {
   }
   return topmost;
 }
+
+GameObject* PointerRouter::ClickTarget(Vector2 screenPoint) { return FindUp<PointerClickHandler>(Raycast(screenPoint)); }
 
 void PointerRouter::Route() {
   RouterState& s = S();
@@ -220,7 +236,7 @@ void PointerRouter::Route() {
   const bool dragging = s.dragging;
   ClearPress();
   Send<PointerUpHandler>(up, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
-  if (click && FindUp<PointerClickHandler>(Raycast(position)) == click.Get())
+  if (click && ClickTarget(position) == click.Get())
     Send<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
   if (dragging && drag) SendEndDrag(drag.Get(), e);
 }

@@ -12,8 +12,9 @@
 // A target is an object active in the hierarchy, with a rect transform
 // whose rectangle holds the point, that has a pointer handler on itself or
 // on a parent, under canvas groups that block raycasts. Among targets the
-// one drawn last (later sibling, child over parent) is the topmost. A press
-// and release injected for the same frame make a tap in that frame.
+// one drawn last (later sibling, child over parent) is the topmost. Only
+// points on the screen, inside the UI camera's part of it, hit anything. A
+// press and release injected for the same frame make a tap in that frame.
 // Without a UI camera nothing is routed.
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -33,8 +34,15 @@ class PointerRouter {
   static Rect ScreenRect(const RectTransform& rect, const Camera& camera);
   // The same through a camera's projection read once (for many rectangles).
   static Rect ScreenRect(const RectTransform& rect, const Camera::ScreenProjection& projection);
-  // The topmost target under a screen point; null without a camera.
+  // The part of the screen the UI camera shows (pixels): the screen cut to
+  // the camera's rectangle. Empty without a camera.
+  static Rect ViewRect();
+  // The topmost target under a screen point; null without a camera and for
+  // a point outside the view rectangle (a finger cannot press off the screen).
   static GameObject* Raycast(Vector2 screenPoint);
+  // The object a release at the point would click: the first click handler
+  // from the topmost target upwards; null when there is none.
+  static GameObject* ClickTarget(Vector2 screenPoint);
 
   // One frame's routing (the loop calls it; tests may too).
   static void Route();

@@ -1,10 +1,16 @@
 #include "servers/backend/BackendServer.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -59,9 +65,10 @@ struct Statement {
 
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
-    "CREATE TABLE IF NOT EXISTS players(pid TEXT PRIMARY KEY, install_id TEXT UNIQUE NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS nonces(nonce TEXT PRIMARY KEY, used INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE IF NOT EXISTS signatures(sig TEXT PRIMARY KEY);"
+    "CREATE TABLE IF NOT EXISTS players(pid TEXT PRIMARY KEY, install_id TEXT UNIQUE NOT NULL, alias TEXT);"
+    "CREATE TABLE IF NOT EXISTS nonces(nonce TEXT PRIMARY KEY, used INTEGER NOT NULL DEFAULT 0,"
+    " issued_ms INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS signatures(sig TEXT PRIMARY KEY, stamp_ms INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS saves(pid TEXT PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(app TEXT NOT NULL, pid TEXT NOT NULL, lv INTEGER NOT NULL,"
     " name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY(app, pid, lv));"
@@ -80,10 +87,32 @@ bool IsImageName(const std::string& name) {
   });
 }
 
-std::string RandomHex(std::size_t bytes) {
+// Nothing when the secure source fails: a guessable value is never handed out.
+std::optional<std::string> RandomHex(std::size_t bytes) {
   std::vector<std::uint8_t> buffer(bytes);
-  if (!engine::RandomBytes(buffer)) return engine::NewGuid();
+  if (!engine::RandomBytes(buffer)) return std::nullopt;
   return engine::HexEncode(buffer);
+}
+
+// A player id is the player's credential (the client sends nothing else
+// that is secret): 128 random bits. Its public alias names the player to
+// others and grants nothing.
+constexpr std::size_t kPidBytes = 16;
+constexpr std::size_t kPidLength = 1 + 2 * kPidBytes;
+std::optional<std::string> NewPid() {
+  std::optional<std::string> hex = RandomHex(kPidBytes);
+  return hex ? std::optional<std::string>("p" + *hex) : std::nullopt;
+}
+std::optional<std::string> NewAlias() {
+  std::optional<std::string> hex = RandomHex(8);
+  return hex ? std::optional<std::string>("a" + *hex) : std::nullopt;
+}
+
+bool HasColumn(sqlite3* db, const char* table, const char* column) {
+  Statement info(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+  while (info.Step() == SQLITE_ROW)
+    if (info.Text(1) == column) return true;
+  return false;
 }
 
 template <class T>
@@ -158,6 +187,55 @@ struct BackendServer::Database {
   sqlite3* db = nullptr;
   ~Database() { sqlite3_close(db); }
   bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  // Brings a database of an earlier version up to date in one transaction:
+  // every player gets an alias, and a player id too short to be a credential
+  // is replaced (with everything kept under it) by a new one, which the
+  // game learns at its next id lookup.
+  bool Upgrade(std::int64_t nowMs) {
+    if (!HasColumn(db, "players", "alias") && !Exec("ALTER TABLE players ADD COLUMN alias TEXT")) return false;
+    if (!HasColumn(db, "nonces", "issued_ms") &&
+        !Exec("ALTER TABLE nonces ADD COLUMN issued_ms INTEGER NOT NULL DEFAULT 0"))
+      return false;
+    if (!HasColumn(db, "signatures", "stamp_ms") &&
+        !Exec("ALTER TABLE signatures ADD COLUMN stamp_ms INTEGER NOT NULL DEFAULT 0"))
+      return false;
+    if (!Exec("CREATE UNIQUE INDEX IF NOT EXISTS players_alias ON players(alias);"
+              "CREATE INDEX IF NOT EXISTS nonces_issued ON nonces(issued_ms);"
+              "CREATE INDEX IF NOT EXISTS signatures_stamp ON signatures(stamp_ms)") ||
+        !Exec("BEGIN IMMEDIATE"))
+      return false;
+    bool ok = true;
+    std::vector<std::string> outdated;
+    {
+      Statement find(db, "SELECT pid FROM players WHERE alias IS NULL OR length(pid) != ?");
+      find.Bind(1, static_cast<std::int64_t>(kPidLength));
+      while (find.Step() == SQLITE_ROW) outdated.push_back(find.Text(0));
+    }
+    for (const std::string& old : outdated) {
+      std::optional<std::string> pid = old.size() == kPidLength ? std::optional<std::string>(old) : NewPid();
+      std::optional<std::string> alias = NewAlias();
+      if (!pid || !alias) {
+        ok = false;
+        break;
+      }
+      for (const char* sql : {"UPDATE players SET pid = ?1, alias = ?3 WHERE pid = ?2", "UPDATE saves SET pid = ?1 WHERE pid = ?2",
+                              "UPDATE scores SET pid = ?1 WHERE pid = ?2", "UPDATE messages SET pid = ?1 WHERE pid = ?2"}) {
+        Statement move(db, sql);
+        move.Bind(1, *pid).Bind(2, old);
+        if (std::string_view(sql).find("?3") != std::string_view::npos) move.Bind(3, *alias);
+        ok = ok && move.Step() == SQLITE_DONE;
+      }
+      if (!ok) break;
+    }
+    for (const char* sql : {"UPDATE nonces SET issued_ms = ? WHERE issued_ms = 0",
+                            "UPDATE signatures SET stamp_ms = ? WHERE stamp_ms = 0"}) {
+      Statement stamp(db, sql);
+      stamp.Bind(1, nowMs);
+      ok = ok && stamp.Step() == SQLITE_DONE;
+    }
+    return Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+  }
 };
 
 BackendServer::BackendServer(BackendServerOptions options) : options_(std::move(options)) {}
@@ -173,8 +251,19 @@ int CheckAnswer(void* ok, int columns, char** values, char**) {
 }  // namespace
 
 bool BackendServer::OpenDatabase(const std::string& file) {
+  const int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (created < 0) {
+    lastError_ = "cannot open the database " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(created);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    if (::chmod((file + suffix).c_str(), 0600) != 0 && *suffix == '\0') {
+      lastError_ = "cannot make the database " + file + " private";
+      return false;
+    }
   db_ = std::make_unique<Database>();
-  bool ok = sqlite3_open(file.c_str(), &db_->db) == SQLITE_OK && db_->Exec(kSchema);
+  bool ok = sqlite3_open(file.c_str(), &db_->db) == SQLITE_OK && db_->Exec(kSchema) && db_->Upgrade(NowMilliseconds());
   if (ok) {
     bool sound = true;
     ok = sqlite3_exec(db_->db, "PRAGMA quick_check", CheckAnswer, &sound, nullptr) == SQLITE_OK && sound;
@@ -232,6 +321,15 @@ bool BackendServer::Start() {
     lastError_ = "cannot create the data folder: " + error.message();
     return false;
   }
+  // Player ids are credentials: the folder and the database with its
+  // journal files are the owner's only, whatever the umask (SQLite gives its
+  // journal files the database's own mode).
+  std::filesystem::permissions(options_.dataFolder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, error);
+  if (error) {
+    lastError_ = "cannot make the data folder private: " + error.message();
+    return false;
+  }
   const std::string file = (options_.dataFolder / kDatabaseName).string();
   if (!OpenDatabase(file)) {
     // A damaged database would block every later start: keep it for
@@ -256,18 +354,18 @@ bool BackendServer::Start() {
   // clients from sending their next request into the closed connection
   // (which they would see as an empty reply).
   if (options_.keepAliveSeconds <= 0) server_->set_keep_alive_max_count(1);
-  Route("client/nonce", false, &BackendServer::Nonce, false);
-  Route("client/time", false, &BackendServer::Time, false);
-  Route("users/getId", false, &BackendServer::GetId, true);
-  Route("cs/get", false, &BackendServer::CloudGet, true);
-  Route("cs/update", true, &BackendServer::CloudUpdate, true);
-  Route("comp/update", false, &BackendServer::ScoreUpdate, true);
-  Route("comp/lead", false, &BackendServer::Leaderboard, true);
-  Route("comp/getPositions", true, &BackendServer::Positions, true);
-  Route("comp/active", false, &BackendServer::ActiveCompetition, true);
-  Route("messages/getMessages", false, &BackendServer::Messages, true);
-  Route("messages/markAsRead", false, &BackendServer::MarkAsRead, true);
-  Route("images", false, &BackendServer::Image, false, std::string("/") + kImageNamePattern);
+  Route("client/nonce", false, &BackendServer::Nonce, Access::Open);
+  Route("client/time", false, &BackendServer::Time, Access::Open);
+  Route("users/getId", false, &BackendServer::GetId, Access::Signed);
+  Route("cs/get", false, &BackendServer::CloudGet, Access::Signed);
+  Route("cs/update", true, &BackendServer::CloudUpdate, Access::SignedOnce);
+  Route("comp/update", false, &BackendServer::ScoreUpdate, Access::SignedOnce);
+  Route("comp/lead", false, &BackendServer::Leaderboard, Access::Signed);
+  Route("comp/getPositions", true, &BackendServer::Positions, Access::Signed);
+  Route("comp/active", false, &BackendServer::ActiveCompetition, Access::Signed);
+  Route("messages/getMessages", false, &BackendServer::Messages, Access::Signed);
+  Route("messages/markAsRead", false, &BackendServer::MarkAsRead, Access::SignedOnce);
+  Route("images", false, &BackendServer::Image, Access::Open, std::string("/") + kImageNamePattern);
 
   port_ = options_.port > 0 ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
                             : server_->bind_to_any_port("127.0.0.1");
@@ -362,15 +460,15 @@ std::vector<StoredScore> BackendServer::Scores() const {
   return scores;
 }
 
-void BackendServer::Route(const std::string& path, bool post, Handler handler, bool needsSignature,
+void BackendServer::Route(const std::string& path, bool post, Handler handler, Access access,
                           const std::string& pattern) {
-  auto wrapped = [this, path, handler, needsSignature](const httplib::Request& req, httplib::Response& res) {
+  auto wrapped = [this, path, handler, access](const httplib::Request& req, httplib::Response& res) {
     {
       std::lock_guard lock(mutex_);
       paths_.push_back(req.path);
     }
     if (ApplyFault(path, res)) return;
-    if (needsSignature && !CheckSignature(req, res)) return;
+    if (access != Access::Open && !CheckSignature(req, res, access == Access::SignedOnce)) return;
     (this->*handler)(req, res);
   };
   if (post)
@@ -420,7 +518,7 @@ bool BackendServer::ApplyFault(const std::string& path, httplib::Response& res) 
   return false;
 }
 
-bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Response& res) {
+bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Response& res, bool once) {
   const std::string& target = req.target;
   const std::size_t sigAt = target.rfind("&sig=");
   if (sigAt == std::string::npos || target.find('&', sigAt + 1) != std::string::npos) {
@@ -431,13 +529,16 @@ bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Respons
     Refuse(res, 401, "unknown application key");
     return false;
   }
-  if (!options_.appName.empty() && req.has_param("app") && Param(req, "app") != options_.appName) {
+  // Every request the game signs names its application.
+  if (!options_.appName.empty() && Param(req, "app") != options_.appName) {
     Refuse(res, 403, "unknown application");
     return false;
   }
+  // The signature covers the body whenever there is one, whatever type it
+  // claims: handlers read it regardless, so a body left out would ride on
+  // the signed address of a request without one.
   std::string body;
-  const std::string contentType = req.get_header_value("Content-Type");
-  if (req.method == "POST" && contentType.rfind("text/plain", 0) == 0) {
+  if (!req.body.empty()) {
     std::optional<std::string> unescaped = engine::UriUnescape(req.body);
     if (!unescaped) {
       Refuse(res, 400, "badly escaped body");
@@ -457,12 +558,17 @@ bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Respons
     Refuse(res, 401, "stale timestamp");
     return false;
   }
-  // A request that changes something is accepted once.
-  if (req.has_param("nonce") || !req.body.empty()) {
+  // A request that changes something is accepted once; its signature is
+  // kept while its timestamp could still pass.
+  if (once || req.has_param("nonce") || !req.body.empty()) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
-    Statement remember(db_->db, "INSERT INTO signatures(sig) VALUES(?)");
-    remember.Bind(1, expected);
+    // Rows whose timestamp is out of the window refuse nothing any more.
+    Statement expire(db_->db, "DELETE FROM signatures WHERE stamp_ms < ?");
+    expire.Bind(1, NowMilliseconds() - window);
+    expire.Step();
+    Statement remember(db_->db, "INSERT INTO signatures(sig, stamp_ms) VALUES(?, ?)");
+    remember.Bind(1, expected).Bind(2, *stamp);
     if (remember.Step() != SQLITE_DONE) {
       Refuse(res, 401, "replayed request");
       return false;
@@ -473,9 +579,12 @@ bool BackendServer::CheckSignature(const httplib::Request& req, httplib::Respons
 
 bool BackendServer::UseNonce(const httplib::Request& req, httplib::Response& res) {
   const std::string nonce = Param(req, "nonce");
+  const std::int64_t issuedAfter =
+      NowMilliseconds() - std::chrono::duration_cast<std::chrono::milliseconds>(kNonceLifetime).count();
   std::lock_guard lock(mutex_);
-  Statement use(db_->db, "UPDATE nonces SET used = 1 WHERE nonce = ? AND used = 0");
-  use.Bind(1, nonce);
+  // A used nonce is gone: its row is not needed to refuse it again.
+  Statement use(db_->db, "DELETE FROM nonces WHERE nonce = ? AND used = 0 AND issued_ms >= ?");
+  use.Bind(1, nonce).Bind(2, issuedAfter);
   if (nonce.empty() || use.Step() != SQLITE_DONE || sqlite3_changes(db_->db) != 1) {
     Refuse(res, 401, "bad or used nonce");
     return false;
@@ -496,15 +605,30 @@ bool BackendServer::KnownPlayer(const httplib::Request& req, httplib::Response& 
 }
 
 void BackendServer::Nonce(const httplib::Request&, httplib::Response& res) {
-  const std::string nonce = RandomHex(16);
+  const std::optional<std::string> nonce = RandomHex(16);
+  const std::int64_t now = NowMilliseconds();
   std::lock_guard lock(mutex_);
-  Statement add(db_->db, "INSERT INTO nonces(nonce) VALUES(?)");
-  add.Bind(1, nonce);
+  // Anyone may ask for nonces: unused ones expire, and only the newest
+  // kMaxOpenNonces are kept.
+  Statement expire(db_->db, "DELETE FROM nonces WHERE issued_ms < ?");
+  expire.Bind(1, now - std::chrono::duration_cast<std::chrono::milliseconds>(kNonceLifetime).count());
+  expire.Step();
+  Statement trim(db_->db,
+                 "DELETE FROM nonces WHERE rowid IN (SELECT rowid FROM nonces ORDER BY issued_ms DESC, rowid DESC"
+                 " LIMIT -1 OFFSET ?)");
+  trim.Bind(1, static_cast<std::int64_t>(kMaxOpenNonces - 1));
+  trim.Step();
+  Statement add(db_->db, "INSERT INTO nonces(nonce, issued_ms) VALUES(?, ?)");
+  if (!nonce || !add) {
+    Refuse(res, 500, "cannot issue a nonce");
+    return;
+  }
+  add.Bind(1, *nonce).Bind(2, now);
   if (add.Step() != SQLITE_DONE) {
     Refuse(res, 500, "cannot issue a nonce");
     return;
   }
-  res.set_content(nonce, "text/plain");
+  res.set_content(*nonce, "text/plain");
 }
 
 void BackendServer::Time(const httplib::Request&, httplib::Response& res) {
@@ -548,14 +672,19 @@ void BackendServer::GetId(const httplib::Request& req, httplib::Response& res) {
     if (find.Step() == SQLITE_ROW) {
       reply.pid = find.Text(0);
     } else {
-      const std::string pid = "p" + RandomHex(8);
-      Statement add(db_->db, "INSERT INTO players(pid, install_id) VALUES(?, ?)");
-      add.Bind(1, pid).Bind(2, installId);
+      const std::optional<std::string> pid = NewPid();
+      const std::optional<std::string> alias = NewAlias();
+      Statement add(db_->db, "INSERT INTO players(pid, install_id, alias) VALUES(?, ?, ?)");
+      if (!pid || !alias || !add) {
+        Refuse(res, 500, "cannot issue a player id");
+        return;
+      }
+      add.Bind(1, *pid).Bind(2, installId).Bind(3, *alias);
       if (add.Step() != SQLITE_DONE) {
         Refuse(res, 500, "cannot store the player");
         return;
       }
-      reply.pid = pid;
+      reply.pid = *pid;
     }
   }
   SendRecordBytes(res, EncodeRecord(reply));
@@ -612,18 +741,19 @@ void BackendServer::CloudUpdate(const httplib::Request& req, httplib::Response& 
   }
   bool accepted = false;
   if (req.has_param("snapshotId")) {
-    // A snapshot replaces the stored one only when it is newer.
-    char* end = nullptr;
+    // A snapshot replaces the stored one only when it is newer. Ids are
+    // read in the width they are kept in: one beyond it would wrap and let
+    // an older save replace a newer one.
     const std::string idText = Param(req, "snapshotId");
-    const long id = std::strtol(idText.c_str(), &end, 10);
-    if (end == idText.c_str() || *end != '\0') {
-      res.status = 400;
-      res.set_content("bad snapshot id", "text/plain");
+    std::int32_t id = 0;
+    const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+    if (idText.empty() || error != std::errc() || end != idText.data() + idText.size()) {
+      Refuse(res, 400, "bad snapshot id");
       return;
     }
     if (!hasStored || id > stored.snapshotId) {
       stored = std::move(*upload);
-      stored.snapshotId = static_cast<std::int32_t>(id);
+      stored.snapshotId = id;
       stored.snapshotGUID = Param(req, "snapshotGUID");
       accepted = true;
     }
@@ -681,17 +811,20 @@ void BackendServer::Leaderboard(const httplib::Request& req, httplib::Response& 
   board.name = "global";
   {
     std::lock_guard lock(mutex_);
-    Statement all(db_->db, "SELECT pid, name, country, score FROM scores WHERE app = ? AND lv = ? ORDER BY score DESC, pid");
+    // Others are named by their public alias; their player ids never leave.
+    Statement all(db_->db,
+                  "SELECT s.pid, ifnull(p.alias, ''), s.name, s.country, s.score FROM scores s"
+                  " LEFT JOIN players p ON p.pid = s.pid WHERE s.app = ? AND s.lv = ? ORDER BY s.score DESC, p.alias");
     all.Bind(1, Param(req, "app")).Bind(2, std::int64_t{std::atoi(Param(req, "lv").c_str())});
     int index = 0;
     while (all.Step() == SQLITE_ROW) {
       ProtoModels::Lead::Leaderboard::Ranking row;
-      row.playerId = all.Text(0);
-      row.name = all.Text(1);
-      row.country = all.Text(2);
-      row.score = std::to_string(all.Int(3));
+      row.playerId = all.Text(1);
+      row.name = all.Text(2);
+      row.country = all.Text(3);
+      row.score = std::to_string(all.Int(4));
       row.leaderboardIndex = index;
-      if (row.playerId == pid) board.player = row;
+      if (all.Text(0) == pid) board.player = row;
       if (index < topEntries) board.rankings.push_back(std::move(row));
       ++index;
     }

@@ -8,14 +8,19 @@
 //    time in milliseconds since 1970 (both unsigned); that answer can be
 //    moved ahead of the backend's clock (AdvanceToldTime), so the game's
 //    timers on the server clock (a box opening) can be waited out at once;
-//  - every other endpoint must be signed: "ap" must be the public key and
-//    "sig" the SHA-256 (standard Base64, URI-escaped) of the request target
-//    up to "&sig=", the unescaped text body and the private key; the
+//  - every other endpoint must be signed: "ap" must be the public key,
+//    "app" the application name, and "sig" the SHA-256 (standard Base64,
+//    URI-escaped) of the request target up to "&sig=", the unescaped body
+//    (whenever there is one, whatever its type) and the private key; the
 //    timestamp must lie within kTimestampWindow of the server's clock; a
 //    request that carries a nonce must name an issued, unused one, and a
-//    signature seen before on such a request, or on one with a body, is a
-//    replay and is refused;
-//  - "users/getId" gives each install id its own player id; "cs/get" and
+//    signature seen before on such a request, on one with a body or on one
+//    that changes what is stored (markAsRead too) is a replay and is refused;
+//  - the signing keys ship with the game, so they prove nothing about the
+//    sender: the player id is the credential. "users/getId" issues each
+//    install id its own player id (128 random bits, the same one every time
+//    for that install id); replies that name other players (the
+//    leaderboard) name them by a public alias that grants nothing; "cs/get" and
 //    "cs/update" keep each player's cloud save (a CloudSyncData with its
 //    snapshot id and GUID; its replies carry field 15, the backend's own,
 //    so that they are never empty); "comp/update" keeps leaderboard scores and
@@ -94,6 +99,10 @@ struct StoredScore {
 class BackendServer {
  public:
   static constexpr std::chrono::minutes kTimestampWindow{15};
+  // How long an issued nonce may wait for its request, and how many unused
+  // ones are kept (the oldest go first).
+  static constexpr std::chrono::minutes kNonceLifetime{5};
+  static constexpr std::size_t kMaxOpenNonces = 10000;
   static constexpr const char* kDatabaseName = "backend.sqlite3";
 
   explicit BackendServer(BackendServerOptions options);
@@ -157,12 +166,15 @@ class BackendServer {
   // The path the database (and its log files) went to, or empty.
   std::string MoveDatabaseAside(const std::string& file);
   using Handler = void (BackendServer::*)(const httplib::Request&, httplib::Response&);
+  // Open: unsigned. Signed: signed right and fresh. SignedOnce: also never
+  // accepted twice (it changes what is stored).
+  enum class Access { Open, Signed, SignedOnce };
 
   // `path` names the endpoint for faults; `pattern` (a regular expression
   // after it) takes path arguments.
-  void Route(const std::string& path, bool post, Handler handler, bool needsSignature, const std::string& pattern = "");
+  void Route(const std::string& path, bool post, Handler handler, Access access, const std::string& pattern = "");
   // False (the refusal written) when the request is not signed right.
-  bool CheckSignature(const httplib::Request& req, httplib::Response& res);
+  bool CheckSignature(const httplib::Request& req, httplib::Response& res, bool once);
   bool UseNonce(const httplib::Request& req, httplib::Response& res);
   bool KnownPlayer(const httplib::Request& req, httplib::Response& res, std::string& pid);
   std::int64_t NowMilliseconds() const;

@@ -2,6 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include "engine/crypto/Hash.h"
+#include "engine/crypto/Random.h"
+
 namespace servers {
 namespace {
 
@@ -43,8 +48,13 @@ LoginService::LoginService(std::string publicKey) : publicKey_(std::move(publicK
     std::string nonce;
     {
       std::lock_guard lock(mutex_);
+      DropOldNonces();
       nonce = NewToken("nonce-");
-      nonces_.insert(nonce);
+      if (!nonce.empty()) nonces_[nonce] = Now();
+    }
+    if (nonce.empty()) {
+      SendJson(res, 500, {{"message", "cannot issue a nonce"}});
+      return;
     }
     SendJson(res, 200, {{"nonce", nonce}});
   });
@@ -59,14 +69,24 @@ LoginService::LoginService(std::string publicKey) : publicKey_(std::move(publicK
     Account account;
     {
       std::lock_guard lock(mutex_);
-      auto [it, added] = accountsByDevice_.try_emplace(*deviceId);
-      if (added) {
-        it->second.deviceId = *deviceId;
-        it->second.userId = "user" + std::to_string(accountsByDevice_.size());
+      const std::string userId = NewUserId();
+      const std::string access = NewToken("access-");
+      const std::string refresh = NewToken("refresh-");
+      if (!userId.empty() && !access.empty() && !refresh.empty()) {
+        auto [it, added] = accountsByDevice_.try_emplace(*deviceId);
+        if (added) {
+          it->second.deviceId = *deviceId;
+          it->second.userId = userId;
+        }
+        it->second.accessToken = access;
+        it->second.refreshToken = refresh;
+        it->second.accessIssued = it->second.refreshIssued = Now();
+        account = it->second;
       }
-      it->second.accessToken = NewToken("access-");
-      it->second.refreshToken = NewToken("refresh-");
-      account = it->second;
+    }
+    if (account.accessToken.empty()) {
+      SendJson(res, 500, {{"message", "cannot issue tokens"}});
+      return;
     }
     SendJson(res, 200,
              {{"user_id", account.userId}, {"access_token", account.accessToken}, {"refresh_token", account.refreshToken}});
@@ -80,8 +100,12 @@ LoginService::LoginService(std::string publicKey) : publicKey_(std::move(publicK
     {
       std::lock_guard lock(mutex_);
       for (auto& [device, entry] : accountsByDevice_) {
-        if (refreshToken && entry.refreshToken == *refreshToken) {
-          entry.accessToken = NewToken("access-");
+        if (refreshToken && !refreshToken->empty() && entry.refreshToken == *refreshToken &&
+            Now() - entry.refreshIssued < kRefreshTokenLifetime) {
+          const std::string access = NewToken("access-");
+          if (access.empty()) break;
+          entry.accessToken = access;
+          entry.accessIssued = Now();
           account = entry;
           found = true;
           break;
@@ -108,6 +132,24 @@ void LoginService::SetFault(Endpoint endpoint, Fault fault) {
 void LoginService::SetSlowDelay(std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   slowDelay_ = delay;
+}
+
+void LoginService::SetClock(std::function<std::chrono::steady_clock::time_point()> now) {
+  std::lock_guard lock(mutex_);
+  now_ = std::move(now);
+}
+
+std::chrono::steady_clock::time_point LoginService::Now() const {
+  return now_ ? now_() : std::chrono::steady_clock::now();
+}
+
+void LoginService::DropOldNonces() {
+  const auto now = Now();
+  std::erase_if(nonces_, [&](const auto& entry) { return now - entry.second >= kNonceLifetime; });
+  while (nonces_.size() >= kMaxOpenNonces) {
+    nonces_.erase(std::min_element(nonces_.begin(), nonces_.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; }));
+  }
 }
 
 LoginService::Fault LoginService::FaultOf(Endpoint endpoint) const {
@@ -163,7 +205,10 @@ bool LoginService::Authorized(const httplib::Request& req, httplib::Response& re
   }
   const std::string nonce = req.get_header_value("NonceSecurity");
   std::lock_guard lock(mutex_);
-  if (nonces_.erase(nonce) == 0) {
+  auto it = nonces_.find(nonce);
+  const bool fresh = it != nonces_.end() && Now() - it->second < kNonceLifetime;
+  if (it != nonces_.end()) nonces_.erase(it);
+  if (!fresh) {
     Unauthorized(res, "bad nonce");
     return false;
   }
@@ -171,19 +216,31 @@ bool LoginService::Authorized(const httplib::Request& req, httplib::Response& re
 }
 
 std::string LoginService::NewToken(const std::string& prefix) {
-  // Distinctive enough that a test can look for it in a log.
-  std::string token = prefix + std::to_string(++counter_) + "-Zq7T";
+  // 128 random bits; the prefix and tail make it easy for a test to look
+  // for it in a log.
+  std::uint8_t bytes[16];
+  if (!engine::RandomBytes(bytes)) return {};
+  std::string token = prefix + engine::HexEncode(engine::ByteView(bytes, sizeof bytes)) + "-Zq7T";
   issued_.push_back(token);
   return token;
+}
+
+std::string LoginService::NewUserId() {
+  // Public (opponents see it) but not to be counted through: random, and
+  // short enough for the names shown beside it.
+  std::uint8_t bytes[6];
+  if (!engine::RandomBytes(bytes)) return {};
+  return "u" + engine::HexEncode(engine::ByteView(bytes, sizeof bytes));
 }
 
 LoginService::Account LoginService::AddAccount(const std::string& deviceId) {
   std::lock_guard lock(mutex_);
   Account& account = accountsByDevice_[deviceId];
   account.deviceId = deviceId;
-  if (account.userId.empty()) account.userId = "user" + std::to_string(accountsByDevice_.size());
+  if (account.userId.empty()) account.userId = NewUserId();
   account.accessToken = NewToken("access-");
   account.refreshToken = NewToken("refresh-");
+  account.accessIssued = account.refreshIssued = Now();
   return account;
 }
 
@@ -198,7 +255,8 @@ bool LoginService::IsCurrentAccessToken(const std::string& userId, const std::st
   if (userId.empty() || accessToken.empty()) return false;
   std::lock_guard lock(mutex_);
   for (const auto& [device, account] : accountsByDevice_) {
-    if (account.userId == userId) return account.accessToken == accessToken;
+    if (account.userId == userId)
+      return account.accessToken == accessToken && Now() - account.accessIssued < kAccessTokenLifetime;
   }
   return false;
 }

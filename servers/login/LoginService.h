@@ -17,13 +17,17 @@
 //    time;
 //  - auth/refresh {"refresh_token": ...} gives {"user_id", "access_token"}
 //    for a refresh token it issued, else 401.
+// Nonces, tokens and user ids come from the secure random source, so none
+// can be guessed from another. A nonce lives kNonceLifetime unused, an
+// access token kAccessTokenLifetime and a refresh token
+// kRefreshTokenLifetime; a new login or refresh ends the tokens it replaces.
 // Each endpoint can be switched to a failure (SetFault, for tests). Handlers
 // run on the server's threads; every member is safe to call meanwhile.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,15 @@ class LoginService {
     std::string deviceId;
     std::string accessToken;
     std::string refreshToken;
+    std::chrono::steady_clock::time_point accessIssued;
+    std::chrono::steady_clock::time_point refreshIssued;
   };
+
+  static constexpr std::chrono::minutes kNonceLifetime{5};
+  static constexpr std::chrono::hours kAccessTokenLifetime{24};
+  static constexpr std::chrono::hours kRefreshTokenLifetime{24 * 30};
+  // Unused nonces kept at most; the oldest go first.
+  static constexpr std::size_t kMaxOpenNonces = 4096;
 
   explicit LoginService(std::string publicKey = "test-public-key");
   ~LoginService();
@@ -63,6 +75,8 @@ class LoginService {
   const std::string& PublicKey() const { return publicKey_; }
 
   void SetFault(Endpoint endpoint, Fault fault);
+  // The clock lifetimes are measured on (tests move it); steady time by default.
+  void SetClock(std::function<std::chrono::steady_clock::time_point()> now);
   void SetSlowDelay(std::chrono::milliseconds delay);
 
   // An account as if a device had logged in before (for refresh tests).
@@ -86,17 +100,21 @@ class LoginService {
   bool ApplyFault(Endpoint endpoint, httplib::Response& res);
   // The public key and an unused nonce; a 401 reply otherwise.
   bool Authorized(const httplib::Request& req, httplib::Response& res);
-  std::string NewToken(const std::string& prefix);  // under mutex_
+  // Under mutex_; empty when the secure source fails.
+  std::string NewToken(const std::string& prefix);
+  std::string NewUserId();
+  std::chrono::steady_clock::time_point Now() const;  // under mutex_
+  void DropOldNonces();                                // under mutex_
 
   std::string publicKey_;
   LoopbackHttpServer server_;
   mutable std::mutex mutex_;
   std::map<Endpoint, Fault> faults_;
   std::chrono::milliseconds slowDelay_{2'000};
-  std::set<std::string> nonces_;  // issued and not yet used
+  std::function<std::chrono::steady_clock::time_point()> now_;
+  std::map<std::string, std::chrono::steady_clock::time_point> nonces_;  // issued and not yet used
   std::map<std::string, Account> accountsByDevice_;
   std::vector<std::string> issued_;
-  int counter_ = 0;
 };
 
 }  // namespace servers

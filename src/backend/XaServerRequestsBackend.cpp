@@ -34,6 +34,9 @@ void Backend::Init() {
   std::optional<ProtoModels::RequestsBackendStorage> loaded;
   if (ProtoIO::LoadFromFile<ProtoModels::RequestsBackendStorage>(storageFilename, loaded) && loaded) {
     storage = std::move(*loaded);
+    // A file written before it was kept private is written again owner-only
+    // (nothing is written when it already is).
+    Save();
     return;
   }
   storage = ProtoModels::RequestsBackendStorage{};

@@ -18,6 +18,7 @@
 #include "engine/crypto/Bytes.h"
 #include "src/records/save/CloudSyncRecords.h"
 #include "src/records/save/PlayerModel.h"
+#include "src/records/save/SmallFileRecords.h"
 
 class XaSnapshotCloudSync;
 class XaCloudSyncFileIOSync;
@@ -91,19 +92,46 @@ class ConflictResolverXaRallyport2015 : public ConflictResolverBase {
 
   // The progress order of two saves: positive when `a` has more.
   static int CompareProgress(const ProtoModels::PlayerModel& a, const ProtoModels::PlayerModel& b);
-  // `base` with the higher of each monotonic counter of both and the
-  // purchases of both.
-  static ProtoModels::PlayerModel MergeProgress(const ProtoModels::PlayerModel& base,
-                                                const ProtoModels::PlayerModel& other);
+
+  // Two copies of a save that both changed since `common`, the last state
+  // both held: `base` with everything `other` earned, bought or spent since
+  // then. Wallet, cards, trophies and counters are the base's value plus the
+  // other's change since `common`; levels and records keep the higher; a box
+  // opened on either stays opened, one placed on either stays placed where a
+  // slot is free, else its loot is granted; purchases are a union, and one
+  // both copies added brings its coins once. `what` (when given) says what
+  // came from `other`.
+  static ProtoModels::PlayerModel MergeSaves(const ProtoModels::PlayerModel& base, const ProtoModels::PlayerModel& other,
+                                             const ProtoModels::PlayerModel& common, std::string* what = nullptr);
+  static ProtoModels::OwnedItemsDAO MergeItems(const ProtoModels::OwnedItemsDAO& base,
+                                               const ProtoModels::OwnedItemsDAO& other);
+  // The common state when none is known: a new player's start (both copies
+  // grew from one).
+  static ProtoModels::PlayerModel NewPlayerSave();
+  // The common state of the player save kept beside it, or a new player's.
+  static ProtoModels::PlayerModel CommonSave();
+
+  // The loot of a box that finds no free slot in a merged save, credited
+  // into that save; installed by the game's start-up (the box catalogue sits
+  // above this layer). False when nothing could be granted.
+  using BoxLootGranter =
+      std::function<bool(ProtoModels::PlayerModel& save, const ProtoModels::LootCratesModel::LootSpace& box)>;
+  static void SetBoxLootGranter(BoxLootGranter granter);
+
   // The two player saves' outcome: the remote one as it is (nothing) when
-  // it holds all progress of both, else the merged save's bytes.
+  // it holds all of both, else the merged save's bytes.
   struct PlayerOutcome {
     bool takeRemote = false;
     bool remoteIsBase = false;
     std::optional<engine::Bytes> merged;
+    std::string what;  // what the merge took from the other copy
   };
   static PlayerOutcome MergePlayers(const ProtoModels::PlayerModel& remote, const ProtoModels::PlayerModel& local,
-                                    bool preferRemoteOnTie);
+                                    const ProtoModels::PlayerModel& common, bool preferRemoteOnTie);
+  // Both copies of another listed file: the merged bytes (a union of
+  // items), or nothing to keep the device's.
+  static std::optional<engine::Bytes> MergeOtherFile(const std::string& name, engine::ByteView remote,
+                                                      engine::ByteView local);
 };
 
 template <class T>

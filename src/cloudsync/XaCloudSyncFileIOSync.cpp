@@ -7,6 +7,7 @@
 #include "engine/crypto/Base64.h"
 #include "src/backend/Endpoints.h"
 #include "src/cloudsync/ConflictResolver.h"
+#include "src/cloudsync/SyncFiles.h"
 #include "src/content/ConfigBase.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/XaDebug.h"
@@ -158,10 +159,24 @@ bool XaCloudSyncFileIOSync::LocalChangedSinceLastSync(const std::string& filenam
 // --- resolving a flagged file
 
 bool XaCloudSyncFileIOSync::KeepBackup(const std::string& filename, engine::ByteView bytes, const char* tag) {
-  const std::string name = filename + ".backup-" + std::to_string(engine::Clock::UtcNowTicks()) + tag;
-  if (!XaFileIO::instance()->Write(name, bytes)) return false;
-  engine::Log::Info("Kept a copy of " + filename + " (" + std::to_string(bytes.size()) + " bytes) as " + name);
+  std::optional<std::string> name = cloud_files::KeepBackup(filename, bytes, tag);
+  if (!name) return false;
+  engine::Log::Info("Kept a copy of " + filename + " (" + std::to_string(bytes.size()) + " bytes) as " + *name);
   return true;
+}
+
+bool XaCloudSyncFileIOSync::WriteResolved(const std::string& filename, const engine::Bytes& bytes,
+                                          const std::optional<engine::Bytes>& server) {
+  ConflictResolverBase* resolver = ConflictResolverBase::instance();
+  const std::vector<std::string>* listed = resolver ? resolver->FilesToSync() : nullptr;
+  if (listed == nullptr || !cloud_files::IsSynced(*listed, filename)) {
+    engine::Log::Error("Not written: \"" + filename.substr(0, 64) + "\" is not synchronised");
+    return false;
+  }
+  // The player save and the server's copy it now counts from in one commit.
+  if (filename == "player.bytes" && server && ConflictResolverBase::IsLoadableSave(filename, engine::ByteView(*server)))
+    return static_cast<bool>(cloud_files::WriteWithLastSynced(filename, engine::ByteView(bytes), engine::ByteView(*server)));
+  return static_cast<bool>(XaFileIO::instance()->Write(filename, engine::ByteView(bytes)));
 }
 
 bool XaCloudSyncFileIOSync::TakeServerFile(const std::string& filename, const engine::Bytes& serverBytes) {
@@ -171,7 +186,7 @@ bool XaCloudSyncFileIOSync::TakeServerFile(const std::string& filename, const en
   std::optional<engine::Bytes> current = local->FileExists(filename) ? local->Read(filename) : std::nullopt;
   if (!current || *current != serverBytes) {
     if (current && !current->empty() && !KeepBackup(filename, engine::ByteView(*current), "")) return false;
-    if (!local->Write(filename, engine::ByteView(serverBytes))) return false;
+    if (!WriteResolved(filename, serverBytes, serverBytes)) return false;
     appliedLocally_ = true;
   }
   info->localGuid = info->serverState->guid;
@@ -191,8 +206,10 @@ bool XaCloudSyncFileIOSync::KeepLocalFile(const std::string& filename, const std
     std::optional<engine::Bytes> current = local->FileExists(filename) ? local->Read(filename) : std::nullopt;
     if (!current || *current != *replacement) {
       if (current && !current->empty() && !KeepBackup(filename, engine::ByteView(*current), "")) return false;
-      if (!local->Write(filename, engine::ByteView(*replacement))) return false;
+      if (!WriteResolved(filename, *replacement, GetServerBytes(filename))) return false;
       appliedLocally_ = true;
+    } else if (std::optional<engine::Bytes> server = GetServerBytes(filename); server && filename == "player.bytes") {
+      if (!cloud_files::SetLastSynced(filename, engine::ByteView(*server))) return false;
     }
   }
   if (local->FileExists(filename)) {
@@ -317,13 +334,24 @@ void XaCloudSyncFileIOSync::OnCloudSyncFinished(const Backend::RequestPtr& done)
     const std::optional<CloudSyncData> sent = request->GetRequestData();
     for (const CloudSyncData::CloudSyncFile& file : reply->files) {
       if (!file.key || file.key->empty()) continue;
+      const bool known = Find(*file.key) != nullptr;
       FileInfo& info = FindOrAdd(*file.key);
+      // A record made from a reply holds the server's content: nothing of
+      // it is staged, so nothing empty goes over the server's copy.
+      if (!known) info.localGuid = file.guid;
       const bool changed = !info.serverState || info.serverState->guid != file.guid;
       info.previousServerState = std::move(info.serverState);
       info.serverState = file;
       const CloudSyncData::CloudSyncFile* mine = ProtoModelExtensions::GetFile(sent ? &*sent : nullptr, *file.key);
       // Also what this device sent before a reply was lost: its local GUID.
       const bool own = (mine && mine->guid == file.guid) || (info.localGuid && info.localGuid == file.guid);
+      if (own && *file.key == "player.bytes" && file.data) {
+        // What both hold now is the common state of a later merge.
+        std::optional<engine::Bytes> agreed = engine::Base64Decode(*file.data);
+        if (agreed && ConflictResolverBase::IsLoadableSave(*file.key, engine::ByteView(*agreed)) &&
+            !cloud_files::SetLastSynced(*file.key, engine::ByteView(*agreed)))
+          engine::Log::Warning("The synced copy of the save could not be kept");
+      }
       if (own)
         info.isInConflict = false;
       else if (changed)

@@ -111,6 +111,8 @@ class XaCloudSyncFileIOSync : public XaFileIOCloudSync {
   // One step of the waiting delayed exchange.
   void StepDelayedSync(float dt);
   bool KeepBackup(const std::string& filename, engine::ByteView bytes, const char* tag);
+  // Writes a resolved file of the sync list (never another name).
+  bool WriteResolved(const std::string& filename, const engine::Bytes& bytes, const std::optional<engine::Bytes>& server);
 
   std::unique_ptr<XaCloudSyncFileIO> syncFileIO_;
   bool delayChosen_ = false;

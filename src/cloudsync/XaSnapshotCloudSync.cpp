@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
 #include "src/backend/Endpoints.h"
+#include "src/cloudsync/SyncFiles.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/XaNotificationCenter.h"
 #include "src/content/ConfigBase.h"
@@ -31,6 +32,15 @@ float Delay(bool afterFailure) {
 }
 
 std::string NewGuid() { return XaUID::NewGuid(); }
+
+// The server's player save in a reply, when it holds a loadable one.
+std::optional<engine::Bytes> ServerPlayer(const CloudSyncData& data) {
+  const auto* file = ProtoModelExtensions::GetFile(&data, "player.bytes");
+  if (file == nullptr || !file->data || file->data->empty()) return std::nullopt;
+  std::optional<engine::Bytes> bytes = engine::Base64Decode(*file->data);
+  if (!bytes || !ConflictResolverBase::IsLoadableSave("player.bytes", engine::ByteView(*bytes))) return std::nullopt;
+  return bytes;
+}
 
 }  // namespace
 
@@ -126,7 +136,15 @@ void XaSnapshotCloudSync::OnApplicationFocus(bool hasFocus) {
 
 void XaSnapshotCloudSync::Update() {
   if (waitingForExchange_) {
-    if (isSynchronizationInProgress() || isInConflict()) return;
+    if (isSynchronizationInProgress()) return;
+    if (isInConflict()) {
+      // Nobody settled it: it is tried again later, syncing never stops.
+      conflictOpenFor_ += RealTime::deltaTime();
+      if (conflictOpenFor_ < Delay(true)) return;
+      engine::Log::Warning("Cloud save conflict still open: cancelled, the sync tries again");
+      conflict->CancelConflict();
+    }
+    conflictOpenFor_ = 0;
     waitingForExchange_ = false;
     elapsed_ = 0;
   }
@@ -148,10 +166,15 @@ void XaSnapshotCloudSync::SynchronizeNow(Backend::OnComplete onComplete) {
     pendingSyncRequests.push_back(std::move(onComplete));
 }
 
+bool XaSnapshotCloudSync::CanSync() const {
+  const std::vector<std::string>& listed = Listed();
+  return std::find(listed.begin(), listed.end(), "player.bytes") != listed.end();
+}
+
 void XaSnapshotCloudSync::SynchronizeIfPossible() {
   if (isSynchronizationInProgress() || isInConflict()) return;
   // Without a resolver there is no list of files to send or to apply.
-  if (ConflictResolverBase::instance() == nullptr) return;
+  if (!CanSync()) return;
   engine::Ref<XaSnapshotCloudSync> self(this);
   SynchronizeNow([self](const Backend::RequestPtr& request) {
     if (self.IsLive()) self->HandleSyncRequestResult(request);
@@ -159,6 +182,15 @@ void XaSnapshotCloudSync::SynchronizeIfPossible() {
 }
 
 void XaSnapshotCloudSync::DoSynchronize(Backend::OnComplete onComplete) {
+  if (!CanSync()) {
+    // No list with the player's save: nothing is sent, the request ends
+    // not sent.
+    engine::Log::Error("Cloud save not synchronised: no conflict resolver lists player.bytes");
+    auto request = std::make_shared<Backend::GetCloudSyncDataRequest>();
+    lastFinishedRequest = request;
+    if (onComplete) onComplete(request);
+    return;
+  }
   inProgressRequest = CreateRequest();
   engine::Ref<XaSnapshotCloudSync> self(this);
   std::shared_ptr<Request> request = inProgressRequest;
@@ -181,7 +213,11 @@ std::shared_ptr<XaSnapshotCloudSync::Request> XaSnapshotCloudSync::CreateRequest
   // A state that never agreed with the server reads first: a fresh install
   // must not send its new save over one that another device keeps.
   const bool neverAgreed = activeSnapshot.serverSnapAcceptedVersion < 0 && !activeSnapshot.serverAcceptedGuid;
-  if (haveLocalChanges() && !neverAgreed) {
+  // A snapshot without the player's save would replace the cloud's.
+  std::optional<engine::Bytes> player = syncFileIO_->Read("player.bytes");
+  const bool holdsSave = player && !player->empty();
+  if (!holdsSave && haveLocalChanges()) engine::Log::Warning("No player.bytes to send: the cloud save is read instead");
+  if (haveLocalChanges() && !neverAgreed && holdsSave) {
     engine::Log::Info("cloud sync update");
     CloudSyncData record;
     record.snapshotId = activeSnapshot.localSnapVersion;
@@ -205,9 +241,16 @@ std::shared_ptr<XaSnapshotCloudSync::Request> XaSnapshotCloudSync::CreateRequest
     request->SetVersionInfo(version, activeSnapshot.localGuid.value_or(""));
     // Remembered before it goes out: a reply that is lost still lets the
     // next reply with this GUID count as this device's own.
-    activeSnapshot.serverSnapSentVersion = version;
-    activeSnapshot.serverSentGuid = activeSnapshot.localGuid;
-    SaveState();
+    // Only the first unconfirmed one of a version can be stored (the server
+    // takes a version once): a later send of that version keeps it.
+    const bool earlierUnconfirmed = activeSnapshot.serverSentGuid &&
+                                    activeSnapshot.serverSentGuid != activeSnapshot.serverAcceptedGuid &&
+                                    activeSnapshot.serverSnapSentVersion == version;
+    if (!earlierUnconfirmed) {
+      activeSnapshot.serverSnapSentVersion = version;
+      activeSnapshot.serverSentGuid = activeSnapshot.localGuid;
+      SaveState();
+    }
     return request;
   }
   engine::Log::Info("cloud sync get");
@@ -222,8 +265,7 @@ std::optional<XaSnapshotCloudSync::Files> XaSnapshotCloudSync::AcceptedServerFil
   Files files;
   for (const CloudSyncData::CloudSyncFile& file : serverData.files) {
     const std::string key = file.key.value_or("");
-    if (!XaFileIOLocal::IsPlainName(key) || key.find('\\') != std::string::npos ||
-        std::find(listed.begin(), listed.end(), key) == listed.end()) {
+    if (!cloud_files::IsSynced(listed, key)) {
       why = "the server's snapshot holds a file that is not synchronised: \"" + key.substr(0, 64) + "\"";
       return std::nullopt;
     }
@@ -242,17 +284,32 @@ std::optional<XaSnapshotCloudSync::Files> XaSnapshotCloudSync::AcceptedServerFil
   return files;
 }
 
-bool XaSnapshotCloudSync::WriteLocalFiles(const Files& files) {
+bool XaSnapshotCloudSync::WriteLocalFiles(const Files& files, const std::optional<engine::Bytes>& syncedPlayer) {
   auto* local = XaFileIO::instance();
-  const std::string stamp = std::to_string(engine::Clock::UtcNowTicks());
+  const std::vector<std::string>& listed = Listed();
+  for (const auto& [name, bytes] : files) {
+    if (!cloud_files::IsSynced(listed, name)) {
+      engine::Log::Error("Not written: \"" + name.substr(0, 64) + "\" is not synchronised");
+      return false;
+    }
+  }
   for (const auto& [name, bytes] : files) {
     std::optional<engine::Bytes> current = local->FileExists(name) ? local->Read(name) : std::nullopt;
-    if (current && *current == bytes) continue;
-    if (current && !current->empty()) {
-      if (!local->Write(name + ".backup-" + stamp, engine::ByteView(*current))) return false;
-      engine::Log::Info("Kept the replaced " + name + " as " + name + ".backup-" + stamp);
+    const bool withSynced = name == "player.bytes" && syncedPlayer;
+    if (current && *current == bytes) {
+      if (withSynced && !cloud_files::SetLastSynced(name, engine::ByteView(*syncedPlayer))) return false;
+      continue;
     }
-    if (!local->Write(name, engine::ByteView(bytes))) return false;
+    if (current && !current->empty()) {
+      std::optional<std::string> backup = cloud_files::KeepBackup(name, engine::ByteView(*current));
+      if (!backup) return false;
+      engine::Log::Info("Kept the replaced " + name + " as " + *backup);
+    }
+    // The save and the common state it counts from in one commit.
+    const engine::IoStatus written =
+        withSynced ? cloud_files::WriteWithLastSynced(name, engine::ByteView(bytes), engine::ByteView(*syncedPlayer))
+                   : local->Write(name, engine::ByteView(bytes));
+    if (!written) return false;
   }
   return true;
 }
@@ -272,7 +329,7 @@ bool XaSnapshotCloudSync::ResolveConflictTakeTheirs(const CloudSyncData& serverD
     engine::Log::Error("Cloud save not taken over: " + why);
     return false;
   }
-  if (!WriteLocalFiles(*files)) {
+  if (!WriteLocalFiles(*files, ServerPlayer(serverData))) {
     engine::Log::Error("Cloud save not taken over: a file could not be written");
     return false;
   }
@@ -283,7 +340,7 @@ bool XaSnapshotCloudSync::ResolveConflictTakeTheirs(const CloudSyncData& serverD
 }
 
 bool XaSnapshotCloudSync::ResolveConflictTakeMine(const CloudSyncData& serverData, const Files& replaced) {
-  if (!WriteLocalFiles(replaced)) {
+  if (!WriteLocalFiles(replaced, ServerPlayer(serverData))) {
     engine::Log::Error("The merged save could not be written");
     return false;
   }
@@ -321,16 +378,21 @@ void XaSnapshotCloudSync::HandleSyncRequestResult(const Backend::RequestPtr& don
   const bool builtWithChanges = request->snapshotGUID != activeSnapshot.serverAcceptedGuid.value_or("");
   const bool ownGuid = !serverGuid.empty() && (serverGuid == request->snapshotGUID ||
                                                 (activeSnapshot.serverSentGuid && serverGuid == *activeSnapshot.serverSentGuid));
-  if (serverGuid.empty() || ownGuid) {
+  // A server that keeps no snapshot yet answers id 0: the first upload is
+  // still snapshot 0.
+  const bool nothingStored = serverGuid.empty() && serverData.files.empty();
+  if (isRead && !ownGuid && !nothingStored && serverData.snapshotId > request->snapshotId && unchangedSinceBuilt &&
+      !builtWithChanges && (engine::Log::Info("shouldTakeNewServerVesion"), ResolveConflictTakeTheirs(serverData))) {
+    // taken over
+  } else if (serverGuid.empty() || ownGuid) {
     engine::Log::Info("not in conflict");
-    // A server that keeps no snapshot yet answers id 0: the first upload is
-    // still snapshot 0.
-    const bool nothingStored = serverGuid.empty() && serverData.files.empty();
+    // What both hold now is the common state of a later merge; it is kept
+    // before the agreement is recorded.
+    if (std::optional<engine::Bytes> agreed = ServerPlayer(serverData); agreed && ownGuid)
+      if (!cloud_files::SetLastSynced("player.bytes", engine::ByteView(*agreed)))
+        engine::Log::Warning("The synced copy of the save could not be kept");
     UpdateLastKnownServerValues(nothingStored ? std::min(serverData.snapshotId, -1) : serverData.snapshotId, serverGuid,
                                 activeSnapshot.localGuid);
-  } else if (isRead && serverData.snapshotId > request->snapshotId && unchangedSinceBuilt && !builtWithChanges &&
-             (engine::Log::Info("shouldTakeNewServerVesion"), ResolveConflictTakeTheirs(serverData))) {
-    // taken over
   } else {
     // Also a newer snapshot that could not be taken over as it is.
     engine::Log::Info("is in conflict");

@@ -119,10 +119,15 @@ class XaSnapshotCloudSync : public XaFileIOCloudSync {
   std::optional<Files> AcceptedServerFiles(const ProtoModels::CloudSyncData& serverData, std::string& why) const;
   // Keeps a backup of each local file that the new bytes replace, then
   // writes them; false at the first failure.
-  [[nodiscard]] bool WriteLocalFiles(const Files& files);
+  // Only names of the list are written; the player save goes with
+  // `syncedPlayer` (the common state it now counts from) in one commit.
+  [[nodiscard]] bool WriteLocalFiles(const Files& files, const std::optional<engine::Bytes>& syncedPlayer);
+  // A resolver lists the player's save: without it nothing is exchanged.
+  bool CanSync() const;
   const std::vector<std::string>& Listed() const;
 
   std::unique_ptr<XaSnapshotFileIO> syncFileIO_;
   float elapsed_ = 0;
   bool waitingForExchange_ = false;
+  float conflictOpenFor_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
 #include "src/balls_screens/BallScreenWidgets.h"
 #include "src/balls_screens/BocceBallsScreen.h"
 #include "src/economy/BoxScreens.h"
@@ -98,7 +99,13 @@ BocceBallsScreen* BuildBallsPage(engine::GameObject* page, Vector2 size) {
   header->additionalBackgroundHeight = 12;
   screen->sectionPool.template_ = header->GetGameObject();
   screen->sectionPool.parent = content;
-  screen->ballPool.template_ = CardTemplate(content, {size.x * 0.3f, 220})->GetGameObject();
+  // A tap on a card or a slot opens the ball's details.
+  BocceBallCard* card = CardTemplate(content, {size.x * 0.3f, 220});
+  card->GetGameObject()->AddComponent<engine::Button>();
+  card->GetGameObject()->AddComponent<OwnButton<BocceBallCard, &BocceBallCard::ButtonCallback_OnClick>>();
+  slot->GetGameObject()->AddComponent<engine::Button>();
+  slot->GetGameObject()->AddComponent<OwnButton<SelectedCardHolder, &SelectedCardHolder::ButtonCallback_OnClick>>();
+  screen->ballPool.template_ = card->GetGameObject();
   screen->ballPool.parent = content;
   engine::RectTransform* change = Rect(page, "ChangeView", {size.x * 0.8f, size.y * 0.6f}, {}, false);
   screen->arsenalContainer = change;
@@ -263,6 +270,54 @@ void BuildBoxDialog(engine::GameObject* ui, float width, float height, GameScene
   scene.match.nav->Register(d);
 }
 
+// The ball details: the card, a bar per property, Choose (and Upgrade with
+// its cost when the player can upgrade), the locked view and Back.
+void BuildBallDetails(engine::GameObject* ui, float width, float height, GameScene& scene) {
+  auto* details = ScreenObject<BallPropertiesScreen>(ui, "BallPropertiesScreen");
+  engine::GameObject* d = details->GetGameObject();
+  details->escToGoBack = true;
+  Rect(d, "Panel", {width * 0.8f, height * 0.8f}, {width * 0.5f, height * 0.5f});
+  engine::RectTransform* bars = Rect(d, "Bars", {width * 0.45f, height * 0.45f}, {width * 0.62f, height * 0.58f});
+  details->propertyLineContainer = bars;
+  BallPropertyLine* bar = Template<BallPropertyLine>(bars, "Bar", {width * 0.45f, 44});
+  bar->titleLabel = Label(bar->GetGameObject(), "Title");
+  bar->countLabel = Label(bar->GetGameObject(), "Count");
+  bar->upgradeLabel = Label(bar->GetGameObject(), "Upgrade");
+  bar->fillImage = Child<engine::Image>(bar->GetGameObject(), "Fill");
+  bar->fillUpgrade = Child<engine::Image>(bar->GetGameObject(), "FillUp");
+  bar->fillMax = Child<engine::Image>(bar->GetGameObject(), "FillMax");
+  details->propertyLinePool.template_ = bar->GetGameObject();
+  details->propertyLinePool.parent = bars;
+  details->padding = 8;
+  engine::RectTransform* cardAt = Rect(d, "Card", {width * 0.22f, height * 0.45f}, {width * 0.25f, height * 0.58f});
+  details->ballCardTemplate.template_ = CardTemplate(cardAt, {width * 0.22f, height * 0.45f})->GetGameObject();
+  details->ballCardTemplate.parent = cardAt;
+  engine::Ref<BallPropertiesScreen> ref(details);
+  auto choose = [ref] {
+    if (BallPropertiesScreen* screen = ref.Get()) screen->ButtonCallback_OnChooseSlot();
+  };
+  const Vector2 buttonSize{width * 0.25f, height * 0.1f};
+  engine::GameObject* chooseView = engine::GameObject::Create("ChooseSlot", d->GetTransform());
+  scene.ballDetailsChoose = MakeButton(chooseView, "Choose", buttonSize, {width * 0.5f, height * 0.24f}, choose);
+  engine::GameObject* upgradeView = engine::GameObject::Create("ChooseSlotAndUpgrade", d->GetTransform());
+  scene.ballDetailsChooseBeside = MakeButton(upgradeView, "Choose", buttonSize, {width * 0.35f, height * 0.24f}, choose);
+  scene.ballDetailsUpgrade = MakeButton(upgradeView, "Upgrade", buttonSize, {width * 0.65f, height * 0.24f}, [ref] {
+    if (BallPropertiesScreen* screen = ref.Get()) screen->ButtonCallback_OnUpgrade();
+  });
+  details->upgradeCostLabel = scene.ballDetailsUpgrade->GetGameObject()->GetComponent<engine::TextLabel>();
+  engine::GameObject* lockedView = engine::GameObject::Create("LockedView", d->GetTransform());
+  details->lockLabel = Label(lockedView, "Locked");
+  details->chooseSlotContainer = chooseView;
+  details->chooseSlotAndUpgradeContainer = upgradeView;
+  details->lockedContainer = lockedView;
+  details->widgetsToHide = {chooseView, upgradeView, lockedView};
+  scene.ballDetailsBack = MakeButton(d, "Back", {width * 0.15f, height * 0.08f}, {width * 0.18f, height * 0.84f}, [ref] {
+    if (BallPropertiesScreen* screen = ref.Get()) screen->ButtonCallback_OnBack();
+  });
+  scene.ballDetails = details;
+  scene.match.nav->Register(d);
+}
+
 CurrencyCard* CurrencyCardOf(engine::GameObject* parent, const std::string& name, Vector2 size) {
   engine::RectTransform* rect = Rect(parent, name, size);
   auto* card = rect->GetGameObject()->AddComponent<CurrencyCard>();
@@ -374,10 +429,10 @@ GameScene GameScene::Build() {
   // The tab bar under the pages.
   engine::Ref<MainTabsHolder> tabsRef(tabs);
   const float bar = height * 0.05f;
-  MakeButton(t, "BallsTab", {width / 3, bar * 2}, {width / 6, bar}, [tabsRef] {
+  scene.ballsTab = MakeButton(t, "BallsTab", {width / 3, bar * 2}, {width / 6, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowShop();
   });
-  MakeButton(t, "HomeTab", {width / 3, bar * 2}, {width / 2, bar}, [tabsRef] {
+  scene.homeTab = MakeButton(t, "HomeTab", {width / 3, bar * 2}, {width / 2, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowMainSection();
   });
   MakeButton(t, "ShopTab", {width / 3, bar * 2}, {width * 5 / 6, bar}, [tabsRef] {
@@ -405,6 +460,7 @@ GameScene GameScene::Build() {
   engine::RectTransform* next = Rect(ui, "NextMatchScreen", {width, height}, {width * 0.5f, height * 0.5f}, false);
   scene.nextMatch = next->GetGameObject()->AddComponent<NextMatchScreen>();
   nav->Register(next->GetGameObject());
+  BuildBallDetails(ui, width, height, scene);
   BuildBoxDialog(ui, width, height, scene);
   BuildBoxShow(ui, width, height, scene);
   return scene;

@@ -4,7 +4,7 @@
 // dialogs, loader) with the main menu's pages in the tabs' snapping scroll
 // (the ball collection, the home page with the box slots, the free box,
 // the box button, the last room and Play, the currency shop), the room
-// picker and the find-match screen, the next-match screen, the box details
+// picker and the find-match screen, the next-match screen, the ball details, the box details
 // dialog and the box-opening show with its box scene; every screen is
 // registered with the navigation manager. The tabs are given the hand-over to the
 // pages and the tutorial match.
@@ -15,6 +15,7 @@
 #include "src/match/MatchScene.h"
 #include "src/online/LobbyScene.h"
 
+class BallPropertiesScreen;
 class BocceBallsScreen;
 class CurrencyShopScreen;
 class LootBoxScreen;
@@ -25,10 +26,19 @@ struct GameScene {
   LobbyScene lobby;
   BocceBallsScreen* balls = nullptr;
   MainSection* home = nullptr;
+  engine::Button* ballsTab = nullptr;  // the tab bar's ball collection and home page buttons
+  engine::Button* homeTab = nullptr;
   engine::Button* play = nullptr;     // the home page's Play
   engine::Button* openBox = nullptr;  // its box button: the next box of the drop sequence into a free slot
   CurrencyShopScreen* shop = nullptr;
   NextMatchScreen* nextMatch = nullptr;
+  // The ball details (a tap on a card opens them): Choose in its two views
+  // (alone; beside Upgrade, which shows the cost) and Back.
+  BallPropertiesScreen* ballDetails = nullptr;
+  engine::Button* ballDetailsChoose = nullptr;
+  engine::Button* ballDetailsChooseBeside = nullptr;
+  engine::Button* ballDetailsUpgrade = nullptr;
+  engine::Button* ballDetailsBack = nullptr;
   // The box details dialog: its one button (two looks: the plain one and
   // the one with a price) and Back.
   LootCaseUnlockScreen* boxDialog = nullptr;

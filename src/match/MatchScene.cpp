@@ -119,6 +119,9 @@ void BuildBallPanel(GameMechanicsUI* hub) {
   panel->panelHolder = holder->GetTransform();
   panel->scalerTransform = engine::GameObject::Create("Scaler", holder->GetTransform())->GetTransform();
   panel->scalerTransform->SetLocalScale({8, 8, 8});
+  // The gap between balls in the row's units (a ball is one): the row of a
+  // full hand then fits on the screen beside the open button.
+  panel->distancePadding = 0.5f;
   for (int i = 0; i < 2; ++i)
     panel->backgrounds.push_back(
         engine::GameObject::Create("Background" + std::to_string(i), holder->GetTransform())->GetTransform());

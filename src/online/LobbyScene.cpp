@@ -63,10 +63,14 @@ engine::GameObject* BuildCardTemplate(engine::GameObject* content, float cardWid
 FindMatchScreen* LobbyScene::BuildFindMatchScreen(engine::GameObject* parent, engine::Rect area) {
   const float width = area.width;
   const float height = area.height;
-  engine::RectTransform* root = Rect(parent, "FindMatchScreen", {width, height}, area.Center(), false);
+  // The screen's origin at the area's corner, its rectangle over the area:
+  // the navigation's start moves a registered screen to local zero, which
+  // is then the screen's corner, and its children stay on the screen.
+  engine::RectTransform* root = Rect(parent, "FindMatchScreen", {width, height}, {area.x, area.y}, false);
+  root->SetPivot({0, 0});
   engine::GameObject* f = root->GetGameObject();
   auto* find = f->AddComponent<FindMatchScreen>();
-  engine::GameObject* main = Rect(f, "Main", {width, height})->GetGameObject();
+  engine::GameObject* main = Rect(f, "Main", {width, height}, {width * 0.5f, height * 0.5f})->GetGameObject();
   find->mainContainer = main;
   auto avatar = [&](engine::GameObject* parent, const std::string& name, Vector2 at) {
     AvatarDisplay* a = Rect(parent, name, {220, 220}, at)->GetGameObject()->AddComponent<AvatarDisplay>();
@@ -99,12 +103,15 @@ LobbyScene LobbyScene::Build(NavigationManager* nav, engine::GameObject* ui) {
 
   // The room picker.
   {
-    engine::RectTransform* root = Rect(ui, "RoomsScreen", {width, height}, middle, false);
+    // Laid out like the other screens: its origin at the screen's corner
+    // (where the navigation's start puts it), its children in screen pixels.
+    engine::RectTransform* root = Rect(ui, "RoomsScreen", {width, height}, {}, false);
+    root->SetPivot({0, 0});
     engine::GameObject* r = root->GetGameObject();
     auto* rooms = r->AddComponent<RoomsScreen>();
     rooms->escToGoBack = true;
     rooms->mainTransform = root;
-    engine::RectTransform* view = Rect(r, "Scroll", {width, height * 0.7f});
+    engine::RectTransform* view = Rect(r, "Scroll", {width, height * 0.7f}, middle);
     auto* scroll = view->GetGameObject()->AddComponent<engine::ScrollRect>();
     scroll->vertical = false;
     engine::RectTransform* content = Rect(view->GetGameObject(), "Content", {width, height * 0.7f});
@@ -113,7 +120,7 @@ LobbyScene LobbyScene::Build(NavigationManager* nav, engine::GameObject* ui) {
     const float cardWidth = width * 0.3f;
     rooms->buttonPool.parent = content;
     rooms->buttonPool.template_ = BuildCardTemplate(content->GetGameObject(), cardWidth, height * 0.65f);
-    lobby.roomsBack = MakeButton(r, "Back", {-width * 0.42f, height * 0.42f});
+    lobby.roomsBack = MakeButton(r, "Back", middle + Vector2(-width * 0.42f, height * 0.42f));
     engine::Ref<RoomsScreen> ref(rooms);
     lobby.roomsBack->onClick += [ref] {
       if (RoomsScreen* screen = ref.Get()) screen->ButtonCallback_OnBack();

@@ -23,12 +23,14 @@ using engine::IoStatus;
 
 namespace {
 
-// The player's save and the process-wide login file are private from the
-// start, whoever writes them first (the settings, a login object or a cloud
-// restore), like their copies in the preferences store; other login files
-// are added by their login objects.
+// The player's save, the process-wide login file, the install ids and the
+// backend's stored player id (the player's credential there) are private
+// from the start, whoever writes them first (the settings, a login object or
+// a cloud restore), like their copies in the preferences store; other login
+// files are added by their login objects.
 std::set<std::string>& PrivateNames() {
-  static std::set<std::string> names = {"player.bytes", "l.byte"};
+  static std::set<std::string> names = {"player.bytes", "l.byte", "xauid.txt", "xauid_private.txt",
+                                        "backendStorage.bytes"};
   return names;
 }
 

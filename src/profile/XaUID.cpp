@@ -20,6 +20,9 @@ std::optional<std::string> InstallIdentifier::InstallId() {
     }
     if (Xa::HasText(std::string_view(*text))) {
       uid = std::move(text);
+      // A file written before it was kept private is written again
+      // owner-only (nothing is written when it already is).
+      Save();
       return uid;
     }
     engine::Log::Warning(std::string(filePath) + " holds no identifier; a new one is made");

@@ -6,10 +6,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/PracticeMatch.h"
+#include "app/ScriptedFinger.h"
+#include "engine/core/Loop.h"
+#include "engine/ui/PointerRouter.h"
+#include "src/frontend/GameScene.h"
+#include "src/online/RoomsScreen.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "src/profile/ProtoIO.h"
@@ -166,3 +172,65 @@ TEST_F(ShellTest, TheSaveGoesToTheGivenDataFolderAndNeverToTheUsersOwn) {
 }
 
 }  // namespace
+
+// The shell's finger taps only what a person could: a button off the
+// screen, on a screen not shown, or under another target fails the run
+// with the button's name.
+TEST(ShellFingerTest, ATapAPersonCouldNotMakeFailsWithTheButtonsName) {
+  doubles::TempFolder data;
+  engine::Loop::Reset();
+  engine::DataFolder::SetPath(data.Path());
+  const GameScene built = GameScene::Build();
+  // The navigation's start hides every screen but the start layer.
+  engine::Loop::Frame(1.0f / 60);
+  ASSERT_EQ(engine::PointerRouter::GetCamera(), built.match.uiCamera);
+  engine::GameObject* rooms = built.lobby.rooms->GetGameObject();
+  engine::Button* back = built.lobby.roomsBack;
+  engine::Transform* backAt = back->GetTransform();
+  const engine::Vector3 home = backAt->LocalPosition();
+  engine::GameObject* cover = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* fault;  // empty: the tap is made
+  };
+  const Case cases[] = {
+      {"on the shown rooms screen", [&] { rooms->SetActive(true); }, ""},
+      {"moved off the screen", [&] { backAt->SetLocalPosition({-200, home.y, 0}); }, "off the screen"},
+      {"its screen hidden", [&] { rooms->SetActive(false); }, "not shown"},
+      {"under a button drawn over it",
+       [&] {
+         auto* rect = engine::GameObject::Create("Cover", built.match.tabs->GetTransform()->Parent())
+                          ->AddComponent<engine::RectTransform>();
+         rect->SetSizeDelta({400, 400});
+         rect->SetPosition(backAt->Position());
+         rect->GetGameObject()->AddComponent<engine::Button>();
+         cover = rect->GetGameObject();
+       },
+       "'Cover' lies over it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rooms->SetActive(true);
+    backAt->SetLocalPosition(home);
+    c.arrange();
+    ScriptedFinger finger(built.match, 1);
+    std::string fault;
+    try {
+      EXPECT_TRUE(finger.Press(back));
+    } catch (const FingerFault& f) {
+      fault = f.what();
+    }
+    if (*c.fault == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find("'Back'"), std::string::npos) << fault;
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+    if (cover) engine::DestroyImmediate(cover);
+    cover = nullptr;
+    engine::Loop::Frame(1.0f / 60);
+  }
+  engine::Loop::Reset();
+  engine::DataFolder::SetPath({});
+}

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameStartup.h"
 #include "app/PracticeMatch.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Loop.h"
 #include "engine/bundle/StreamingAssets.h"
 #include "servers/storagehost/StorageHost.h"
@@ -82,6 +84,21 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
   const shell::MatchReport first =
       shell::PlayPracticeMatch(StartOptions(data, 5), [&lines](const std::string& l) { lines.push_back(l); });
   ASSERT_TRUE(first.reachedWinScreen) << first.error;
+  // Every button the flow pressed, from the consent through the tutorial,
+  // the tabs, the rooms screen, the avatar picker, the match and the box's
+  // screens, lay wholly on the screen.
+  std::set<std::string> tapped;
+  for (const FingerTap& tap : first.taps) {
+    tapped.insert(tap.name);
+    const engine::Rect r = tap.screenRect;
+    EXPECT_TRUE(r.XMin() >= 0 && r.YMin() >= 0 && r.XMax() <= engine::Screen::Width() &&
+                r.YMax() <= engine::Screen::Height())
+        << tap.name << " at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
+  }
+  std::string names;
+  for (const std::string& n : tapped) names += " '" + n + "'";
+  for (const char* pressed : {"OK", "Play", "Practice", "Back", "BallButton(Clone)", "OpenBox", "TapToContinue"})
+    EXPECT_TRUE(tapped.count(pressed)) << pressed << " was not tapped; tapped:" << names;
   const Screens firstMenu{"consent", "loader", "match", "dialog",     "match",    "win screen",
                           "main tabs", "rooms", "avatar", "match", "win screen", "main tabs"};
   const Screens firstScreens = MenuScreens(first.screens);
@@ -113,20 +130,33 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
     EXPECT_EQ(box.slot, 0);
     EXPECT_EQ(box.box, "Wooden Box") << "the drop sequence starts with two wooden boxes";
     EXPECT_FALSE(box.loot.empty());
-    EXPECT_EQ(BoxScreens(r->screens), (Screens{"box dialog", "main tabs", "box opening", "main tabs"}));
+    EXPECT_EQ(BoxScreens(r->screens), (Screens{"box dialog", "main tabs", "box opening", "main tabs", "ball details",
+                                               "main tabs"}));
+    // Then a ball's details from the collection, and its upgrade paid from
+    // the wallet the box filled.
+    const shell::BallDetailsRound& details = r->ballDetails;
+    EXPECT_TRUE(details.error.empty()) << details.error;
+    EXPECT_TRUE(details.opened && details.backOnTabs);
   }
 
   // Each screen line ends with the wallet: a practice match costs nothing;
   // the box's coins show from its opening on, and the second run starts
-  // with the wallet the first ended with.
+  // with the wallet the first ended with; an upgrade of a ball pays.
   long long coins = -1;
   for (const std::vector<std::string>* run : {&lines, &secondLines}) {
     const shell::BoxRound& box = run == &lines ? first.box : second.box;
     bool opened = false;
+    bool upgraded = false;  // the upgrade's price has just left the wallet
     for (const std::string& l : *run) {
+      if (l.rfind("balls: '", 0) == 0 && l.find("' upgraded to level ") != std::string::npos) upgraded = true;
       const long long c = CoinsOn(l);
       if (c < 0) continue;
       if (coins < 0) coins = c;
+      if (upgraded) {
+        upgraded = false;
+        EXPECT_LT(c, coins) << l;
+        coins = c;
+      }
       if (!opened && l.rfind("screen: box opening ", 0) == 0) {
         opened = true;
         EXPECT_EQ(c, coins + LootCoins(box)) << l;
@@ -136,7 +166,8 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
     }
     EXPECT_TRUE(opened);
   }
-  EXPECT_GT(coins, 100) << "the boxes' coins over the start's 100";
+  EXPECT_GT(LootCoins(first.box) + LootCoins(second.box), 0) << "the boxes gave coins";
+  EXPECT_TRUE(first.ballDetails.upgraded || second.ballDetails.upgraded) << "the boxes' coins pay an upgrade";
 
   // Back from the practice match and the box: the tabs alone, active, no
   // blur, no loader, the room remembered, nothing of the match left.

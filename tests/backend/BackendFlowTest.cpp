@@ -2,6 +2,9 @@
 // the local backend on loopback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Application.h"
@@ -96,6 +99,27 @@ TEST_F(BackendFlowTest, TheIdThenTheNonceThenTheRequestAreSentAndTheSaveSurvives
   ASSERT_EQ(save->files.size(), 1u);
   EXPECT_EQ(engine::Base64DecodeText(*save->files[0].data), "second save");
   EXPECT_EQ(Facade().cachedPlayerId(), pid) << "the same install keeps its player id";
+}
+
+// The install id obtains the player id, and the player id is the player's
+// credential at the backend: both files are the owner's only, also when an
+// earlier version left them open or the umask is 000.
+TEST_F(BackendFlowTest, TheInstallIdAndTheStoredPlayerIdAreTheOwnersOnly) {
+  const std::filesystem::path uid = data_ / XaUID::filePath;
+  std::ofstream(uid) << "0f0e0d0c-0b0a-4908-8706-050403020100";
+  std::filesystem::permissions(uid, std::filesystem::perms::all);
+  const mode_t umaskBefore = ::umask(0);
+  EXPECT_EQ(XaUID::InstallId(), "0f0e0d0c-0b0a-4908-8706-050403020100");
+  const Backend::RequestPtr upload = Upload(SaveWith("player.bytes", "mine"), 0);
+  ::umask(umaskBefore);
+  ASSERT_EQ(upload->status, RequestStatus::Success);
+  EXPECT_EQ(server_->PlayerIdFor("0f0e0d0c-0b0a-4908-8706-050403020100"), Facade().cachedPlayerId());
+  auto mode = [](const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+  };
+  EXPECT_EQ(mode(uid), 0600);
+  EXPECT_EQ(mode(data_ / Backend::storageFilename), 0600);
 }
 
 TEST_F(BackendFlowTest, AnOlderSnapshotDoesNotReplaceTheStoredOne) {

@@ -5,6 +5,8 @@
 
 #include "engine/core/MonotonicClock.h"
 #include "engine/crypto/Base64.h"
+#include "engine/io/Files.h"
+#include "engine/io/Preferences.h"
 #include "src/backend/Endpoints.h"
 #include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/foundation/XaNotificationCenter.h"
@@ -226,7 +228,8 @@ TEST_F(TwoDeviceTest, BothChangedOfflineNothingOfEitherIsLost) {
   EXPECT_EQ(Player().multiplayerWins, 7);
   ASSERT_EQ(Player().purchases.size(), 1u);
   EXPECT_EQ(Player().purchases[0].productId, "coins_pack");
-  EXPECT_EQ(Player().coins, 50) << "the base copy keeps its wallet";
+  EXPECT_EQ(Player().coins, 50 + (900 - 100)) << "B's balance and what A earned and bought since they agreed";
+  EXPECT_EQ(StoredPlayer()->coins, 850);
   EXPECT_EQ(StoredPlayer()->multiplayerWins, 7);
   EXPECT_EQ(StoredPlayer()->rankExperience, 2000);
   EXPECT_FALSE(Backups(deviceB_.Path(), "player.bytes").empty());
@@ -236,6 +239,7 @@ TEST_F(TwoDeviceTest, BothChangedOfflineNothingOfEitherIsLost) {
   ASSERT_TRUE(SyncSettles());
   EXPECT_EQ(Player().rankExperience, 2000);
   EXPECT_EQ(Player().multiplayerWins, 7);
+  EXPECT_EQ(Player().coins, 850);
   // The copy A replaced is kept whole beside it.
   std::vector<std::filesystem::path> kept = Backups(data_.Path(), "player.bytes");
   ASSERT_FALSE(kept.empty());
@@ -281,22 +285,18 @@ class ServerDataFaultTest : public SyncTest {
   }
 };
 
-TEST_F(ServerDataFaultTest, AKeyOutsideTheListAnEmptyOrUndecodableFileIsNeverWritten) {
+TEST_F(ServerDataFaultTest, AnEmptyOrUndecodableSaveIsNeverWritten) {
   const std::optional<engine::Bytes> before = SyncedSaveWith321Coins();
   ASSERT_TRUE(before);
   struct Case {
     const char* name;
     std::vector<CloudSyncData::CloudSyncFile> files;
-    bool refused;  // left open to the player; else the local save is kept or applied
   };
   const std::string good = PlayerBytesBase64(5000);
   const std::vector<Case> cases = {
-      {"a key outside the list", {File("player.bytes", good), File("other.bytes", "AAAA")}, true},
-      {"a key with a folder", {File("player.bytes", good), File("../player.bytes", good)}, true},
-      {"a key with a backslash", {File("player.bytes", good), File("..\\player.bytes", good)}, true},
-      {"a save that is no save", {File("player.bytes", engine::Base64Encode(engine::AsBytes("\xff\xff\xff")))}, false},
-      {"a save that is not Base64", {File("player.bytes", "!!!")}, false},
-      {"an empty save", {File("player.bytes", "")}, false},
+      {"a save that is no save", {File("player.bytes", engine::Base64Encode(engine::AsBytes("\xff\xff\xff")))}},
+      {"a save that is not Base64", {File("player.bytes", "!!!")}},
+      {"an empty save", {File("player.bytes", "")}},
   };
   int id = 10;
   for (const Case& c : cases) {
@@ -315,15 +315,51 @@ TEST_F(ServerDataFaultTest, AKeyOutsideTheListAnEmptyOrUndecodableFileIsNeverWri
     ASSERT_TRUE(ProtoIO::LoadFromByteStream<ProtoModels::PlayerModel>(engine::ByteView(*now), model));
     EXPECT_GE(model->coins, 321) << "the local save is never replaced by what cannot be loaded";
     EXPECT_EQ(*now, *before);
-    if (c.refused) {
-      EXPECT_EQ(raised, 1) << "the refused snapshot is left open to the player";
-      EXPECT_LT(Sync()->activeSnapshot.serverSnapAcceptedVersion, id);
-    } else {
-      // Nothing loadable on the server: the local save is kept and sent.
-      EXPECT_EQ(raised, 0);
-      EXPECT_TRUE(Sync()->haveLocalChanges());
-    }
+    // Nothing loadable on the server: the local save is kept and sent.
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(Sync()->haveLocalChanges());
   }
+}
+
+// Names outside the sync list are never written, on any path: the
+// server's save is merged and nothing else of the snapshot lands.
+TEST_F(ServerDataFaultTest, ASnapshotNamingFilesOutsideTheListWritesNoneOfThem) {
+  ASSERT_TRUE(SyncedSaveWith321Coins());
+  const std::filesystem::path folder = data_.Path();
+  const auto text = [&](const std::string& name) {
+    engine::IoResult<std::string> t = engine::Files::ReadText(folder / name);
+    return t ? t.value : std::string("<none>");
+  };
+  const std::string uid = text(XaUID::filePath), lock = text(".lock");
+  const std::string junk = engine::Base64Encode(engine::AsBytes("junk"));
+  CloudSyncData save;
+  save.files.push_back(File("player.bytes", PlayerBytesBase64(5000)));
+  for (const char* name : {XaUID::filePath, "preferences.sqlite", ".lock", "sub/player.bytes", "../player.bytes",
+                           "..\\player.bytes", "other.bytes", "player.bytes.synced"})
+    save.files.push_back(File(name, junk));
+  StoreOnServer(save, 30);
+  StartDevice(data_.Path());
+  int raised = 0;
+  Sync()->onConflict += [&](ConflictResolverBase::Conflict&) { ++raised; };
+  Sync()->SynchronizeIfPossible();
+  RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+  EXPECT_EQ(raised, 0) << "settled by the rule";
+  EXPECT_EQ(Player().coins, 5000) << "the server's save merged in";
+  EXPECT_EQ(text(XaUID::filePath), uid);
+  EXPECT_EQ(text(".lock"), lock);
+  EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "other.bytes"));
+  EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "player.bytes"));
+  EXPECT_FALSE(XaFileIO::instance()->FileExists("other.bytes"));
+  EXPECT_NE(XaFileIO::instance()->ReadText(XaUID::filePath), std::optional<std::string>("junk"));
+  // The preferences store is still the device's, with the save in it.
+  EXPECT_TRUE(engine::Preferences::HasKey("player.bytes"));
+  EXPECT_NE(engine::Preferences::GetString("player.bytes.synced"), junk);
+  ASSERT_TRUE(SyncSettles());
+  const std::optional<CloudSyncData> stored = StoredSave();
+  ASSERT_TRUE(stored);
+  for (const auto& file : stored->files)
+    EXPECT_TRUE(*file.key == "player.bytes" || *file.key == "playerInventory.bytes") << *file.key;
 }
 
 TEST_F(ServerDataFaultTest, AnOpenConflictIsSettledThroughItsOwnOperations) {
@@ -339,7 +375,14 @@ TEST_F(ServerDataFaultTest, AnOpenConflictIsSettledThroughItsOwnOperations) {
     StoreOnServer(refused, ++id);
     StartDevice(data_.Path());
     Sync()->SynchronizeIfPossible();
+    // No resolver when the reply comes: the conflict stays open.
+    const std::filesystem::path resolver = assets_ / "XaServerAssets" / "ConflictResolver.json";
+    std::filesystem::rename(resolver, resolver.string() + ".away");
+    engine::Resources::DestroyAsset(ConflictResolverBase::instance());
+    ConflictResolverBase::ResetInstance();
     RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+    std::filesystem::rename(resolver.string() + ".away", resolver);
+    ConflictResolverBase::ResetInstance();
     std::shared_ptr<XaSnapshotCloudSync::CloudSyncConflict> open = Sync()->conflict;
     ASSERT_TRUE(open && !open->isResolved);
     ASSERT_TRUE(Sync()->isInConflict());

@@ -294,3 +294,34 @@ TEST_F(PointerRouterTest, ChangesBetweenPressesCountAtTheNextPress) {
 }
 
 }  // namespace
+
+// Only the screen, and only the UI camera's part of it, can be pressed: a
+// button reaching past the edge is pressed where it shows, never beyond.
+TEST_F(PointerRouterTest, APressOffTheScreenOrOutsideTheCamerasPartHitsNothing) {
+  int clicks = 0;
+  // From x -200 to 200: half of it lies left of the screen.
+  CountingButton("Edge", 0, 300, 400, 100, clicks);
+  struct Case {
+    const char* what;
+    engine::Rect cameraPart;
+    Vector2 at;
+    bool clicked;
+  };
+  const Case cases[] = {
+      {"on the screen", {0, 0, 1, 1}, {100, 300}, true},
+      {"left of the screen", {0, 0, 1, 1}, {-100, 300}, false},
+      {"at the screen's left edge", {0, 0, 1, 1}, {0, 300}, true},
+      {"outside the camera's part", {0.5f, 0, 0.5f, 1}, {100, 300}, false},
+  };
+  for (const Case& c : cases) {
+    camera->rect = c.cameraPart;
+    const int before = clicks;
+    EXPECT_EQ(PointerRouter::Raycast(c.at) != nullptr, c.clicked) << c.what;
+    Tap(c.at);
+    EXPECT_EQ(clicks - before, c.clicked ? 1 : 0) << c.what;
+  }
+  camera->rect = {0, 0, 1, 1};
+  EXPECT_EQ(PointerRouter::ViewRect(), engine::Rect(0, 0, 800, 600));
+  camera->rect = {0.5f, 0, 0.75f, 1};  // reaching past the right edge
+  EXPECT_EQ(PointerRouter::ViewRect(), engine::Rect(400, 0, 400, 600));
+}
