@@ -149,22 +149,22 @@ bool BothCopiesHold(engine::PreferencesStore& store, const std::string& path, st
 
 // The data-folder copy's checksum goes first, with the one the file matches
 // until it is replaced: a write cut short between the two leaves a pair that
-// still agrees. Not flushed: the preferences copy and its checksum are
-// durable, and a side file a power cut leaves stale only fails the copy it
-// checks, which the next start brings up to date from the preferences copy.
-IoStatus WriteSideFile(const std::string& path, engine::ByteView bytes) {
+// still agrees. Not flushed while the store holds the preferences copy and
+// its checksum durably: a side file a power cut leaves stale only fails the
+// copy it checks, which the next start brings up to date from there.
+IoStatus WriteSideFile(const std::string& path, engine::ByteView bytes, engine::FolderFlush flush) {
   const std::string sum = Checksum(bytes);
   std::string text = sum + "\n";
   const std::vector<std::string> before = SideFileSums(path);
   if (!before.empty() && before.front() != sum) text += before.front() + "\n";
-  return WriteDataFolderCopy(XaFileIOLocal::ChecksumName(path), engine::AsBytes(text), AccessFor(path),
-                             engine::FolderFlush::Never);
+  return WriteDataFolderCopy(XaFileIOLocal::ChecksumName(path), engine::AsBytes(text), AccessFor(path), flush);
 }
 
 IoStatus WriteDataFolderCopies(const std::string& path, engine::ByteView bytes, engine::FileAccess access,
                                engine::FolderFlush flush) {
   if (XaFileIOLocal::IsChecked(path)) {
-    if (IoStatus side = WriteSideFile(path, bytes); !side) return side;
+    // Flushed like the copy it checks: without the store, that copy is the durable one.
+    if (IoStatus side = WriteSideFile(path, bytes, flush); !side) return side;
   }
   return WriteDataFolderCopy(path, bytes, access, flush);
 }
@@ -173,9 +173,10 @@ IoStatus WriteDataFolderCopies(const std::string& path, engine::ByteView bytes, 
 // copy too: reads then see that copy alone, so it is kept current (the write
 // still reports the store's failure). A store that is open but refuses the
 // write keeps both old copies, which still agree. The store's entry is the
-// copy reads prefer and is durable once set, so the data-folder copy flushes
-// its folder only for a new file: a replacement a power cut undoes is
-// brought up to date from the entry at the next start.
+// copy reads prefer and is durable once set (its commit is the write's one
+// flush to disk), so the data-folder copy is written without flushes: a copy
+// a power cut undoes or cuts short is not read while the entry stands (the
+// save's is brought up to date from it at the next start).
 IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes,
                    const engine::PreferencesStore::Entry* alongside = nullptr) {
   IoStatus unavailable;
@@ -195,7 +196,7 @@ IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::Byte
   if (XaFileIOLocal::IsChecked(path)) entries.emplace_back(sumName, sum);
   if (alongside != nullptr) entries.push_back(*alongside);
   if (IoStatus set = store->SetStrings(entries); !set) return set;
-  return WriteDataFolderCopies(path, bytes, access, engine::FolderFlush::WhenNameIsNew);
+  return WriteDataFolderCopies(path, bytes, access, engine::FolderFlush::Nothing);
 }
 
 }  // namespace
