@@ -12,8 +12,12 @@
 //
 // Register handlers before Start. Every request that reaches a handler added
 // through Get/Post is recorded first, so a caller can check what was sent
-// as soon as its client sees the reply. Handlers run on server threads.
+// as soon as its client sees the reply. Handlers run on server threads, one
+// per connection, under GuardedHttpServer's bounds (a deadline per request,
+// connections per client); Stop closes idle connections at once.
 #include <httplib.h>
+
+#include "servers/httphost/GuardedHttpServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -44,7 +48,8 @@ class LoopbackHttpServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  LoopbackHttpServer();  // binds 127.0.0.1 on a free port
+  // Binds 127.0.0.1 on a free port.
+  explicit LoopbackHttpServer(ConnectionLimits limits = {});
   ~LoopbackHttpServer();  // stops
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -74,7 +79,7 @@ class LoopbackHttpServer {
  private:
   Handler Recording(Handler handler);
 
-  httplib::Server server_;
+  GuardedHttpServer server_;
   int port_ = -1;
   std::thread thread_;
   mutable std::mutex mutex_;
