@@ -402,6 +402,8 @@ void BackendServer::Stop() {
   if (thread_.joinable()) thread_.join();
   server_.reset();
   std::lock_guard lock(mutex_);
+  if (db_ && batchOpen_) db_->Exec("COMMIT");
+  batchOpen_ = false;
   db_.reset();
 }
 
@@ -472,13 +474,65 @@ void BackendServer::Route(const std::string& path, bool post, Handler handler, A
       paths_.push_back(req.path);
     }
     if (ApplyFault(path, res)) return;
-    if (access != Access::Open && !CheckSignature(req, res, access == Access::SignedOnce)) return;
-    (this->*handler)(req, res);
+    auto run = [&] {
+      if (access != Access::Open && !CheckSignature(req, res, access == Access::SignedOnce)) return;
+      (this->*handler)(req, res);
+    };
+    // The time and the pictures store nothing; they wait for no flush.
+    if (path == "client/time" || path == "images") return run();
+    if (!RunInBatch(run)) Refuse(res, 500, "cannot store the request");
   };
   if (post)
     server_->Post("/" + path + pattern, wrapped);
   else
     server_->Get("/" + path + pattern, wrapped);
+}
+
+bool BackendServer::RunInBatch(const std::function<void()>& statements) {
+  // Past this many requests a batch is committed even while more arrive.
+  constexpr std::size_t kMostPerBatch = 256;
+  std::uint64_t batch = 0;
+  ++arriving_;
+  {
+    std::lock_guard lock(mutex_);
+    --arriving_;
+    if (db_ && !batchOpen_ && db_->Exec("BEGIN IMMEDIATE")) {
+      batchOpen_ = true;
+      ++batchNo_;
+      batchRequests_ = 0;
+    }
+    // Without a transaction (none could begin) each statement commits itself.
+    if (batchOpen_) {
+      batch = batchNo_;
+      ++batchRequests_;
+    }
+    statements();
+  }
+  if (batch == 0) return true;
+  std::unique_lock lock(mutex_);
+  const auto waitedFrom = std::chrono::steady_clock::now();
+  // Batches close one at a time, in order: until it is committed, this
+  // request's batch is the open one.
+  while (committedNo_ < batch) {
+    // The last request of those here commits for all (one that comes
+    // meanwhile joins first); one that has waited a little commits anyway.
+    const bool last = arriving_ == 0 || batchRequests_ >= kMostPerBatch ||
+                      std::chrono::steady_clock::now() - waitedFrom >= std::chrono::milliseconds(2);
+    if (!last) {
+      batchDone_.wait_for(lock, std::chrono::milliseconds(1));
+      continue;
+    }
+    const bool committed = db_->Exec("COMMIT");
+    if (!committed) {
+      db_->Exec("ROLLBACK");
+      failedBatches_.push_back(batch);
+      if (failedBatches_.size() > 64) failedBatches_.erase(failedBatches_.begin());
+    }
+    batchOpen_ = false;
+    committedNo_ = batch;
+    batchDone_.notify_all();
+  }
+  return std::find(failedBatches_.begin(), failedBatches_.end(), batch) == failedBatches_.end();
 }
 
 bool BackendServer::ApplyFault(const std::string& path, httplib::Response& res) {
