@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/crypto/Base64.h"
@@ -240,6 +244,69 @@ struct BackendServer::Database {
 
 BackendServer::BackendServer(BackendServerOptions options) : options_(std::move(options)) {}
 
+namespace {
+
+// One row "ok" from the check, or the database is damaged.
+int CheckAnswer(void* ok, int columns, char** values, char**) {
+  *static_cast<bool*>(ok) = *static_cast<bool*>(ok) && columns == 1 && values[0] && std::string(values[0]) == "ok";
+  return 0;
+}
+
+}  // namespace
+
+bool BackendServer::OpenDatabase(const std::string& file) {
+  const int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (created < 0) {
+    lastError_ = "cannot open the database " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(created);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    if (::chmod((file + suffix).c_str(), 0600) != 0 && *suffix == '\0') {
+      lastError_ = "cannot make the database " + file + " private";
+      return false;
+    }
+  db_ = std::make_unique<Database>();
+  bool ok = sqlite3_open(file.c_str(), &db_->db) == SQLITE_OK && db_->Exec(kSchema) && db_->Upgrade(NowMilliseconds());
+  if (ok) {
+    bool sound = true;
+    ok = sqlite3_exec(db_->db, "PRAGMA quick_check", CheckAnswer, &sound, nullptr) == SQLITE_OK && sound;
+    if (!ok && sqlite3_errcode(db_->db) == SQLITE_OK) {
+      lastError_ = "the database " + file + " is damaged";
+      db_.reset();
+      return false;
+    }
+  }
+  if (!ok) {
+    lastError_ = "cannot open the database " + file + ": " + (db_->db ? sqlite3_errmsg(db_->db) : "out of memory");
+    db_.reset();
+  }
+  return ok;
+}
+
+std::string BackendServer::MoveDatabaseAside(const std::string& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string aside = file + ".corrupt-" + stamp;
+  std::error_code error;
+  for (int n = 2; std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found; ++n)
+    aside = file + ".corrupt-" + stamp + "-" + std::to_string(n);
+  std::filesystem::rename(file, aside, error);
+  if (error) {
+    lastError_ += "; it cannot be moved aside: " + error.message();
+    return {};
+  }
+  // Its log files belong to it: a new database must not replay them.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code logError;
+    if (std::filesystem::exists(file + suffix, logError)) std::filesystem::rename(file + suffix, aside + suffix, logError);
+  }
+  return aside;
+}
+
 BackendServer::~BackendServer() { Stop(); }
 
 std::int64_t BackendServer::NowMilliseconds() const {
@@ -268,22 +335,13 @@ bool BackendServer::Start() {
     return false;
   }
   const std::string file = (options_.dataFolder / kDatabaseName).string();
-  const int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (created < 0) {
-    lastError_ = "cannot open the database " + file;
-    return false;
-  }
-  ::close(created);
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    if (::chmod((file + suffix).c_str(), 0600) != 0 && *suffix == '\0') {
-      lastError_ = "cannot make the database " + file + " private";
-      return false;
-    }
-  db_ = std::make_unique<Database>();
-  if (sqlite3_open(file.c_str(), &db_->db) != SQLITE_OK || !db_->Exec(kSchema) || !db_->Upgrade(NowMilliseconds())) {
-    lastError_ = "cannot open the database " + file + ": " + (db_->db ? sqlite3_errmsg(db_->db) : "out of memory");
-    db_.reset();
-    return false;
+  if (!OpenDatabase(file)) {
+    // A damaged database would block every later start: keep it for
+    // inspection and start anew.
+    const std::string reason = lastError_;
+    const std::string aside = MoveDatabaseAside(file);
+    if (aside.empty() || !OpenDatabase(file)) return false;
+    movedAsideNotice_ = reason + "; it was moved to " + aside + " and a new database is started";
   }
   sqlite3_busy_timeout(db_->db, 2000);
   {

@@ -119,11 +119,15 @@ class BackendServer {
   BackendServer& operator=(const BackendServer&) = delete;
 
   // Opens the database, binds and serves on its own threads; false (with
-  // the reason in LastError) when any of it fails.
+  // the reason in LastError) when any of it fails. A database that cannot
+  // be used (damaged, not a database, a folder in its place) is moved aside
+  // with its log files ("<name>.corrupt-<time>") and a new one is started.
   bool Start();
   void Stop();
   bool IsRunning() const;
   const std::string& LastError() const { return lastError_; }
+  // Why and where Start moved an unusable database; empty when it did not.
+  const std::string& MovedAsideNotice() const { return movedAsideNotice_; }
 
   int Port() const { return port_; }
   std::string BaseUrl() const;  // "http://127.0.0.1:<port>/"
@@ -164,6 +168,11 @@ class BackendServer {
 
  private:
   struct Database;
+  // Opens `file` into db_ with its tables and checks it; false with the
+  // reason in lastError_.
+  bool OpenDatabase(const std::string& file);
+  // The path the database (and its log files) went to, or empty.
+  std::string MoveDatabaseAside(const std::string& file);
   using Handler = void (BackendServer::*)(const httplib::Request&, httplib::Response&);
   // Open: unsigned. Signed: signed right and fresh. SignedOnce: also never
   // accepted twice (it changes what is stored).
@@ -201,6 +210,7 @@ class BackendServer {
   BackendServerOptions options_;
   std::unique_ptr<GuardedHttpServer> server_;
   std::unique_ptr<Database> db_;
+  std::string movedAsideNotice_;
   std::thread thread_;
   int port_ = -1;
   std::string lastError_;
