@@ -1,5 +1,7 @@
 #include "servers/httphost/LoopbackHttpServer.h"
 
+#include "servers/httphost/BodyLimit.h"
+
 namespace servers {
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -19,6 +21,12 @@ LoopbackHttpServer::LoopbackHttpServer() {
   // rule the body waits for the client's delayed acknowledgement of the
   // headers, some 40 ms on a kept-alive connection.
   server_.set_tcp_nodelay(true);
+  // The login service's JSON and the storage host's requests are small:
+  // larger bodies are refused from their headers (SetMaxBody).
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    return RefuseOversizedBody(req, res, maxBody_.load()) ? httplib::Server::HandlerResponse::Handled
+                                                          : httplib::Server::HandlerResponse::Unhandled;
+  });
   port_ = server_.bind_to_any_port("127.0.0.1");
 }
 

@@ -15,6 +15,7 @@
 // as soon as its client sees the reply. Handlers run on server threads.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -54,6 +55,11 @@ class LoopbackHttpServer {
   // The server itself, for what Get and Post do not cover (not recorded).
   httplib::Server& Server() { return server_; }
 
+  // The largest request body taken (kDefaultMaxBody unless set); a longer
+  // one, or one without a length, is refused before it is read.
+  static constexpr std::size_t kDefaultMaxBody = 64u << 10;
+  void SetMaxBody(std::size_t bytes) { maxBody_ = bytes; }
+
   // Starts serving; false when the port could not be bound or serving did not start.
   bool Start();
   // Stops serving; waits for handlers, waking those in SleepUnlessStopped first.
@@ -81,6 +87,7 @@ class LoopbackHttpServer {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::vector<RecordedRequest> requests_;
+  std::atomic<std::size_t> maxBody_{kDefaultMaxBody};
 };
 
 }  // namespace servers

@@ -7,6 +7,7 @@
 namespace servers {
 
 StorageHost::StorageHost(std::string folder) : folder_(std::move(folder)) {
+  server_.SetMaxBody(0);  // files are only fetched
   server_.Get("/" + folder_ + "/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
     std::unique_lock lock(mutex_);
