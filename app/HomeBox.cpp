@@ -5,7 +5,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Loop.h"
 #include "engine/net/Http.h"
+#include "engine/ui/PointerRouter.h"
 #include "src/balls/BocceBallsDB.h"
+#include "src/balls_screens/BallPropertiesScreen.h"
+#include "src/balls_screens/BallScreenWidgets.h"
+#include "src/balls_screens/BocceBallsScreen.h"
+#include "src/profile/WalletManager.h"
+#include "src/profile/XaPlayerSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/economy/BoxScreens.h"
 #include "src/economy/LootBoxScreen.h"
@@ -30,29 +36,41 @@ std::string Describe(const LootBoxesDB::LootElement& e) {
          (e.isNew() ? " (new)" : "");
 }
 
+// The rounds' frames: the finger's touch before each, the shell's lines
+// after it.
+struct Pace {
+  ScriptedFinger& finger;
+  const std::function<void()>& afterFrame;
+  void Frame() const {
+    finger.BeforeFrame();
+    engine::Loop::Frame(kFrame);
+    if (afterFrame) afterFrame();
+    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+  }
+  // Frames until `done`, at most `limit`; false when it did not come.
+  bool Until(const std::function<bool()>& done, int limit) const {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  // A person looks before pressing.
+  void Look() const {
+    for (int i = 0; i < kLook; ++i) Frame();
+  }
+};
+
 }  // namespace
 
 BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const LocalServices* services,
                       const std::function<void()>& afterFrame, const std::function<void(const std::string&)>& say) {
   BoxRound round;
   const MatchScene& match = scene.match;
-  auto frame = [&] {
-    finger.BeforeFrame();
-    engine::Loop::Frame(kFrame);
-    if (afterFrame) afterFrame();
-    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-  };
-  // Frames until `done`, at most `limit`; false when it did not come.
-  auto until = [&](const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      frame();
-    }
-    return done();
-  };
-  auto look = [&] {
-    for (int i = 0; i < kLook; ++i) frame();
-  };
+  const Pace pace{finger, afterFrame};
+  auto frame = [&] { pace.Frame(); };
+  auto until = [&](const std::function<bool()>& done, int limit) { return pace.Until(done, limit); };
+  auto look = [&] { pace.Look(); };
   auto onTabs = [&] {
     return match.nav->IsCurrentScreen<MainTabsHolder>() && match.tabs->GetGameObject()->ActiveSelf() &&
            !match.tabs->loading && !match.loader->GetGameObject()->ActiveSelf();
@@ -162,6 +180,102 @@ BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const Loca
   round.opened = true;
   round.backOnTabs = until(onTabs, 60 * 10);
   if (!round.backOnTabs) return fail("the show did not end on the main tabs");
+  return round;
+}
+
+BallDetailsRound PlayBallDetailsRound(const GameScene& scene, ScriptedFinger& finger,
+                                      const std::function<void()>& afterFrame,
+                                      const std::function<void(const std::string&)>& say) {
+  BallDetailsRound round;
+  const MatchScene& match = scene.match;
+  const Pace pace{finger, afterFrame};
+  auto frame = [&] { pace.Frame(); };
+  auto until = [&](const std::function<bool()>& done, int limit) { return pace.Until(done, limit); };
+  auto look = [&] { pace.Look(); };
+  auto fail = [&](const std::string& why) {
+    round.error = why;
+    say("balls: " + why);
+    return round;
+  };
+  CardsData& cards = XaPlayerSettings::PlayerCards();
+  WalletManager* wallet = WalletManager::instance();
+  auto affordable = [&](BocceBallsDB::Ball* ball) {
+    if (!ball || !ball->isOwned(cards) || !ball->canUpgrade(cards)) return false;
+    const SingleCurrencyPrice& price = ball->currentLevel(cards).price;
+    return price.isFree() || (wallet && wallet->CanBuyItemWithPrice(price));
+  };
+  // The cards and the selected balls' slots the page shows on the screen,
+  // where a tap reaches them.
+  struct Shown {
+    engine::GameObject* go;
+    BocceBallsDB::Ball* ball;
+    engine::Rect at;
+  };
+  auto cardsOnScreen = [&] {
+    std::vector<Shown> shown;
+    if (!scene.balls) return shown;
+    auto add = [&](engine::GameObject* go, BocceBallsDB::Ball* ball) {
+      auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->GetTransform()) : nullptr;
+      if (!rect || !ball || !go->ActiveInHierarchy()) return;
+      const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, *match.uiCamera);
+      if (engine::PointerRouter::ViewRect().Contains(r.Center()) && engine::PointerRouter::ClickTarget(r.Center()) == go)
+        shown.push_back({go, ball, r});
+    };
+    for (const auto& go : scene.balls->selectedBallPool.usedObjects)
+      if (auto* slot = go ? go->GetComponent<SelectedCardHolder>() : nullptr) add(go.Get(), slot->ball());
+    for (const auto& go : scene.balls->ballPool.usedObjects)
+      if (auto* card = go ? go->GetComponent<BocceBallCard>() : nullptr) add(go.Get(), card->ball);
+    return shown;
+  };
+  look();
+  if (!finger.Press(scene.ballsTab)) return fail("the tab bar shows no ball button");
+  engine::Rect last;
+  int still = 0;
+  if (!until(
+          [&] {
+            const std::vector<Shown> shown = cardsOnScreen();
+            const engine::Rect at = shown.empty() ? engine::Rect() : shown.front().at;
+            still = !shown.empty() && at == last ? still + 1 : 0;
+            last = at;
+            return still >= 5;
+          },
+          60 * 10))
+    return fail("the ball collection shows no card");
+  look();
+  const std::vector<Shown> shown = cardsOnScreen();
+  if (shown.empty()) return fail("the ball collection shows no card");
+  Shown pick = shown.front();
+  for (const Shown& s : shown)
+    if (affordable(s.ball)) {
+      pick = s;
+      break;
+    }
+  BocceBallsDB::Ball* ball = pick.ball;
+  round.ball = ball->name;
+  finger.Press(pick.go->GetComponent<engine::Button>());
+  if (!until([&] { return scene.ballDetails && scene.ballDetails->GetGameObject()->ActiveInHierarchy(); }, 60))
+    return fail("a tap on the card of '" + ball->name + "' opened no details");
+  round.opened = true;
+  say("balls: the details of '" + ball->name + "'");
+  look();
+  if (affordable(ball) && scene.ballDetailsUpgrade->GetGameObject()->ActiveInHierarchy()) {
+    round.levelBefore = ball->levelIndex(cards);
+    finger.Press(scene.ballDetailsUpgrade);
+    frame();
+    round.levelAfter = ball->levelIndex(cards);
+    round.upgraded = round.levelAfter > round.levelBefore;
+    if (!round.upgraded) return fail("Upgrade left '" + ball->name + "' at its level");
+    say("balls: '" + ball->name + "' upgraded to level " + std::to_string(round.levelAfter + 1));
+    look();
+  }
+  finger.Press(scene.ballDetailsBack);
+  if (!until([&] { return !scene.ballDetails->GetGameObject()->ActiveInHierarchy(); }, 60))
+    return fail("Back left the ball details open");
+  look();
+  finger.Press(scene.homeTab);
+  look();
+  round.backOnTabs = match.nav->IsCurrentScreen<MainTabsHolder>();
+  if (!round.backOnTabs) return fail("the details did not lead back to the tabs");
   return round;
 }
 

@@ -39,4 +39,20 @@ struct BoxRound {
 BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const LocalServices* services,
                       const std::function<void()>& afterFrame, const std::function<void(const std::string&)>& say);
 
+// The ball collection as a person looks at it once back on the tabs: the
+// tab bar's ball button, a tap on a card (one the save can pay the upgrade
+// of, if any) opens its details; Upgrade when the details offer it and the
+// wallet can pay; Back, and the home tab again.
+struct BallDetailsRound {
+  bool opened = false;
+  std::string ball;
+  bool upgraded = false;
+  int levelBefore = 0, levelAfter = 0;
+  bool backOnTabs = false;
+  std::string error;
+};
+BallDetailsRound PlayBallDetailsRound(const GameScene& scene, ScriptedFinger& finger,
+                                      const std::function<void()>& afterFrame,
+                                      const std::function<void(const std::string&)>& say);
+
 }  // namespace shell

@@ -169,7 +169,8 @@ std::string ScreenName(const MatchScene& scene) {
                                                                     {"FindMatchScreen", "find match"},
                                                                     {"NextMatchScreen", "next match"},
                                                                     {"LootCaseUnlockScreen", "box dialog"},
-                                                                    {"LootBoxScreen", "box opening"}};
+                                                                    {"LootBoxScreen", "box opening"},
+                                                                    {"BallPropertiesScreen", "ball details"}};
   for (const auto& [object, shown] : kNames)
     if (name == object) return shown;
   return name;
@@ -564,6 +565,7 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
   if (options.startUp && options.boxRound && !options.tutorial) {
     report.box = PlayBoxRound(built, finger, session->Services(), watchScreens, say);
+    if (report.box.error.empty()) report.ballDetails = PlayBallDetailsRound(built, finger, watchScreens, say);
   }
   for (const NavigationManager::HistoryObject& h : scene.nav->history)
     report.historyAtEnd.push_back(h.sceneObject ? h.sceneObject->Name() : "?");

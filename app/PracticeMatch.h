@@ -114,6 +114,9 @@ struct MatchReport {
   bool torndown = false;  // nothing of the match left afterwards
   // With startUp and boxRound: the box round after the match.
   BoxRound box;
+  // After it: a ball's details opened from the collection, an upgrade when
+  // the save can pay.
+  BallDetailsRound ballDetails;
   // The front end at the end of the run (after the box round): the
   // history's objects, the bottom entry active, the blur stack, the loader
   // overlay, the room the save names as the last played.

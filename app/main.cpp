@@ -287,6 +287,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bocce: the box round: %s\n", report.box.error.c_str());
     status = 1;
   }
+  if (report.reachedWinScreen && !report.ballDetails.error.empty()) {
+    std::fprintf(stderr, "bocce: the ball details: %s\n", report.ballDetails.error.c_str());
+    status = 1;
+  }
   if (report.saveFailed) {
     std::fprintf(stderr, "bocce: the player's save could not be written; the latest progress is lost (the reasons are logged above)\n");
     status = 1;

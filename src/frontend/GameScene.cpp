@@ -429,10 +429,10 @@ GameScene GameScene::Build() {
   // The tab bar under the pages.
   engine::Ref<MainTabsHolder> tabsRef(tabs);
   const float bar = height * 0.05f;
-  MakeButton(t, "BallsTab", {width / 3, bar * 2}, {width / 6, bar}, [tabsRef] {
+  scene.ballsTab = MakeButton(t, "BallsTab", {width / 3, bar * 2}, {width / 6, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowShop();
   });
-  MakeButton(t, "HomeTab", {width / 3, bar * 2}, {width / 2, bar}, [tabsRef] {
+  scene.homeTab = MakeButton(t, "HomeTab", {width / 3, bar * 2}, {width / 2, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowMainSection();
   });
   MakeButton(t, "ShopTab", {width / 3, bar * 2}, {width * 5 / 6, bar}, [tabsRef] {

@@ -107,12 +107,20 @@ class SaveAcrossRunsTest : public ::testing::Test {
 
   // The save as the next start reads it, checked against what must hold
   // after any run: the start balance is there (a run's box may have added
-  // to it). Nothing when it does not start.
+  // to it, an upgrade taken from it). Nothing when it does not start.
   std::optional<PlayerModel> NextStart(const fs::path& folder) {
     std::unique_ptr<shell::GameStartup> game = Start(folder);
     if (!game || !game->Settings() || !game->Settings()->Model()) return std::nullopt;
     PlayerModel model = *game->Settings()->Model();
-    EXPECT_GE(model.coins, 100);
+    // A run may have paid a ball's upgrade from it: what the saved levels
+    // cost counts as there.
+    long long upgrades = 0;
+    MainConfig* config = LoadMainConfig();
+    if (config && config->balls && game->Settings()->cardsData())
+      for (const auto& ball : config->balls->balls)
+        for (int i = 0; i < ball->levelIndex(*game->Settings()->cardsData()); ++i)
+          if (ball->levels[size_t(i)].price.currency == CurrencyType::coins) upgrades += ball->levels[size_t(i)].price.cost;
+    EXPECT_GE(model.coins + upgrades, 100);
     EXPECT_GE(model.xarvelDollars, 3);
     EXPECT_NE(model.creationTime, 0);
     for (const std::string& name : EntriesOf(folder))

@@ -130,20 +130,33 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
     EXPECT_EQ(box.slot, 0);
     EXPECT_EQ(box.box, "Wooden Box") << "the drop sequence starts with two wooden boxes";
     EXPECT_FALSE(box.loot.empty());
-    EXPECT_EQ(BoxScreens(r->screens), (Screens{"box dialog", "main tabs", "box opening", "main tabs"}));
+    EXPECT_EQ(BoxScreens(r->screens), (Screens{"box dialog", "main tabs", "box opening", "main tabs", "ball details",
+                                               "main tabs"}));
+    // Then a ball's details from the collection, and its upgrade paid from
+    // the wallet the box filled.
+    const shell::BallDetailsRound& details = r->ballDetails;
+    EXPECT_TRUE(details.error.empty()) << details.error;
+    EXPECT_TRUE(details.opened && details.backOnTabs);
   }
 
   // Each screen line ends with the wallet: a practice match costs nothing;
   // the box's coins show from its opening on, and the second run starts
-  // with the wallet the first ended with.
+  // with the wallet the first ended with; an upgrade of a ball pays.
   long long coins = -1;
   for (const std::vector<std::string>* run : {&lines, &secondLines}) {
     const shell::BoxRound& box = run == &lines ? first.box : second.box;
     bool opened = false;
+    bool upgraded = false;  // the upgrade's price has just left the wallet
     for (const std::string& l : *run) {
+      if (l.rfind("balls: '", 0) == 0 && l.find("' upgraded to level ") != std::string::npos) upgraded = true;
       const long long c = CoinsOn(l);
       if (c < 0) continue;
       if (coins < 0) coins = c;
+      if (upgraded) {
+        upgraded = false;
+        EXPECT_LT(c, coins) << l;
+        coins = c;
+      }
       if (!opened && l.rfind("screen: box opening ", 0) == 0) {
         opened = true;
         EXPECT_EQ(c, coins + LootCoins(box)) << l;
@@ -153,7 +166,8 @@ TEST(StartAsAPersonTest, FirstRunAsksForConsentTheSecondDoesNotAndTheMatchIsTheS
     }
     EXPECT_TRUE(opened);
   }
-  EXPECT_GT(coins, 100) << "the boxes' coins over the start's 100";
+  EXPECT_GT(LootCoins(first.box) + LootCoins(second.box), 0) << "the boxes gave coins";
+  EXPECT_TRUE(first.ballDetails.upgraded || second.ballDetails.upgraded) << "the boxes' coins pay an upgrade";
 
   // Back from the practice match and the box: the tabs alone, active, no
   // blur, no loader, the room remembered, nothing of the match left.
