@@ -345,6 +345,8 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
     if (!options.startUp) return;
     const std::string shown = ScreenName(scene);
     if (!report.screens.empty() && report.screens.back() == shown) return;
+    if (report.screens.empty())
+      report.firstScreenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     report.screens.push_back(shown);
     say("screen: " + shown + " (" + Wallet() + ")");
   };

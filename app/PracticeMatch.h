@@ -136,6 +136,9 @@ struct MatchReport {
   // and the frames it took.
   double startSeconds = 0;
   int startFrames = 0;
+  // With startUp: wall time from the session's start (the local services'
+  // start included) to the first screen shown.
+  double firstScreenSeconds = 0;
   // The run's last write of the save failed: the latest progress is not on disk.
   bool saveFailed = false;
   // Every button the shell's finger tapped, in order, where it lay.

@@ -8,10 +8,13 @@
 // tabs with their configuration); the counter gives its frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/GameStartup.h"
 #include "app/LocalServices.h"
@@ -72,8 +75,85 @@ void StartUpToMainTabs(benchmark::State& state) {
   if (starts > 0) state.counters["frames"] = frames / static_cast<double>(starts);
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The start as `./run.sh` makes it (its own local services and scripted
+// store, a fresh data folder) to the first screen shown, paired with the
+// game opening a save it wrote before: taking the data folder, the
+// preferences store and the save read and decoded into the player settings.
+// Each iteration times one of each, alternately first, so that both meet
+// the same load. Counters: the medians of each (milliseconds) and the
+// median start over the median open.
+void FirstScreenAgainstSaveOpen(benchmark::State& state) {
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  const std::filesystem::path saved = FreshFolder();
+  {
+    shell::Options options;
+    options.dataFolder = saved;
+    options.localServices = true;
+    options.startUp = true;
+    options.untilMainTabs = true;
+    const shell::MatchReport r = shell::PlayPracticeMatch(options, {});
+    if (r.startFrames <= 0) {
+      state.SkipWithError(("the save's first start did not reach the main tabs: " + r.error).c_str());
+      engine::Log::SetSink(nullptr);
+      return;
+    }
+  }
+  auto openSave = [&]() -> double {
+    const auto began = std::chrono::steady_clock::now();
+    std::string error;
+    std::unique_ptr<shell::GameStartup> game = shell::GameStartup::Start(saved, {}, error);
+    if (!game || !game->Settings()) return -1;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    game.reset();
+    engine::Loop::Reset();
+    return took;
+  };
+  auto firstScreen = [&]() -> double {
+    const std::filesystem::path data = FreshFolder();
+    shell::Options options;
+    options.dataFolder = data;
+    options.localServices = true;
+    options.startUp = true;
+    options.untilMainTabs = true;
+    const shell::MatchReport r = shell::PlayPracticeMatch(options, {});
+    std::filesystem::remove_all(data);
+    return r.screens.empty() ? -1 : r.firstScreenSeconds;
+  };
+  std::vector<double> opens;
+  std::vector<double> starts;
+  bool openFirst = true;
+  for (auto _ : state) {
+    const double a = openFirst ? openSave() : firstScreen();
+    const double b = openFirst ? firstScreen() : openSave();
+    const double open = openFirst ? a : b;
+    const double start = openFirst ? b : a;
+    if (open < 0 || start < 0) {
+      state.SkipWithError(open < 0 ? "the saved folder did not open" : "the start showed no screen");
+      break;
+    }
+    opens.push_back(open * 1e3);
+    starts.push_back(start * 1e3);
+    state.SetIterationTime(start);
+    openFirst = !openFirst;
+  }
+  std::filesystem::remove_all(saved);
+  engine::Log::SetSink(nullptr);
+  const double open = Median(opens);
+  const double start = Median(starts);
+  state.counters["first_screen_ms"] = start;
+  state.counters["save_open_ms"] = open;
+  state.counters["ratio"] = open > 0 ? start / open : 0;
+}
+
 }  // namespace
 
 BENCHMARK(StartUpToMainTabs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FirstScreenAgainstSaveOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_MAIN();

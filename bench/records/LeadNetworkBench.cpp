@@ -119,77 +119,18 @@ ProtoModels::ANNComitee OurCommittee() {
 
 // --- protoc's messages
 
-void TheirRow(benchfam::Lead::Leaderboard::Ranking* r, int b, int i) {
-  r->set_name("player " + Num(i));
-  r->set_playerid(Id(b * 1000 + i));
-  r->set_stars(Num(i % 4));
-  r->set_country(kCountries[i % 7]);
-  r->set_score(Num(100000 - i * 37));
-  r->set_leaderboardindex(b);
-  r->set_imageurl("https://img.example/avatars/" + Num(i) + ".png");
-  r->set_score2(Num(i * 3));
-  if (i % 3 == 0) r->set_scorecomposit(Num(i) + "." + Num(b));
-  if (i % 5 == 0) r->set_replayid("replay-" + Num(i));
-  if (i % 5 == 0) r->set_replaylikes(Num(i / 5));
-  r->set_rank2(Num(i + 1));
+// Parsed from the records' bytes: protoc's presence rules then mark the very
+// fields the records write (a value equal to its default is left out).
+template <class Message, class Record>
+Message Theirs(const Record& ours) {
+  const records::Bytes bytes = *records::Encode(ours);
+  Message message;
+  message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  return message;
 }
 
-void TheirPrize(benchfam::Lead::Leaderboard::Prize* p, int i) {
-  p->set_prize_rank(i + 1);
-  p->set_prize_cash(5000 / (i + 1));
-  p->set_prize_coins(20000 / (i + 1));
-  p->set_name("tier " + Num(i));
-  p->set_min_rank(i * 4 + 1);
-  p->set_max_rank(i * 4 + 4);
-  p->set_min_rank_value_type("rank");
-  p->set_max_rank_value_type(i % 2 ? "percent" : "rank");
-  p->set_prize_group_id(i / 5);
-  if (i < 3) p->set_rewards("box:gold;card:" + Num(i));
-}
-
-benchfam::Lead TheirLead() {
-  benchfam::Lead lead;
-  lead.set_competitionindex(42);
-  lead.set_compendtimestamp(1767225600);
-  for (int b = 0; b < kBoards; ++b) {
-    auto* board = lead.add_leaderboards();
-    board->set_name("league " + Num(b));
-    for (int i = 0; i < kRows; ++i) TheirRow(board->add_rankings(), b, i);
-    TheirRow(board->mutable_player(), b, 57);
-    for (int i = 0; i < kPrizes; ++i) TheirPrize(board->add_prizes(), i);
-    TheirPrize(board->mutable_winnings(), 14);
-    board->set_totalinlead(18000 + b);
-  }
-  return lead;
-}
-
-benchfam::ANNComitee TheirCommittee() {
-  benchfam::ANNComitee c;
-  for (int n = 0; n < kNetworks; ++n) {
-    auto* net = c.add_networks();
-    for (int l = 0; l < kLayers; ++l) {
-      auto* layer = net->add_layers();
-      for (int k = 0; k < kNodes; ++k) {
-        auto* node = layer->add_nodes();
-        for (int w = 0; w < kWeights; ++w) node->add_weights(Weight(n, l, k, w));
-        node->set_biasweight(0.01 * k);
-        node->set_nodetype(static_cast<benchfam::ANNNodeType>((l + k) % 6));
-      }
-    }
-    net->set_inputnum(kWeights);
-    net->set_outputnum(2);
-    auto* params = net->mutable_trainingparams();
-    params->set_momentumconstant(0.9);
-    params->set_leakconstant(0.01);
-    params->set_deltastep(0.001);
-    params->set_trainingsetpercentage(0.8f);
-    net->set_hasconverged(n != 1);
-    net->set_name("shot net " + Num(n));
-    net->set_datasetfile("");
-    net->set_normalisationfactor(2.5);
-  }
-  return c;
-}
+benchfam::Lead TheirLead() { return Theirs<benchfam::Lead>(OurLead()); }
+benchfam::ANNComitee TheirCommittee() { return Theirs<benchfam::ANNComitee>(OurCommittee()); }
 
 // --- the benchmarks
 

@@ -98,72 +98,12 @@ XaBocce::BocceState OurState() {
 
 // --- protoc's messages
 
-void Set(benchproto::Vector3* v, float x, float y, float z) {
-  v->set_x(x);
-  v->set_y(y);
-  v->set_z(z);
-}
-
-void SetLevel(benchproto::BallAndLevel* b, const char* type, int level) {
-  b->set_balltype(type);
-  b->set_balllevel(level);
-}
-
+// Parsed from the records' bytes: protoc's presence rules then mark the very
+// fields the records write (a value equal to its default is left out).
 benchproto::BocceState TheirState() {
+  const records::Bytes bytes = *records::Encode(OurState());
   benchproto::BocceState s;
-  auto* world = s.mutable_world();
-  for (int i = 0; i < 7; ++i) {
-    auto* ball = world->add_balls();
-    ball->set_index(i);
-    Set(ball->mutable_position(), 0.37f * static_cast<float>(i) - 1.1f, 0.052f, 9.5f + 0.61f * static_cast<float>(i));
-    ball->set_player(i % 2 == 0 ? kPlayer1 : kPlayer2);
-    ball->set_isdestroyed(i == 5);
-    SetLevel(ball->mutable_ballandlevel(), kBalls[i], 1 + i % 4);
-  }
-  for (int i = 0; i < 3; ++i) {
-    auto* prop = world->add_props();
-    prop->set_index(i);
-    Set(prop->mutable_position(), 3.0f + static_cast<float>(i), 0.0f, 14.25f - static_cast<float>(i));
-    auto* q = prop->mutable_rotation();
-    q->set_y(0.2588f * static_cast<float>(i));
-    q->set_k(0.9659f);
-  }
-  s.set_state(benchproto::SymulationStart);
-  auto* turn = s.mutable_turn();
-  turn->set_player(kPlayer1);
-  turn->set_starttime(638412345678901234);
-  turn->set_turnid(kTurnId);
-  turn->set_turndurationmillisec(30000);
-  turn->set_startreason(benchproto::ThrownBall);
-  turn->set_previousplayer(kPlayer2);
-  Set(turn->mutable_balllookrotvect(), 0.0f, 0.0f, 1.0f);
-  turn->set_maxturns(3);
-  for (const char* id : {kPlayer1, kPlayer2}) {
-    auto* p = s.add_startedplayers();
-    p->set_playerid(id);
-    p->set_isstarted(true);
-    p->set_connectionchangetime(638412345600000000);
-    p->set_turnsstarted(3);
-    p->set_palinasthrown(1);
-    for (int i = 0; i < 3; ++i) SetLevel(p->add_balls(), kBalls[1 + i], 2);
-  }
-  auto* sym = s.mutable_symulation();
-  sym->set_starttime(638412345699999999);
-  sym->set_symid(kSymId);
-  sym->add_respondedplayers(kPlayer2);
-  auto* thr = sym->mutable_turnresponse();
-  thr->set_messagetype(benchproto::MtPlayerTurnResponse);
-  Set(thr->mutable_ballposition(), 0.1f, 0.3f, 1.2f);
-  Set(thr->mutable_velocity(), 0.05f, 2.1f, 7.7f);
-  Set(thr->mutable_torque(), -1.5f, 0.0f, 0.25f);
-  thr->set_turnid(kTurnId);
-  SetLevel(thr->mutable_ballandlevel(), "granite", 2);
-  thr->set_angle(12.5f);
-  thr->set_intensity(0.82f);
-  thr->set_accuracyoffset(-0.031f);
-  s.set_turnnumber(5);
-  s.set_createtime(638412340000000000);
-  s.set_index(17);
+  s.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   return s;
 }
 

@@ -60,6 +60,13 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
   return true;
 }
 
+std::atomic<long> flushes{0};
+
+int Flush(int fd) {
+  flushes.fetch_add(1, std::memory_order_relaxed);
+  return ::fsync(fd);
+}
+
 constexpr std::string_view kTempMark = ".tmp.";
 
 // A name TempNameFor makes: ".<name>.tmp.<pid>.<n>"; gives the pid.
@@ -158,20 +165,23 @@ IoStatus Files::WriteAtomic(const fs::path& path, ByteView data, FileAccess acce
   if (setMode && ::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", errno);
   int error = 0;
   if (!WriteAll(fd, data.data(), data.size(), error)) return abandon("cannot write", error);
-  if (::fsync(fd) != 0) return abandon("cannot flush", errno);
+  if (folderFlush != FolderFlush::Nothing && Flush(fd) != 0) return abandon("cannot flush", errno);
   if (file.Close() != 0) return abandon("cannot close", errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
 
   // The rename is durable only once the folder is flushed. The new content is
   // already in place, so a failure here is worth a warning, not an error.
-  if (folderFlush == FolderFlush::WhenNameIsNew && replaces) return IoStatus::Ok();
+  if (folderFlush == FolderFlush::Nothing || (folderFlush == FolderFlush::WhenNameIsNew && replaces))
+    return IoStatus::Ok();
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+  if (dirFd < 0 || Flush(dirFd) != 0) {
     Log::Warning("cannot flush folder " + folder.string() + ": " + ErrnoText(errno));
   }
   if (dirFd >= 0) ::close(dirFd);
   return IoStatus::Ok();
 }
+
+long Files::FlushCount() { return flushes.load(std::memory_order_relaxed); }
 
 IoStatus Files::WriteText(const fs::path& path, std::string_view text, FileAccess access) {
   return WriteAtomic(path, AsBytes(text), access);

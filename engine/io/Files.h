@@ -27,6 +27,10 @@ enum class FolderFlush {
   // Only when the name is new: for a file whose content is also kept
   // durably elsewhere, from where a start brings it up to date.
   WhenNameIsNew,
+  // Neither the folder nor the file itself: for a second copy of content
+  // committed durably elsewhere in the same step, read only when that is
+  // missing, and brought up to date from there by a start.
+  Nothing,
 };
 
 class Files {
@@ -55,6 +59,10 @@ class Files {
 
   // Creates the folder and any missing parents (new folders are 0700).
   static IoStatus CreateFolder(const std::filesystem::path& path);
+
+  // The flushes to disk (of a file or a folder) the writes of this process
+  // have made so far.
+  static long FlushCount();
 
   // Deletes the temporary files that writes of other processes left in the
   // folder (".<name>.tmp.<pid>.<n>", from a write killed before its rename)

@@ -60,8 +60,10 @@ struct Statement {
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
 };
 
+// The tables in one commit (one flush of the log, not one per table).
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS players(pid TEXT PRIMARY KEY, install_id TEXT UNIQUE NOT NULL, alias TEXT);"
     "CREATE TABLE IF NOT EXISTS nonces(nonce TEXT PRIMARY KEY, used INTEGER NOT NULL DEFAULT 0,"
     " issued_ms INTEGER NOT NULL DEFAULT 0);"
@@ -72,7 +74,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS messages(pid TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
     " read INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, id));"
     "CREATE TABLE IF NOT EXISTS images(name TEXT PRIMARY KEY, data BLOB NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS told_time(id INTEGER PRIMARY KEY CHECK(id = 0), ahead_ms INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS told_time(id INTEGER PRIMARY KEY CHECK(id = 0), ahead_ms INTEGER NOT NULL);"
+    "COMMIT;";
 
 constexpr const char* kImageNamePattern = "([A-Za-z0-9_.-]+)";
 

@@ -1,5 +1,7 @@
 #include "servers/matchmaker/Matchmaker.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -16,7 +18,16 @@ namespace {
 struct Search {
   WsServer::SessionId session = 0;
   XaServ::MsgRequestMatch request;
+  std::chrono::steady_clock::time_point since;
 };
+
+// Ids travel into room names, tokens and logs: no control characters.
+bool PlainText(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
 
 std::string ToPayload(const records::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -74,16 +85,24 @@ struct Matchmaker::Impl {
       Refuse(session, *request, "Not logged in", XaServ::ErrorType::UserNotAuthenticated);
       return;
     }
-    // A player searching again replaces the earlier search.
-    std::erase_if(waiting, [&](const Search& w) { return w.request.PlayerId == request->PlayerId; });
+    if (!PlainText(request->PlayerId) || !PlainText(request->RoomName) || !PlainText(request->GameType)) {
+      Refuse(session, *request, "Bad request");
+      return;
+    }
+    // A player or a connection searching again replaces the earlier search;
+    // a search nobody has answered for waitingExpiry is forgotten.
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(waiting, [&](const Search& w) {
+      return w.request.PlayerId == request->PlayerId || w.session == session || now - w.since >= options.waitingExpiry;
+    });
     for (auto it = waiting.begin(); it != waiting.end(); ++it) {
       if (it->request.RoomName != request->RoomName || it->request.GameType != request->GameType) continue;
       Search first = std::move(*it);
       waiting.erase(it);
-      Pair(first, Search{session, std::move(*request)});
+      Pair(first, Search{session, std::move(*request), now});
       return;
     }
-    waiting.push_back(Search{session, std::move(*request)});
+    waiting.push_back(Search{session, std::move(*request), now});
   }
 
   void Pair(const Search& first, const Search& second) {

@@ -31,6 +31,8 @@ class Matchmaker {
     std::string roomServerName;  // host:port of the room server named in answers
     std::string tokenKey;        // shared with the room server
     std::chrono::milliseconds pingInterval{2000};
+    // An unanswered search is dropped from the waiting list after this long.
+    std::chrono::milliseconds waitingExpiry{120'000};
     // Whether a request's UserAccessToken belongs to its PlayerId (the login
     // service's word). Called on the server's thread. Without it a request
     // needs both only to be present.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "servers/roomserver/Referee.h"
 #include "servers/wshost/RoomToken.h"
 #include "servers/wshost/WsServer.h"
 #include "src/match/Standings.h"
@@ -21,6 +24,7 @@ namespace {
 
 using MT = XaServ::MessageType;
 using XaBocce::CommandState;
+using Clock = std::chrono::steady_clock;
 
 std::string ToPayload(const records::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -28,24 +32,13 @@ records::ByteView View(const std::string& payload) {
   return records::ByteView(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
 }
 
-bool SameWorld(const XaBocce::WorldState& a, const XaBocce::WorldState& b, float tolerance) {
-  if (a.Balls.size() != b.Balls.size() || a.Props.size() != b.Props.size()) return false;
-  auto close = [&](const std::optional<XaBocce::Vector3>& p, const std::optional<XaBocce::Vector3>& q) {
-    const XaBocce::Vector3 zero;
-    const XaBocce::Vector3& u = p ? *p : zero;
-    const XaBocce::Vector3& v = q ? *q : zero;
-    return std::abs(u.x - v.x) <= tolerance && std::abs(u.y - v.y) <= tolerance && std::abs(u.z - v.z) <= tolerance;
-  };
-  for (std::size_t i = 0; i < a.Balls.size(); ++i) {
-    const XaBocce::Ball& x = a.Balls[i];
-    const XaBocce::Ball& y = b.Balls[i];
-    if (x.Index != y.Index || x.Player != y.Player || x.IsDestroyed != y.IsDestroyed) return false;
-    if (!x.IsDestroyed && !close(x.Position, y.Position)) return false;
+std::size_t MapBytes(const std::map<std::string, XaServ::MsgRoomMapResponse::KeyValue>& map) {
+  std::size_t bytes = 0;
+  for (const auto& [key, kv] : map) {
+    auto encoded = records::Encode(kv);
+    bytes += encoded.ok() ? encoded->size() : 0;
   }
-  for (std::size_t i = 0; i < a.Props.size(); ++i) {
-    if (a.Props[i].Index != b.Props[i].Index || a.Props[i].IsDestroyed != b.Props[i].IsDestroyed) return false;
-  }
-  return true;
+  return bytes;
 }
 
 }  // namespace
@@ -57,9 +50,15 @@ struct RoomHost::Impl {
     std::array<WsServer::SessionId, 2> sessions{0, 0};
     XaBocce::BocceState state;
     std::map<std::string, XaServ::MsgRoomMapResponse::KeyValue> roomMap;
+    std::size_t roomMapBytes = 0;
     std::map<std::string, XaBocce::WorldState> answers;  // this simulation's, by player id
     int turns = 0;
     int syms = 0;
+    // When the current phase runs out: the start window, the turn, the
+    // simulation, or, once decided, the room's life.
+    Clock::time_point deadline;
+    std::array<std::optional<Clock::time_point>, 2> goneSince;
+    std::array<int, 2> timeoutsInARow{0, 0};
 
     int IndexOf(const std::string& id) const {
       for (int i = 0; i < 2; ++i)
@@ -72,6 +71,10 @@ struct RoomHost::Impl {
         if (p.PlayerId == id) return &p;
       return nullptr;
     }
+    const XaBocce::WorldState& World() const {
+      static const XaBocce::WorldState empty;
+      return state.World ? *state.World : empty;
+    }
   };
   struct Seat {
     std::string room;
@@ -81,6 +84,9 @@ struct RoomHost::Impl {
   Options options;
   std::unique_ptr<WsServer> server;
   mutable std::mutex mutex;
+  std::condition_variable deadlineChanged;
+  std::thread clock;  // runs out turns, simulations, absences and rooms
+  bool stopping = false;
   Mode mode = Mode::Normal;
   std::map<std::string, Room> rooms;
   std::map<WsServer::SessionId, Seat> seats;
@@ -120,6 +126,11 @@ struct RoomHost::Impl {
     for (WsServer::SessionId s : room.sessions) SendTo(s, m);
   }
 
+  void SetDeadline(Room& room, std::chrono::milliseconds after) {
+    room.deadline = Clock::now() + after;
+    deadlineChanged.notify_all();
+  }
+
   // --- joining
 
   void RefuseJoin(WsServer::SessionId session, const XaServ::MsgJoinRoom& join, const std::string& why) {
@@ -139,7 +150,13 @@ struct RoomHost::Impl {
       if (!join.Create) return RefuseJoin(session, join, "No such room");
       it = rooms.emplace(join.RoomName, Room{}).first;
       it->second.name = join.RoomName;
+      SetDeadline(it->second, options.startWindow);
     }
+    // One room per session: a join elsewhere (or in another seat) leaves
+    // the old seat first, as a drop would.
+    if (auto seat = seats.find(session);
+        seat != seats.end() && (seat->second.room != join.RoomName || seat->second.index != *index))
+      Leave(session);
     Room& room = it->second;
     const auto i = static_cast<size_t>(*index);
     const int before = room.Connected();
@@ -150,6 +167,7 @@ struct RoomHost::Impl {
     }
     room.players[i] = join.PlayerId;
     room.sessions[i] = session;
+    room.goneSince[i].reset();
     seats[session] = Seat{room.name, *index};
     if (XaBocce::PlayerState* p = room.Player(join.PlayerId)) p->IsDisconnected = false;
 
@@ -177,6 +195,8 @@ struct RoomHost::Impl {
       if (room.sessions[i] != session) continue;
       const int before = room.Connected();
       room.sessions[i] = 0;
+      room.goneSince[i] = Clock::now();
+      deadlineChanged.notify_all();
       if (XaBocce::PlayerState* p = room.Player(room.players[i])) p->IsDisconnected = true;
       PlayerCountChanged(room, room.players[i], before);
     }
@@ -208,6 +228,7 @@ struct RoomHost::Impl {
     room.state.Symulation.reset();
     ++room.state.TurnNumber;
     if (XaBocce::PlayerState* p = room.Player(room.state.Turn->Player)) ++p->TurnsStarted;
+    SetDeadline(room, std::chrono::milliseconds(options.turnDurationMillisec) + options.turnGrace);
     Publish(room);
   }
 
@@ -215,11 +236,13 @@ struct RoomHost::Impl {
     room.state.State = CommandState::MatchComplete;
     room.state.WinnerId = winner;
     room.state.WinReason = reason;
+    SetDeadline(room, options.finishedRoomLinger);
     Publish(room);
   }
 
   void Cancel(Room& room) {
     room.state.State = CommandState::CancelMatchError;
+    SetDeadline(room, options.finishedRoomLinger);
     Publish(room);
   }
 
@@ -227,8 +250,28 @@ struct RoomHost::Impl {
     return room.state.State == CommandState::MatchComplete || room.state.State == CommandState::CancelMatchError;
   }
 
+  const std::string& Other(const Room& room, int index) const { return room.players[static_cast<size_t>(1 - index)]; }
+
+  // The world after a throw (or a lost turn) of player `justThrew`: the
+  // next turn, or the end once every ball is thrown.
+  void Advance(Room& room, XaBocce::WorldState world, int justThrew, XaBocce::TurnStartReason reason) {
+    // A palina that left the game takes every ball with it; the same side
+    // throws a new one.
+    if (!world.Balls.empty() && world.Balls[0].IsDestroyed) world.Balls.clear();
+    room.state.World = world;
+    const std::vector<std::string> ids(room.players.begin(), room.players.end());
+    const Standings standings = ComputeStandings(StandingsWorldOf(world, ids));
+    if (standings.IsAllBallsThrown(options.ballsPerSide)) {
+      if (standings.hasLeader())
+        return End(room, room.players[static_cast<size_t>(standings.leader)], XaBocce::WinReasonEnum::PlayerWonByPoints);
+      return End(room, std::string(), XaBocce::WinReasonEnum::NotWon);
+    }
+    StartTurn(room, standings.NextThrower(justThrew, options.ballsPerSide), reason);
+  }
+
   void OnPlayerStarted(Room& room, const std::string& id, const XaBocce::PlayerStarted& started) {
-    if (room.state.State != CommandState::WaitingToStart || room.Player(id)) return void(++ignored);
+    if (room.state.State != CommandState::WaitingToStart || room.Player(id) || !referee::IsFairStart(started))
+      return void(++ignored);
     XaBocce::PlayerState p;
     p.PlayerId = id;
     p.IsStarted = true;
@@ -241,16 +284,26 @@ struct RoomHost::Impl {
     }
   }
 
+  bool MayThrow(Room& room, const std::string& id, const XaBocce::PlayerTurnResponse& response) {
+    if (!referee::IsPhysicalLaunch(response)) return false;
+    // The palina is the court's, not a ball the player brought.
+    if (room.World().Balls.empty() || !options.checkThrownBalls) return true;
+    const XaBocce::PlayerState* p = room.Player(id);
+    return p && referee::MayThrow(p->Balls, room.World(), id, *response.BallAndLevel);
+  }
+
   void OnTurnResponse(Room& room, const std::string& id, const XaBocce::PlayerTurnResponse& response) {
     if (room.state.State != CommandState::PlayerTurn || !room.state.Turn || room.state.Turn->Player != id ||
-        room.state.Turn->TurnId != response.TurnId)
+        room.state.Turn->TurnId != response.TurnId || !MayThrow(room, id, response))
       return void(++ignored);
+    room.timeoutsInARow[static_cast<size_t>(room.IndexOf(id))] = 0;
     XaBocce::SymulationState sym;
     sym.SymId = room.name + "-sym-" + std::to_string(++room.syms);
     sym.turnResponse = response;
     room.state.Symulation = std::move(sym);
     room.state.State = CommandState::SymulationStart;
     room.answers.clear();
+    SetDeadline(room, options.symulationDeadline);
     Publish(room);
   }
 
@@ -262,32 +315,111 @@ struct RoomHost::Impl {
     room.state.Symulation->RespondedPlayers.push_back(id);
     if (room.answers.size() < 2) return Publish(room);
 
-    const XaBocce::WorldState& first = room.answers.begin()->second;
-    const XaBocce::WorldState& second = std::next(room.answers.begin())->second;
-    if (!SameWorld(first, second, options.worldTolerance)) return Cancel(room);
-
-    XaBocce::WorldState world = first;
-    // A palina that left the game takes every ball with it; the same side
-    // throws a new one.
-    if (!world.Balls.empty() && world.Balls[0].IsDestroyed) world.Balls.clear();
-    room.state.World = world;
-    const std::vector<std::string> ids(room.players.begin(), room.players.end());
-    const StandingsWorld standingsWorld = StandingsWorldOf(world, ids);
-    const Standings standings = ComputeStandings(standingsWorld);
-    const int justThrew = std::max(0, room.IndexOf(room.state.Turn ? room.state.Turn->Player : std::string()));
-    if (standings.IsAllBallsThrown(options.ballsPerSide)) {
-      if (standings.hasLeader())
-        return End(room, room.players[static_cast<size_t>(standings.leader)], XaBocce::WinReasonEnum::PlayerWonByPoints);
-      return End(room, std::string(), XaBocce::WinReasonEnum::NotWon);
+    const std::string thrower = room.state.Turn ? room.state.Turn->Player : std::string();
+    const XaBocce::PlayerTurnResponse& launched = *room.state.Symulation->turnResponse;
+    const auto& [firstId, first] = *room.answers.begin();
+    const auto& [secondId, second] = *std::next(room.answers.begin());
+    const bool firstFollows = referee::FollowsFromThrow(room.World(), first, thrower, launched);
+    const bool secondFollows = referee::FollowsFromThrow(room.World(), second, thrower, launched);
+    if (referee::SameWorld(first, second)) {
+      // Both equally wrong: nothing to decide the match by.
+      if (!firstFollows) return Cancel(room);
+      return Advance(room, first, std::max(0, room.IndexOf(thrower)), XaBocce::TurnStartReason::ThrownBall);
     }
-    StartTurn(room, standings.NextThrower(justThrew, options.ballsPerSide), XaBocce::TurnStartReason::ThrownBall);
+    if (firstFollows != secondFollows)
+      return End(room, firstFollows ? firstId : secondId, XaBocce::WinReasonEnum::OtherPlayerClientError);
+    // The server cannot tell which answer departs: neither side may gain
+    // from the disagreement, so neither wins and nobody's fee comes back.
+    End(room, std::string(), XaBocce::WinReasonEnum::OtherPlayerClientError);
   }
 
   void OnExited(Room& room, const std::string& id) {
     if (Over(room)) return void(++ignored);
-    const int index = room.IndexOf(id);
-    End(room, room.players[static_cast<size_t>(1 - index)], XaBocce::WinReasonEnum::OtherPlayerDisconnect);
+    End(room, Other(room, room.IndexOf(id)), XaBocce::WinReasonEnum::OtherPlayerDisconnect);
   }
+
+  // --- deadlines
+
+  void TurnTimedOut(Room& room) {
+    const std::string thrower = room.state.Turn->Player;
+    const int index = std::max(0, room.IndexOf(thrower));
+    if (++room.timeoutsInARow[static_cast<size_t>(index)] >= options.timeoutsToLose)
+      return End(room, Other(room, index), XaBocce::WinReasonEnum::OtherPlayerTimeout);
+    XaBocce::WorldState world = room.World();
+    if (world.Balls.empty()) return StartTurn(room, 1 - index, XaBocce::TurnStartReason::Timeout);
+    XaBocce::Ball lost;
+    lost.Index = static_cast<std::int32_t>(world.Balls.size());
+    lost.Player = thrower;
+    lost.IsDestroyed = true;
+    if (const XaBocce::PlayerState* p = room.Player(thrower))
+      lost.BallAndLevel = referee::UnthrownBall(p->Balls, world, thrower);
+    world.Balls.push_back(std::move(lost));
+    Advance(room, std::move(world), index, XaBocce::TurnStartReason::Timeout);
+  }
+
+  void SymulationTimedOut(Room& room) {
+    std::vector<int> owing;
+    for (int i = 0; i < 2; ++i)
+      if (!room.answers.count(room.players[static_cast<size_t>(i)])) owing.push_back(i);
+    if (owing.size() == 2) return Cancel(room);
+    End(room, Other(room, owing.front()), XaBocce::WinReasonEnum::OtherPlayerTimeout);
+  }
+
+  // Decides what the clock decides for one room; false when the room is to
+  // be freed.
+  bool Decide(Room& room, Clock::time_point now) {
+    if (Over(room)) return now < room.deadline;
+    if (room.state.State != CommandState::WaitingToStart) {
+      std::array<bool, 2> gone{};
+      for (size_t i = 0; i < 2; ++i)
+        gone[i] = room.goneSince[i] && now - *room.goneSince[i] >= options.reconnectWindow;
+      if (gone[0] && gone[1]) return Cancel(room), true;
+      if (gone[0] || gone[1])
+        return End(room, room.players[gone[0] ? 1 : 0], XaBocce::WinReasonEnum::OtherPlayerDisconnect), true;
+    }
+    if (now < room.deadline) return true;
+    switch (room.state.State) {
+      case CommandState::WaitingToStart: Cancel(room); break;
+      case CommandState::PlayerTurn: TurnTimedOut(room); break;
+      case CommandState::SymulationStart: SymulationTimedOut(room); break;
+      default: break;
+    }
+    return true;
+  }
+
+  Clock::time_point NextDeadline() const {
+    Clock::time_point next = Clock::now() + std::chrono::seconds(1);
+    for (const auto& [name, room] : rooms) {
+      next = std::min(next, room.deadline);
+      if (Over(room) || room.state.State == CommandState::WaitingToStart) continue;
+      for (const auto& gone : room.goneSince)
+        if (gone) next = std::min(next, *gone + options.reconnectWindow);
+    }
+    return next;
+  }
+
+  void FreeRoom(std::map<std::string, Room>::iterator it) {
+    for (WsServer::SessionId s : it->second.sessions) {
+      if (s == 0) continue;
+      seats.erase(s);
+      server->Close(s);
+    }
+    rooms.erase(it);
+  }
+
+  void RunClock() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      const Clock::time_point now = Clock::now();
+      for (auto it = rooms.begin(); it != rooms.end();) {
+        auto here = it++;
+        if (!Decide(here->second, now)) FreeRoom(here);
+      }
+      deadlineChanged.wait_until(lock, NextDeadline());
+    }
+  }
+
+  // --- messages
 
   void OnMatchMessage(Room& room, const std::string& id, const XaServ::MsgMatchMessage& message) {
     if (!message.Data || Over(room)) return void(++ignored);
@@ -312,6 +444,17 @@ struct RoomHost::Impl {
     ++ignored;
   }
 
+  void OnRoomMap(Room& room, const XaServ::MsgRoomMapResponse& change) {
+    auto map = room.roomMap;
+    for (const auto& kv : change.Data) map[kv.Key] = kv;
+    const std::size_t bytes = MapBytes(map);
+    if (map.size() > options.roomMapMaxEntries || bytes > options.roomMapMaxBytes) return void(++ignored);
+    room.roomMap = std::move(map);
+    room.roomMapBytes = bytes;
+    const XaServ::MsgRoomMapResponse record = MapRecord(room);
+    for (WsServer::SessionId s : room.sessions) SendTo(s, record);
+  }
+
   void OnMessage(WsServer::SessionId session, bool binary, const std::string& payload) {
     if (!binary) return;
     std::lock_guard lock(mutex);
@@ -327,6 +470,9 @@ struct RoomHost::Impl {
     if (seat == seats.end()) return;  // nothing before a join
     auto it = rooms.find(seat->second.room);
     if (it == rooms.end()) return;
+    // Clients send at most this much after joining; more would grow the
+    // state and the relays past what the other client can read.
+    if (payload.size() > XaServ::kMaxSendBytes) return void(++ignored);
     Room& room = it->second;
     const std::string& id = room.players[static_cast<size_t>(seat->second.index)];
     switch (static_cast<MT>(*kind)) {
@@ -340,11 +486,7 @@ struct RoomHost::Impl {
         }
         break;
       case MT::MtMsgRoomMapResponse:
-        if (auto m = records::Decode<XaServ::MsgRoomMapResponse>(view); m.ok()) {
-          for (const auto& kv : m->Data) room.roomMap[kv.Key] = kv;
-          const XaServ::MsgRoomMapResponse map = MapRecord(room);
-          for (WsServer::SessionId s : room.sessions) SendTo(s, map);
-        }
+        if (auto m = records::Decode<XaServ::MsgRoomMapResponse>(view); m.ok()) OnRoomMap(room, *m);
         break;
       default:
         break;
@@ -354,7 +496,15 @@ struct RoomHost::Impl {
 
 RoomHost::RoomHost(Options options) : impl_(std::make_shared<Impl>()) { impl_->options = std::move(options); }
 
-RoomHost::~RoomHost() { impl_->server.reset(); }
+RoomHost::~RoomHost() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+    impl_->deadlineChanged.notify_all();
+  }
+  if (impl_->clock.joinable()) impl_->clock.join();
+  impl_->server.reset();
+}
 
 bool RoomHost::Start(std::string* error) {
   WsServer::Options o;
@@ -369,7 +519,9 @@ bool RoomHost::Start(std::string* error) {
     impl->Leave(s);
   };
   impl_->server = std::make_unique<WsServer>(std::move(o), std::move(h));
-  return impl_->server->Start(error);
+  if (!impl_->server->Start(error)) return false;
+  impl_->clock = std::thread([impl] { impl->RunClock(); });
+  return true;
 }
 
 std::string RoomHost::HostPort() const { return impl_->server ? impl_->server->HostPort() : std::string(); }
@@ -416,6 +568,22 @@ int RoomHost::ConnectedPlayers(const std::string& roomName) const {
 int RoomHost::IgnoredMessages() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->ignored;
+}
+
+std::size_t RoomHost::RoomCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->rooms.size();
+}
+
+std::size_t RoomHost::SeatCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->seats.size();
+}
+
+std::size_t RoomHost::RoomMapBytes(const std::string& roomName) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->rooms.find(roomName);
+  return it == impl_->rooms.end() ? 0 : it->second.roomMapBytes;
 }
 
 }  // namespace servers

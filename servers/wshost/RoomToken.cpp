@@ -10,8 +10,12 @@ namespace servers {
 
 namespace {
 
+// Each part with its length in front, so that no room or player id can
+// shift the boundary between the parts.
+std::string Part(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
+
 std::string Mac(const std::string& key, const std::string& roomName, const std::string& playerId, int index) {
-  return engine::HmacSha256Base64(key, roomName + "\n" + playerId + "\n" + std::to_string(index));
+  return engine::HmacSha256Base64(key, Part(roomName) + Part(playerId) + Part(std::to_string(index)));
 }
 
 }  // namespace

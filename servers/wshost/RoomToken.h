@@ -1,7 +1,8 @@
 #pragma once
 // The room access token the matchmaker hands each paired player and the room
 // server checks on join: "<player index>." followed by the Base64
-// HMAC-SHA256 of the room name, the player id and the index under a key
+// HMAC-SHA256 of the room name, the player id and the index (each part
+// length-prefixed, "<bytes>:<text>") under a key
 // that both servers are given. Neither the key nor a token is ever logged.
 #include <optional>
 #include <string>

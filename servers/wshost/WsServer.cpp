@@ -49,6 +49,7 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
     beast::flat_buffer buffer;
     asio::steady_timer pingTimer;
     std::deque<Out> out;
+    std::size_t outBytes = 0;
     bool writing = false;
     bool open = false;
     bool ended = false;
@@ -107,6 +108,14 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
 
     void Queue(Out o) {
       if (!open || ended) return;
+      // A peer that stops reading would hold everything sent to it: one
+      // that falls this far behind is closed.
+      if (out.size() >= server->options.maxQueuedFrames ||
+          outBytes + o.payload.size() > server->options.maxQueuedBytes) {
+        const auto keep = this->shared_from_this();  // the session map lets go of it
+        return Drop();
+      }
+      outBytes += o.payload.size();
       out.push_back(std::move(o));
       if (!writing) WriteNext();
     }
@@ -119,6 +128,7 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
       writing = true;
       Out& next = out.front();
       auto done = [self = this->shared_from_this()](const boost::system::error_code& e, std::size_t = 0) {
+        self->outBytes -= self->out.front().payload.size();
         self->out.pop_front();
         if (e) return self->End();
         self->WriteNext();
@@ -127,6 +137,7 @@ struct WsServer::Impl : std::enable_shared_from_this<Impl> {
         // The read then ends with "closed" and ends the session.
         ws.async_close(websocket::close_code::normal, [self = this->shared_from_this()](const boost::system::error_code&) {
           self->out.clear();
+          self->outBytes = 0;
           self->writing = false;
         });
       } else if (next.ping) {

@@ -23,6 +23,10 @@ class WsServer {
     bool secure = false;
     TlsIdentity identity;  // needed when secure
     std::size_t maxMessageBytes = 256 * 1024;
+    // What may wait to be sent to one session; past it the session is
+    // dropped (a peer that stopped reading).
+    std::size_t maxQueuedFrames = 1024;
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;
     std::chrono::milliseconds pingInterval{2000};
     std::string path = "/";  // the address's path, for Address()
   };

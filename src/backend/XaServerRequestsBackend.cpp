@@ -40,7 +40,9 @@ void Backend::Init() {
     return;
   }
   storage = ProtoModels::RequestsBackendStorage{};
-  Save();
+  // A missing storage reads as this empty one already: a first start writes
+  // nothing (no flush to disk for it). An unreadable one is written over.
+  if (XaFileIO::instance()->FileExists(storageFilename)) Save();
 }
 
 void Backend::Save() { ProtoIO::SaveToFile(storageFilename, storage); }

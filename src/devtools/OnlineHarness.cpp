@@ -316,6 +316,7 @@ int RunBotMatch(const std::string& matchmakerAddress, const std::function<void(c
     const std::string key = servers::NewTokenKey();
     servers::RoomHost::Options ro;
     ro.tokenKey = key;
+    ro.checkThrownBalls = false;  // the bots announce no balls
     host = std::make_unique<servers::RoomHost>(ro);
     std::string error;
     if (!host->Start(&error)) {

@@ -60,7 +60,8 @@ int32_t FindMatchScreen::MaxTurns() const {
   std::optional<std::string> token;
   if (!roomCreated_->GameConfigToken.empty()) token = roomCreated_->GameConfigToken;
   if (std::optional<XaBocce::BocceConfig> config = BPUtil::GetConfigFromToken(token)) return config->MaxTurns;
-  return roomCreated_->GameType == "bocce_3" ? 3 : 4;
+  // The game type this screen searched for: the answer's is not read.
+  return initArgs.gameType == "bocce_3" ? 3 : 4;
 }
 
 XaBoccePlayer::PlayerData FindMatchScreen::GetOpponentData(const XaServ::MsgRequestMatchComplete* matchComplete) {

@@ -290,6 +290,15 @@ const XaBocce::SymulationResponse* OnlineBocceGameType::GetCompleteSymResponse(c
   return it == sentSymResponses.end() ? nullptr : &it->second;
 }
 
+const XaBocce::WorldState* OnlineBocceGameType::GetCompleteTurnSymResponse(const std::string& turnId) const {
+  auto it = turns.find(turnId);
+  return it != turns.end() && it->second.worldSym ? &*it->second.worldSym : nullptr;
+}
+
+void OnlineBocceGameType::SetCompleteTurnSymResponse(const std::string& turnId, const XaBocce::WorldState& world) {
+  GetOrCreateTurn(turnId).worldSym = world;
+}
+
 std::string OnlineBocceGameType::OpponentId() const {
   if (ga && ga->players.size() > 1 && ga->players[1] && !ga->players[1]->data.playerId.empty())
     return ga->players[1]->data.playerId;
@@ -389,6 +398,13 @@ void OnlineBocceGameType::ReactToState(const XaBocce::BocceState* statePtr) {
       EndGameState end;
       end.hasWinner = !state->WinnerId.empty();
       end.winnerIndex = state->WinnerId == playerId ? 0 : 1;
+      // Disputed answers the server could not tell apart: nobody won, and
+      // nobody gets the fee back (a match without a winner would count as
+      // cancelled), so the match is lost here as on the other device.
+      if (!end.hasWinner && state->WinReason == XaBocce::WinReasonEnum::OtherPlayerClientError) {
+        end.hasWinner = true;
+        end.winnerIndex = 1;
+      }
       end.winReason = state->WinReason;
       end.onGameEnded = ga->onGameEnded;
       DoEndGame(end);

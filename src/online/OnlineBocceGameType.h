@@ -122,6 +122,10 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   void SetSymResponse(const XaBocce::SymulationResponse& response) { sentSymResponses[response.SymId] = response; }
   void SendSymResponse(const XaBocce::SymulationResponse& response);
   const XaBocce::SymulationResponse* GetCompleteSymResponse(const std::string& symId) const;
+  // A turn's world after this device simulated its throw (none before), and
+  // setting it.
+  const XaBocce::WorldState* GetCompleteTurnSymResponse(const std::string& turnId) const;
+  void SetCompleteTurnSymResponse(const std::string& turnId, const XaBocce::WorldState& world);
   std::shared_ptr<StartTurnParams> CreateStartTurnParams(const XaBocce::BocceState& state);
   void OnTurnComplete(const BoccePlayer::TurnCompleteArguments& complete, const XaBocce::BocceState& state);
   void StartSymLocal(const XaBocce::PlayerTurnResponse& turnResponse, const XaBocce::BocceState& state);

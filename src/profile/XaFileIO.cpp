@@ -122,9 +122,10 @@ bool BothCopiesHold(engine::PreferencesStore& store, const std::string& path, st
 // copy too: reads then see that copy alone, so it is kept current (the write
 // still reports the store's failure). A store that is open but refuses the
 // write keeps both old copies, which still agree. The store's entry is the
-// copy reads prefer and is durable once set, so the data-folder copy flushes
-// its folder only for a new file: a replacement a power cut undoes is
-// brought up to date from the entry at the next start.
+// copy reads prefer and is durable once set (its commit is the write's one
+// flush to disk), so the data-folder copy is written without flushes: a copy
+// a power cut undoes or cuts short is not read while the entry stands (the
+// save's is brought up to date from it at the next start).
 IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::ByteView bytes,
                    const engine::PreferencesStore::Entry* alongside = nullptr) {
   IoStatus unavailable;
@@ -140,7 +141,7 @@ IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::Byte
   using Entry = engine::PreferencesStore::Entry;
   const Entry entries[] = {{path, entry}, alongside != nullptr ? *alongside : Entry{}};
   if (IoStatus set = store->SetStrings(std::span(entries, alongside != nullptr ? 2 : 1)); !set) return set;
-  return WriteDataFolderCopy(path, bytes, access, engine::FolderFlush::WhenNameIsNew);
+  return WriteDataFolderCopy(path, bytes, access, engine::FolderFlush::Nothing);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(BackendFlowTest, AFirstRunWithoutNetworkSendsNothingAndHandsTheRequestBac
   EXPECT_EQ(request->status, RequestStatus::NotSent);
   EXPECT_TRUE(server_->Paths().empty());
   EXPECT_EQ(StoredPid(), "");
+  EXPECT_FALSE(XaFileIO::instance()->FileExists(Backend::storageFilename)) << "nothing to store, nothing written";
 }
 
 TEST_F(BackendFlowTest, TheIdThenTheNonceThenTheRequestAreSentAndTheSaveSurvivesABackendRestart) {

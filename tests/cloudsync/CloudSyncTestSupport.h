@@ -61,6 +61,15 @@ class SyncTest : public backend_test::BackendTest {
       if (std::optional<std::string> id = XaUID::InstallId()) installId_ = *id;
   }
 
+  // The resolver asset away (as if none shipped) and back.
+  void HideResolver() {
+    std::filesystem::rename(ResolverFile(), ResolverFile().string() + ".away");
+    engine::Resources::DestroyAsset(ConflictResolverBase::instance());
+    ConflictResolverBase::ResetInstance();
+  }
+  void RestoreResolver() { std::filesystem::rename(ResolverFile().string() + ".away", ResolverFile()); }
+  std::filesystem::path ResolverFile() { return assets_ / "XaServerAssets" / "ConflictResolver.json"; }
+
   XaSnapshotCloudSync* Sync() { return dynamic_cast<XaSnapshotCloudSync*>(XaFileIOCloudSync::instance()); }
   ProtoModels::PlayerModel& Player() { return *XaPlayerSettings::instance()->Model(); }
   void SavePlayer() { ASSERT_TRUE(XaPlayerSettings::instance()->Save()); }

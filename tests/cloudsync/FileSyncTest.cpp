@@ -343,3 +343,35 @@ TEST_F(FileSyncTest, AnEmptyOrUndecodableServerFileNeverReplacesTheLocalSave) {
 
 }  // namespace
 }  // namespace cloudsync_test
+
+namespace cloudsync_test {
+namespace {
+
+class FileSyncRecordTest : public FileSyncTest {};
+
+// A file this device never had, met in a reply, holds the server's content:
+// nothing of it is staged, so no empty copy goes over the server's.
+TEST_F(FileSyncRecordTest, ARecordMadeFromAReplyStagesNothing) {
+  SavePlayer();
+  ASSERT_TRUE(FileSyncSettles());
+  const std::string data = engine::Base64Encode(engine::AsBytes("the other device's"));
+  UploadAsAnotherDevice("notes.bytes", data, 0, "guid-of-the-other-device");
+  // No resolver looks at the reply; one that later marks the file resolved
+  // leaves the server's content as it is.
+  HideResolver();
+  FileSync()->synchronize();
+  RunUntil([&] { return !FileSync()->isSynchronizationInProgress(); });
+  RestoreResolver();
+  EXPECT_EQ(FileSync()->GetLocalFileGuid("notes.bytes"), "guid-of-the-other-device");
+  FileSync()->MarkResolved("notes.bytes");
+  SavePlayer();
+  ASSERT_TRUE(FileSyncSettles());
+  std::optional<CloudSyncData> stored = StoredSave();
+  const auto* file = StoredFile(stored, "notes.bytes");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->data, data) << "the server's copy is not replaced by an empty one";
+  EXPECT_EQ(file->revision, 0);
+}
+
+}  // namespace
+}  // namespace cloudsync_test

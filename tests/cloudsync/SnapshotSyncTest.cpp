@@ -8,6 +8,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
 #include "src/backend/Endpoints.h"
+#include "src/cloudsync/SyncFiles.h"
 #include "src/cloudsync/XaCloudSyncFileIOSync.h"
 #include "src/foundation/XaNotificationCenter.h"
 #include "src/profile/CloudSaveSeam.h"
@@ -376,13 +377,9 @@ TEST_F(ServerDataFaultTest, AnOpenConflictIsSettledThroughItsOwnOperations) {
     StartDevice(data_.Path());
     Sync()->SynchronizeIfPossible();
     // No resolver when the reply comes: the conflict stays open.
-    const std::filesystem::path resolver = assets_ / "XaServerAssets" / "ConflictResolver.json";
-    std::filesystem::rename(resolver, resolver.string() + ".away");
-    engine::Resources::DestroyAsset(ConflictResolverBase::instance());
-    ConflictResolverBase::ResetInstance();
+      HideResolver();
     RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
-    std::filesystem::rename(resolver.string() + ".away", resolver);
-    ConflictResolverBase::ResetInstance();
+    RestoreResolver();
     std::shared_ptr<XaSnapshotCloudSync::CloudSyncConflict> open = Sync()->conflict;
     ASSERT_TRUE(open && !open->isResolved);
     ASSERT_TRUE(Sync()->isInConflict());
@@ -420,6 +417,88 @@ TEST_F(ServerDataFaultTest, ANoResolverSendsNothingAndLeavesTheConflictOpen) {
   RunSeconds(100);
   EXPECT_EQ(server_->CountOf("/cs/update"), 0u);
   EXPECT_TRUE(Sync()->haveLocalChanges()) << "the change stays marked for when a resolver is there";
+}
+
+// A read answered with a newer snapshot is taken over, also when the
+// snapshot carries no GUID.
+TEST_F(ServerDataFaultTest, ANewerSnapshotWithoutAGuidIsTakenOver) {
+  ASSERT_TRUE(SyncedSaveWith321Coins());
+  CloudSyncData save;
+  save.files.push_back(File("player.bytes", PlayerBytesBase64(4000)));
+  auto request = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+  request->AddData(save);
+  request->SetVersionInfo(40, "");
+  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().UpdateCSData(request, cb); }, 3000, 0.05f)->status,
+            RequestStatus::Success);
+  StartDevice(data_.Path());
+  Sync()->SynchronizeIfPossible();
+  RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+  EXPECT_EQ(Player().coins, 4000);
+  EXPECT_EQ(Sync()->activeSnapshot.serverSnapAcceptedVersion, 40);
+  EXPECT_FALSE(Sync()->haveLocalChanges());
+}
+
+// A conflict nobody settles does not stop the sync: after the failure
+// delay it is cancelled and the next exchange settles it by the rule.
+TEST_F(ServerDataFaultTest, AConflictLeftOpenIsTriedAgainLater) {
+  ASSERT_TRUE(SyncedSaveWith321Coins());
+  CloudSyncData save;
+  save.files.push_back(File("player.bytes", PlayerBytesBase64(5000)));
+  StoreOnServer(save, 50);
+  StartDevice(data_.Path());
+  Player().coins = 400;
+  SavePlayer();
+  ASSERT_TRUE(RunUntil([&] { return Sync()->isSynchronizationInProgress(); }, 4000, 0.25f));
+  HideResolver();
+  RunUntil([&] { return !Sync()->isSynchronizationInProgress(); });
+  RestoreResolver();
+  ASSERT_TRUE(Sync()->isInConflict());
+  ASSERT_TRUE(RunUntil([&] { return !Sync()->isInConflict() && !Sync()->haveLocalChanges() &&
+                                    !Sync()->isSynchronizationInProgress(); }, 4000, 0.5f));
+  EXPECT_EQ(Player().coins, 5000 + (400 - 321));
+  EXPECT_EQ(StoredPlayer()->coins, 5079);
+}
+
+// Backups of replaced saves hold player data: owner-only, and a bounded
+// number of them.
+TEST_F(ServerDataFaultTest, BackupsAreOwnerOnlyAndBounded) {
+  ASSERT_TRUE(SyncedSaveWith321Coins());
+  for (int id = 100; id <= 800; id += 100) {
+    // Each a snapshot newer than what this device sent since.
+    CloudSyncData save;
+    save.files.push_back(File("player.bytes", PlayerBytesBase64(1000 + id)));
+    StoreOnServer(save, id);
+    StartDevice(data_.Path());
+    Player().coins += 1;
+    SavePlayer();
+    ASSERT_TRUE(SyncSettles());
+  }
+  std::vector<std::filesystem::path> kept = Backups(data_.Path(), "player.bytes");
+  EXPECT_GE(kept.size(), 2u);
+  EXPECT_LE(kept.size(), cloud_files::kKeptBackups);
+  for (const auto& file : kept)
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
+}
+
+// A list without the player's save never sends a snapshot, whoever asks.
+TEST_F(ServerDataFaultTest, AnEmptySyncListNeverReplacesTheCloudSave) {
+  ASSERT_TRUE(SyncedSaveWith321Coins());
+  std::ofstream(assets_ / "XaServerAssets" / "ConflictResolver.json") << R"({"filesToSync": []})";
+  engine::Resources::DestroyAsset(ConflictResolverBase::instance());
+  ConflictResolverBase::ResetInstance();
+  StartDevice(data_.Path());
+  Player().coins = 1;
+  SavePlayer();
+  bool called = false;
+  Sync()->SynchronizeNow([&](const Backend::RequestPtr&) { called = true; });
+  RunUntil([&] { return called && !Sync()->isSynchronizationInProgress(); });
+  EXPECT_TRUE(called);
+  RunSeconds(200, 0.5f);
+  ASSERT_TRUE(StoredPlayer());
+  EXPECT_EQ(StoredPlayer()->coins, 321);
+  EXPECT_FALSE(StoredSave()->files.empty());
 }
 
 class BackendFaultTest : public SyncTest {};

@@ -29,6 +29,7 @@ class OnlineHarness : public OnlineTest {
     ro.tokenKey = key;
     ro.pingInterval = 100ms;
     ro.ballsPerSide = 2;
+    ro.checkThrownBalls = false;  // the bots announce no balls
     host = std::make_unique<servers::RoomHost>(ro);
     ASSERT_TRUE(host->Start());
     servers::Matchmaker::Options mo;

@@ -469,7 +469,8 @@ TEST_F(FindMatchScreenTest, AFailedJoinSearchesAgainWithTheSameGuidAfterThreeSec
     return !joins.empty() && !lobby.findMatch->roomServer;
   }));
   const double refusedAt = engine::Time::TimeSinceStart();
-  EXPECT_EQ(lobby.findMatch->MaxTurns(), 4) << "an answer without a configuration, not bocce_3";
+  EXPECT_EQ(lobby.findMatch->MaxTurns(), 3)
+      << "no configuration: the game type searched for (bocce_3), never the answer's (bocce)";
   ASSERT_TRUE(RunUntil([&] { return Requests() == 2; }));
   EXPECT_GE(engine::Time::TimeSinceStart() - refusedAt, 3.0 - kDt);
   {

@@ -2,7 +2,7 @@
 // (over TLS), join the room server it names (over TLS) and play a whole
 // match through the room server's frames: the server decides every thrower
 // and the winner by the match's standings, counts repeated messages once,
-// cancels a match whose two simulation answers disagree, and gives the win to
+// ends without a winner a match whose two simulation answers disagree, and gives the win to
 // the player who stays when the other leaves.
 #include <gtest/gtest.h>
 
@@ -35,9 +35,17 @@ XaServ::MsgRequestMatch Request(const std::string& player) {
   return r;
 }
 
+XaBocce::BallAndLevel KindOf(int index) {
+  XaBocce::BallAndLevel kind;
+  kind.BallType = index == 0 ? "palina" : "red";
+  kind.BallLevel = 1;
+  return kind;
+}
+
 XaBocce::Ball BallAt(int index, const std::string& owner, float x, float z, bool destroyed = false) {
   XaBocce::Ball b;
   b.Index = index;
+  b.BallAndLevel = KindOf(index);
   b.Player = owner;
   b.Position = XaBocce::Vector3{x, 0, z};
   b.IsDestroyed = destroyed;
@@ -114,7 +122,7 @@ class OnlineMatchTest : public OnlineTest {
   void Start() {
     for (Client* c : {&ann, &bob}) {
       XaBocce::PlayerStarted started;
-      started.Balls.push_back(XaBocce::BallAndLevel{"red", 1});
+      started.Balls.assign(3, KindOf(1));
       Send(*c, started);
       Send(*c, started);  // a second announce counts once
     }
@@ -132,6 +140,7 @@ class OnlineMatchTest : public OnlineTest {
     response.MessageType = XaBocce::MsgType::MtPlayerTurnResponse;
     response.TurnId = state.Turn->TurnId;
     response.Velocity = XaBocce::Vector3{0, 1, 4};
+    response.BallAndLevel = KindOf(state.World ? static_cast<int>(state.World->Balls.size()) : 0);
     Send(thrower, response);
     Send(thrower, response);  // resent after a reconnect: once
     ASSERT_TRUE(StepUntil([&] { return bob.State() && bob.State()->State == CommandState::SymulationStart; }));
@@ -230,15 +239,20 @@ TEST_F(OnlineMatchTest, APalinaThatLeavesTheGameClearsTheWorldAndTheSameSideThro
   EXPECT_TRUE(now.World->Balls.empty());
 }
 
-TEST_F(OnlineMatchTest, SimulationAnswersThatDisagreeCancelTheMatch) {
+// Neither answer breaks what the server can check: nobody wins, and
+// neither gets the fee back.
+TEST_F(OnlineMatchTest, SimulationAnswersThatDisagreeEndTheMatchWithoutAWinner) {
   Start();
   XaBocce::WorldState world;
   world.Balls.push_back(BallAt(0, "ann", 0, 10));
   XaBocce::WorldState other = world;
   other.Balls[0].Position->z = 10.5f;
   Throw(world, &other);
-  EXPECT_EQ(ann.State()->State, CommandState::CancelMatchError);
-  EXPECT_EQ(bob.State()->State, CommandState::CancelMatchError);
+  for (const Client* c : {&ann, &bob}) {
+    EXPECT_EQ(c->State()->State, CommandState::MatchComplete);
+    EXPECT_EQ(c->State()->WinnerId, "");
+    EXPECT_EQ(c->State()->WinReason, XaBocce::WinReasonEnum::OtherPlayerClientError);
+  }
 }
 
 TEST_F(OnlineMatchTest, APlayerWhoLeavesLosesAndADroppedPlayerRejoinsTheRunningMatch) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/content/AvatarsDB.h"
 #include "src/foundation/XaNotificationCenter.h"
@@ -152,8 +153,10 @@ TEST_F(PlayerSettingsTest, AFirstStartCommitsTheSaveAndTheVersionRuleMarkerToget
   ASSERT_NE(engine::Preferences::Store(), nullptr);
   const std::filesystem::path log = DataFile(std::string(engine::Preferences::kFileName) + "-wal");
   const int before = doubles::CommitsInLog(log);
+  const long fileFlushes = engine::Files::FlushCount();
   XaPlayerSettings& settings = Settings();
   EXPECT_EQ(doubles::CommitsInLog(log), before + 1);
+  EXPECT_EQ(engine::Files::FlushCount(), fileFlushes) << "the commit is the write's one flush: the data-folder copy makes none";
   EXPECT_EQ(PreferencesEntry("XaPlayerSettings.versionRuleApplied"), std::to_string(profile_test::kNowUtc));
   ExpectBothCopiesHold(*settings.Model());
   settings.Model()->ambientVolume = 20;

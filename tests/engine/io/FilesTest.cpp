@@ -49,6 +49,33 @@ TEST_F(FilesTest, WritesAndReadsTextAndBytesWhole) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"player.bytes", "player.txt"}));
 }
 
+// The flushes each mode costs, for a new name and for a replacement; the
+// content is whole either way.
+TEST_F(FilesTest, EachFlushModeFlushesWhatItSays) {
+  struct Case {
+    FolderFlush mode;
+    long newName;      // file and folder
+    long replacement;
+  };
+  const Case cases[] = {
+      {FolderFlush::Always, 2, 2},
+      {FolderFlush::WhenNameIsNew, 2, 1},
+      {FolderFlush::Nothing, 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path file = folder / ("copy" + std::to_string(n++) + ".bytes");
+    long before = Files::FlushCount();
+    ASSERT_TRUE(Files::WriteAtomic(file, AsBytes("first"), FileAccess::Default, c.mode));
+    EXPECT_EQ(Files::FlushCount() - before, c.newName) << static_cast<int>(c.mode);
+    before = Files::FlushCount();
+    ASSERT_TRUE(Files::WriteAtomic(file, AsBytes("second, longer"), FileAccess::Default, c.mode));
+    EXPECT_EQ(Files::FlushCount() - before, c.replacement) << static_cast<int>(c.mode);
+    EXPECT_EQ(Files::ReadText(file).value, "second, longer");
+  }
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"copy0.bytes", "copy1.bytes", "copy2.bytes"}));
+}
+
 TEST_F(FilesTest, MissingFilesAndFoldersGiveClearStatuses) {
   const fs::path missing = folder / "nothing.bytes";
   EXPECT_FALSE(Files::Exists(missing));
