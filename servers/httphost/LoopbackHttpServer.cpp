@@ -34,6 +34,15 @@ LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 LoopbackHttpServer::Handler LoopbackHttpServer::Recording(Handler handler) {
   return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    bool recording = false;
+    {
+      std::lock_guard lock(mutex_);
+      recording = recording_;
+    }
+    if (!recording) {
+      handler(req, res);
+      return;
+    }
     RecordedRequest record;
     record.method = req.method;
     record.path = req.path;
@@ -92,6 +101,12 @@ std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
 std::size_t LoopbackHttpServer::RequestCount() const {
   std::lock_guard lock(mutex_);
   return requests_.size();
+}
+
+void LoopbackHttpServer::SetRecording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+  if (!on) requests_.clear();
 }
 
 void LoopbackHttpServer::ClearRequests() {

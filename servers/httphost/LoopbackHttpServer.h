@@ -11,8 +11,10 @@
 //   ... request server.Url("hello") ...
 //
 // Register handlers before Start. Every request that reaches a handler added
-// through Get/Post is recorded first, so a caller can check what was sent
-// as soon as its client sees the reply. Handlers run on server threads.
+// through Get/Post is recorded first, so a test can check what was sent
+// as soon as its client sees the reply. Recording is for tests: the
+// services the game runs turn it off (SetRecording), since requests carry
+// tokens. Handlers run on server threads.
 #include <httplib.h>
 
 #include <atomic>
@@ -69,6 +71,8 @@ class LoopbackHttpServer {
   std::string BaseUrl() const;                 // "http://127.0.0.1:<port>/"
   std::string Url(std::string_view path) const;  // BaseUrl() + path (leading "/" optional)
 
+  // On by default; off forgets what was recorded and keeps nothing more.
+  void SetRecording(bool on);
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   void ClearRequests();
@@ -87,6 +91,7 @@ class LoopbackHttpServer {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::vector<RecordedRequest> requests_;
+  bool recording_ = true;
   std::atomic<std::size_t> maxBody_{kDefaultMaxBody};
 };
 
