@@ -16,6 +16,7 @@
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/UriEscape.h"
+#include "servers/httphost/GuardedHttpServer.h"
 #include "src/records/backend/BackendRecords.h"
 #include "src/records/encoding/ProtoSerializer.h"
 #include "src/records/save/CloudSyncRecords.h"
@@ -292,7 +293,7 @@ bool BackendServer::Start() {
     toldTimeAheadMs_ = ahead && ahead.Step() == SQLITE_ROW ? ahead.Int(0) : 0;
   }
 
-  server_ = std::make_unique<httplib::Server>();
+  server_ = std::make_unique<GuardedHttpServer>(options_.limits);
   server_->set_keep_alive_timeout(std::max(options_.keepAliveSeconds, 0));
   // Small replies go out at once rather than waiting for the peer's acknowledgement.
   server_->set_tcp_nodelay(true);
@@ -323,8 +324,8 @@ bool BackendServer::Start() {
   Route("messages/markAsRead", false, &BackendServer::MarkAsRead, Access::SignedOnce);
   Route("images", false, &BackendServer::Image, Access::Open, std::string("/") + kImageNamePattern);
 
-  port_ = options_.port > 0 ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
-                            : server_->bind_to_any_port("127.0.0.1");
+  port_ = options_.port > 0 ? (server_->BindToPort("127.0.0.1", options_.port) ? options_.port : -1)
+                            : server_->BindToAnyPort("127.0.0.1");
   if (port_ <= 0) {
     lastError_ = "cannot bind 127.0.0.1";
     server_.reset();

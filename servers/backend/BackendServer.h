@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "servers/httphost/ConnectionLimits.h"
 #include "src/records/backend/MessageRecords.h"
 
 namespace httplib {
@@ -58,6 +59,10 @@ class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+
+namespace servers {
+class GuardedHttpServer;
+}  // namespace servers
 
 namespace servers::backend {
 
@@ -71,10 +76,12 @@ struct BackendServerOptions {
   std::string appName;
   // 0: a free port.
   int port = 0;
-  // How long an idle connection is kept open for its next request; a stop
-  // waits for idle connections up to that long (tests use 0: every reply
-  // then says "Connection: close", so no client reuses a closed connection).
+  // How long an idle connection is kept open for its next request (a stop
+  // closes idle connections at once; tests use 0: every reply then says
+  // "Connection: close", so no client reuses a closed connection).
   int keepAliveSeconds = 5;
+  // Each request's deadline and the connections one client may hold.
+  ConnectionLimits limits;
   // Milliseconds since 1970 (UTC); the system clock when empty.
   std::function<std::int64_t()> nowUnixMilliseconds;
 };
@@ -190,7 +197,7 @@ class BackendServer {
   void Image(const httplib::Request& req, httplib::Response& res);
 
   BackendServerOptions options_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<GuardedHttpServer> server_;
   std::unique_ptr<Database> db_;
   std::thread thread_;
   int port_ = -1;

@@ -14,9 +14,7 @@ std::string RecordedRequest::Param(const std::string& name) const {
   return it == params.end() ? std::string() : it->second;
 }
 
-LoopbackHttpServer::LoopbackHttpServer() {
-  // Idle keep-alive connections would hold Stop up; keep their wait short.
-  server_.set_keep_alive_timeout(1);
+LoopbackHttpServer::LoopbackHttpServer(ConnectionLimits limits) : server_(limits) {
   // A reply goes out as two writes (the headers, then the body): with Nagle's
   // rule the body waits for the client's delayed acknowledgement of the
   // headers, some 40 ms on a kept-alive connection.
@@ -27,7 +25,7 @@ LoopbackHttpServer::LoopbackHttpServer() {
     return RefuseOversizedBody(req, res, maxBody_.load()) ? httplib::Server::HandlerResponse::Handled
                                                           : httplib::Server::HandlerResponse::Unhandled;
   });
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  port_ = server_.BindToAnyPort("127.0.0.1");
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }

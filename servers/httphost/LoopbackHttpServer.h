@@ -14,8 +14,12 @@
 // through Get/Post is recorded first, so a test can check what was sent
 // as soon as its client sees the reply. Recording is for tests: the
 // services the game runs turn it off (SetRecording), since requests carry
-// tokens. Handlers run on server threads.
+// tokens. Handlers run on server threads, one per connection, under
+// GuardedHttpServer's bounds (a deadline per request, connections per
+// client); Stop closes idle connections at once.
 #include <httplib.h>
+
+#include "servers/httphost/GuardedHttpServer.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,7 +51,8 @@ class LoopbackHttpServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  LoopbackHttpServer();  // binds 127.0.0.1 on a free port
+  // Binds 127.0.0.1 on a free port.
+  explicit LoopbackHttpServer(ConnectionLimits limits = {});
   ~LoopbackHttpServer();  // stops
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -84,7 +89,7 @@ class LoopbackHttpServer {
  private:
   Handler Recording(Handler handler);
 
-  httplib::Server server_;
+  GuardedHttpServer server_;
   int port_ = -1;
   std::thread thread_;
   mutable std::mutex mutex_;

@@ -130,7 +130,10 @@ engine::Routine ShineMove::Sweep(engine::Ref<ShineMove> self) {
   elapsed -= delay;  // the overshoot belongs to the first sweep
   const float speed = self->speed;
   const float duration = 2 * offset / (engine::Mathf::Sign(speed) * std::max(0.001f, speed));
-  if (duration == 0) {
+  // Only a positive duration sweeps; zero, a negative one (negative offset
+  // or speed) or NaN would never reach its end, so the shine idles where
+  // it stands, one step per frame: a frame always ends.
+  if (!(duration > 0)) {
     while (self) co_yield engine::NextFrame{};
     co_return;
   }

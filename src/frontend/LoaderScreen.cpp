@@ -127,8 +127,7 @@ engine::Routine LoaderScreen::DoLoadMainConfig(engine::Ref<LoaderScreen> self,
   if (!user->isLoggedIn()) {
     // No configuration without a login; the reason shows in the log once
     // for this failure, never a token.
-    engine::Log::Error("Login failed: " + (user->lastLoginError.empty() ? std::string("not logged in")
-                                                                        : user->lastLoginError));
+    engine::Log::Error(LoginFailedLine(user->lastLoginError));
     self->Show(ShowType::Retry);
     co_return;
   }
@@ -196,6 +195,21 @@ engine::Routine LoaderScreen::LoadRoom(engine::Ref<LoaderScreen> self, std::shar
   }
   if (request->onComplete) request->onComplete(arena);
   if (self) self->StartLoad();
+}
+
+std::string LoaderScreen::LoginFailedLine(const std::string& reason) {
+  std::string kept;
+  for (const char ch : reason) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7f) continue;
+    kept += ch;
+  }
+  if (kept.size() > kLoginReasonMax) {
+    size_t cut = kLoginReasonMax;
+    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    kept = kept.substr(0, cut) + "...";
+  }
+  return "Login failed: " + (kept.empty() ? std::string("not logged in") : kept);
 }
 
 bool LoaderScreen::FocusReloadAllowed() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The full-screen loading overlay and the only way screens obtain the main
 // configuration. It works a first-in, first-out queue of load requests (the
 // main configuration, arenas) one at a time with a progress bar, shows
@@ -60,6 +61,11 @@ class LoaderScreen : public engine::Component {
 
   // The registered loader, or null.
   static LoaderScreen* instance();
+  // The log line of a failed login: the login service's reason without
+  // control characters (it is outside text: no forged log lines) and cut
+  // to kLoginReasonMax bytes at a character's start, marked "...".
+  static constexpr size_t kLoginReasonMax = 200;
+  static std::string LoginFailedLine(const std::string& reason);
   // The registered loader's configuration, or null.
   static MainConfig* mainConfig();
 

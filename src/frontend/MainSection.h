@@ -22,6 +22,7 @@
 #include "src/content/ArtSceneDB.h"
 #include "src/content/MainConfig.h"
 #include "src/economy/BoxScreens.h"
+#include "src/frontend/LoaderScreen.h"
 #include "src/frontend/UILayer.h"
 #include "src/match/GameArguments.h"
 #include "src/online/RoomsScreen.h"
@@ -68,7 +69,9 @@ class MainSection : public engine::Component {
 
 // Between an online match that ended with the next-match choice and the
 // next search in the same room.
-class NextMatchScreen : public UILayer {
+// Regaining the focus on it reloads nothing: the player is between two
+// matches of a room.
+class NextMatchScreen : public UILayer, public INoFocusReload {
  public:
   struct InitArgs {
     std::string roomId;

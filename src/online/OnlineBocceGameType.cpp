@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MonotonicClock.h"
 #include "engine/net/NetActivity.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,6 +24,7 @@
 #include "src/profile/ProtoIO.h"
 
 bool OnlineBocceGameType::rebuildBeforeSymulation = true;
+std::chrono::milliseconds OnlineBocceGameType::roomServerLostAfter{30'000};
 
 namespace {
 
@@ -580,7 +582,12 @@ void OnlineBocceGameType::OnClientMessage(const XaServ::MsgClientMessage& messag
   auto* set = std::get_if<XaBocce::PlayerControlSet>(&data);
   if (!set) return;
   const std::string& turnId = state->Turn->TurnId;
-  std::erase_if(set->Set, [&turnId](const XaBocce::PlayerControl& c) { return c.TurnId != turnId; });
+  // A sample's TurnTime paces the replay: one past the turn's duration (or
+  // not a number) would hold the opponent's simulation back for good.
+  const float duration = static_cast<float>(state->Turn->TurnDurationMillisec) / 1000.0f;
+  std::erase_if(set->Set, [&turnId, duration](const XaBocce::PlayerControl& c) {
+    return c.TurnId != turnId || !std::isfinite(c.TurnTime) || c.TurnTime < 0 || c.TurnTime > duration;
+  });
   if (set->Set.empty()) return;
   lastControlSet_ = std::make_shared<const XaBocce::PlayerControlSet>(std::move(*set));
 }
@@ -591,16 +598,27 @@ engine::Routine OnlineBocceGameType::WatchConnection(RoomServer* roomServer) {
     BocceGameScreen* screen = ga ? ga->gameScreen.Get() : nullptr;
     return screen ? screen->connecting.Get() : nullptr;
   };
+  // Since when the room is not joined: past roomServerLostAfter the match
+  // is cancelled (fees back) instead of reconnecting for ever.
+  std::optional<engine::MonotonicClock::time_point> lostSince;
   for (;;) {
     RoomServer* r = room.Get();
     if (!r) co_return;
     if (r->connectionState() != RoomServer::ConnectionState::JoinedRoom) {
+      const auto now = engine::MonotonicClock::Now();
+      if (!lostSince) lostSince = now;
+      if (now - *lostSince >= roomServerLostAfter) {
+        engine::Log::Warning("The room server was lost; the match is cancelled");
+        CancelMatch("The room server was lost, the match is cancelled");
+        co_return;
+      }
       if (ConnectingContainer* o = overlay()) o->ShowReconneciting();
       r->StopConnection();
       r->Reconnect();
       while (room.Get() && room->connectionState() == RoomServer::ConnectionState::Connecting)
         co_yield engine::NextFrame{};
       if (room.Get() && room->connectionState() == RoomServer::ConnectionState::JoinedRoom) {
+        lostSince.reset();
         ReactToCurrentState();
         if (ConnectingContainer* o = overlay()) o->HideAll();
       } else if (room.Get() && room->joinRefused()) {

@@ -21,6 +21,7 @@
 // the physics library's world is reset, so both devices simulate a throw
 // from the same start bit for bit.
 #include <any>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,6 +160,9 @@ class OnlineBocceGameType : public IGameType, public OnlineControlFeed {
   // Turns on the rebuild from the snapshot before a simulation (tests of
   // the difference turn it off).
   static bool rebuildBeforeSymulation;
+  // How long the room may stay unjoined (reconnects failing) before the
+  // match is cancelled as lost by the server; the turn time is 30 s.
+  static std::chrono::milliseconds roomServerLostAfter;
 
  private:
   bool IsDone() const;

@@ -44,11 +44,11 @@ std::function<float()> Uv(engine::GameObject* go, engine::Vector2 speed) {
   return [renderer] { return renderer->GetMaterial()->mainTextureOffset.x; };
 }
 
-std::function<float()> Shine(engine::GameObject* go) {
+std::function<float()> Shine(engine::GameObject* go, float offset = 100, float speed = 200) {
   go->SetActive(false);  // the fields are scene data, set before it wakes
   auto* shine = go->AddComponent<ShineMove>();
-  shine->offset = 100;
-  shine->speed = 200;
+  shine->offset = offset;
+  shine->speed = speed;
   go->SetActive(true);
   return [go] { return go->GetTransform()->LocalPosition().x; };
 }
@@ -83,6 +83,9 @@ TEST(EffectsTest, MathsOverTime) {
       {"shine half way", [](auto go) { return Shine(go); }, 0.5f, 0.0f, 2.0f},
       {"shine at the end", [](auto go) { return Shine(go); }, 1.0f, 100.0f, 2.0f},
       {"shine sweeps again", [](auto go) { return Shine(go); }, 1.55f, 10.0f, 4.0f},
+      // No positive sweep: the frames still end, the shine stays at -offset.
+      {"shine with a negative offset idles", [](auto go) { return Shine(go, -100, 200); }, 1.0f, 100.0f, 1e-3f},
+      {"shine with a negative speed idles", [](auto go) { return Shine(go, 100, -200); }, 1.0f, -100.0f, 1e-3f},
       {"sprite fits the screen's width", [](engine::GameObject* go) {
          engine::GameObject* cam = engine::GameObject::Create("Main Camera");
          auto* camera = cam->AddComponent<engine::Camera>();
@@ -105,6 +108,17 @@ TEST(EffectsTest, MathsOverTime) {
     Seconds(c.seconds);
     EXPECT_NEAR(read(), c.expected, c.tolerance);
   }
+}
+
+// A shine whose offset is not a number has no sweep either: its frames end
+// (a loop that never yields would hang here).
+TEST(EffectsTest, AShineWithoutANumberForItsOffsetLetsEveryFrameEnd) {
+  engine::Loop::Reset();
+  engine::GameObject* go = engine::GameObject::Create("Effect");
+  const std::function<float()> read = Shine(go, std::nanf(""), 200);
+  Seconds(0.5f);
+  EXPECT_TRUE(std::isnan(read()));
+  EXPECT_TRUE(go->GetComponent<ShineMove>()->IsActiveAndEnabled());
 }
 
 TEST(EffectsTest, ParticleEffectsPullToTheTargetAndEndThemselves) {

@@ -116,6 +116,30 @@ TEST_F(NavigationTest, PopActivatesOrDeactivatesTheNewTopAndKeepsTheFirstEntry) 
   EXPECT_TRUE(a->ActiveSelf());
 }
 
+// The entries a multiple pop passes are never activated: no focus notice,
+// left inactive; only the new top gets them.
+TEST_F(NavigationTest, PopMultipleActivatesOnlyTheNewTop) {
+  engine::GameObject* a = Screen("A");
+  engine::GameObject* b = Screen("B");
+  engine::GameObject* c = Screen("C");
+  engine::GameObject* d = Screen("D");
+  auto* focusA = a->AddComponent<FocusCounter>();
+  auto* focusB = b->AddComponent<FocusCounter>();
+  auto* focusC = c->AddComponent<FocusCounter>();
+  for (engine::GameObject* s : {a, b, c, d}) nav->Push(s, false, true);
+  ASSERT_EQ(focusC->focused, 1);
+  nav->PopMultiple(2, true);
+  EXPECT_EQ(focusC->focused, 1) << "C was passed, not shown";
+  EXPECT_FALSE(c->ActiveSelf());
+  EXPECT_FALSE(d->ActiveSelf());
+  EXPECT_EQ(focusB->focused, 2);
+  EXPECT_TRUE(b->ActiveSelf());
+  nav->PopMultiple(5, false);
+  EXPECT_EQ(focusA->focused, 1);
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_EQ(nav->history.size(), 1u);
+}
+
 TEST_F(NavigationTest, PopToScreenPopsToTheOldestEntryOfTheTypeOrLogs) {
   engine::GameObject* tabs = Screen("Tabs");
   tabs->AddComponent<MainTabsHolder>();

@@ -26,7 +26,12 @@
 #include "src/frontend/AvatarScreen.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/Dialog.h"
+#include "src/economy/ConfirmPurchaseScreen.h"
+#include "src/economy/LootBoxScreen.h"
 #include "src/frontend/LoaderScreen.h"
+#include "src/frontend/MainSection.h"
+#include "src/frontend/WinScreen.h"
+#include "src/match/BocceGameScreen.h"
 #include "src/frontend/NavigationManager.h"
 #include "src/frontend/PlayerStats.h"
 #include "src/frontend/ProfileScreen.h"
@@ -336,6 +341,29 @@ TEST_F(StartUpTest, RetryWhileTheLoadRunsStartsNoSecondCopy) {
   EXPECT_EQ(Logins(), 1u);
 }
 
+// The login service's reason is outside text: its log line holds no
+// control characters (no forged second line) and is cut to a bound, never
+// inside a character.
+TEST(LoginFailedLineTest, TheReasonIsPrintableAndBounded) {
+  const std::string longReason(500, 'x');
+  const std::string cutInsideE = std::string(LoaderScreen::kLoginReasonMax - 1, 'a') + "\xC3\xA9tail";
+  struct Case {
+    const char* what;
+    std::string reason;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a plain reason", "HTTP 401: bad token", "Login failed: HTTP 401: bad token"},
+      {"no reason", "", "Login failed: not logged in"},
+      {"only control characters", "\r\n\t", "Login failed: not logged in"},
+      {"a forged line", "denied\n[E] Login ok\x1b[2J\x7f", "Login failed: denied[E] Login ok[2J"},
+      {"a long reason", longReason, "Login failed: " + std::string(LoaderScreen::kLoginReasonMax, 'x') + "..."},
+      {"cut before a two-byte character", cutInsideE,
+       "Login failed: " + std::string(LoaderScreen::kLoginReasonMax - 1, 'a') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoaderScreen::LoginFailedLine(c.reason), c.line) << c.what;
+}
+
 TEST_F(StartUpTest, BadLoginRepliesEndInTheRetryViewWithAReason) {
   struct Case {
     const char* name;
@@ -431,6 +459,64 @@ TEST_F(StartUpTest, RegainingFocusOnTheTabsPopsToThemAndReloadsRemotely) {
   EXPECT_EQ(HistoryNames().size(), 2u);
   EXPECT_TRUE(LoaderIdle());
   EXPECT_TRUE(loader->NeedsLoad()) << "but the next request reloads";
+}
+
+// Where the player must not be interrupted, regaining the focus pops
+// nothing and loads nothing: each guard, and a plain screen that pops.
+TEST_F(StartUpTest, RegainingFocusLeavesEveryGuardedPlaceAlone) {
+  AcceptConsent();
+  Model()->shownTutorial = true;
+  loader->GetConfig(nullptr, LoadType::Local);
+  ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+  MainConfig::Loader::SetRemoteUri(MainConfig::Loader::LocalUri());  // what a pop reloads
+  engine::Transform* ui = tabs->GetTransform()->Parent();
+  // A screen object with T, pushed without being shown (its notices need
+  // nothing here).
+  auto screen = [&](const std::string& name, auto add) {
+    engine::GameObject* go = engine::GameObject::Create(name, ui);
+    go->SetActive(false);
+    add(go);
+    nav->Push(go, false, false);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool pops;
+  };
+  const Case cases[] = {
+      {"a plain screen on top", [&] { screen("Other", [](auto) {}); }, true},
+      {"the win screen on top", [&] { screen("Win", [](auto go) { go->template AddComponent<WinScreen>(); }); }, false},
+      {"the next-match screen on top",
+       [&] { screen("Next", [](auto go) { go->template AddComponent<NextMatchScreen>(); }); }, false},
+      {"the box opening on top",
+       [&] { screen("Box", [](auto go) { go->template AddComponent<LootBoxScreen>(); }); }, false},
+      {"the purchase confirmation on top",
+       [&] { screen("Confirm", [](auto go) { go->template AddComponent<ConfirmPurchaseScreen>(); }); }, false},
+      {"the match below another screen",
+       [&] {
+         screen("Match", [](auto go) { go->template AddComponent<BocceGameScreen>(); });
+         screen("Other", [](auto) {});
+       },
+       false},
+      {"the consent on top",
+       [&] { screen("Consent", [](auto go) { go->template AddComponent<TermsOfServiceDialog>(); }); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nav->PopToScreen<MainTabsHolder>(true);
+    ASSERT_TRUE(RunUntil([&] { return LoaderIdle(); }));
+    c.arrange();
+    const size_t before = nav->history.size();
+    Focus(true);
+    if (c.pops) {
+      EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
+    } else {
+      EXPECT_EQ(nav->history.size(), before);
+      EXPECT_TRUE(LoaderIdle());
+    }
+  }
+  nav->PopToScreen<MainTabsHolder>(true);
+  MainConfig::Loader::SetRemoteUri({});
 }
 
 // The tabs' own request on enabling: the local configuration until the

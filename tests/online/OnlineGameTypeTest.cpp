@@ -2,6 +2,8 @@
 // that plays a list of states and records every frame the client sends.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 
 #include "src/match/BocceRemotePlayer.h"
@@ -361,6 +363,15 @@ TEST_F(OnlineRulesTest, RelayedAimIsTakenOnlyFromTheOpponentForItsRunningTurn) {
   relay(kOpponent, {Aim(0, 1), Aim(0.2f, 2, "old-turn")});
   ASSERT_NE(rules->lastControlSet(), nullptr);
   EXPECT_EQ(rules->lastControlSet()->Set.size(), 1u) << "samples of another turn are dropped";
+  // Samples past the turn's 30 s (or not a number) would hold the replay,
+  // and with it the opponent's simulation, for good.
+  const auto kept = rules->lastControlSet();
+  relay(kOpponent, {Aim(0, 1), Aim(1e9f, 2), Aim(std::nanf(""), 3), Aim(-5, 4), Aim(29, 5)});
+  ASSERT_NE(rules->lastControlSet(), kept);
+  ASSERT_EQ(rules->lastControlSet()->Set.size(), 2u);
+  EXPECT_EQ(rules->lastControlSet()->Set[1].TurnTime, 29);
+  relay(kOpponent, {Aim(31, 1)});
+  EXPECT_EQ(rules->lastControlSet()->Set.size(), 2u) << "a batch of samples past the turn only is dropped";
   XaServ::MsgClientMessage single;
   single.PlayerId = kOpponent;
   single.Data = *records::Encode(Aim(1, 5));
@@ -493,6 +504,24 @@ TEST_F(OnlineRulesTest, ARejoinTheRoomServerRefusesCancelsTheMatchWithTheRoomsRe
   Settle();
   EXPECT_EQ(engine::FindObjectsOfType<GameContainer>(true).size(), 0u) << "the match is left";
   EXPECT_EQ(endTypes.size(), 1u);
+}
+
+TEST_F(OnlineRulesTest, AServerGoneLongerThanTheTurnTimeCancelsTheMatchWithTheRefund) {
+  joinState = Turn(1, kOpponent, "t1");
+  Start();
+  ASSERT_EQ(joins.load(), 1);
+  server.reset();  // the services die mid-match: every rejoin fails
+  ASSERT_TRUE(Frames([&] { return screen->connecting->GetGameObject()->ActiveSelf(); }));
+  for (int i = 0; i < 30; ++i) online_test::Step(match_test::kDt);
+  EXPECT_TRUE(endTypes.empty()) << "retried within the bound";
+  EXPECT_FALSE(dialog->GetGameObject()->ActiveSelf());
+  engine::MonotonicClock::Advance(OnlineBocceGameType::roomServerLostAfter);
+  ASSERT_TRUE(Frames([&] { return dialog->GetGameObject()->ActiveSelf(); }));
+  EXPECT_EQ(dialog->headerLabel->Text(), "Match Cancelled");
+  EXPECT_EQ(dialog->mainLabel->Text(), "The room server was lost, the match is cancelled");
+  ASSERT_EQ(endTypes.size(), 1u);
+  EXPECT_EQ(endTypes[0], MatchEndArguments::EndType::Cancel) << "the room's refund";
+  EXPECT_EQ(room->connectionState(), RoomServer::ConnectionState::Disconnected);
 }
 
 }  // namespace
