@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Log.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/login/LoginService.h"
 #include "servers/matchmaker/Matchmaker.h"
@@ -88,11 +89,16 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     // The game's exit waits for idle connections this long.
     bo.keepAliveSeconds = 1;
     services->backend_ = std::make_unique<servers::backend::BackendServer>(std::move(bo));
-    if (!services->backend_->Start()) {
-      error = "the local backend could not start: " + services->backend_->LastError();
-      return nullptr;
+    if (services->backend_->Start()) {
+      if (!services->backend_->MovedAsideNotice().empty())
+        engine::Log::Error("the local backend's database: " + services->backend_->MovedAsideNotice());
+      at.backend = services->backend_->BaseUrl();
+    } else {
+      // A practice match needs no backend: the game plays on as offline.
+      engine::Log::Error("the local backend could not start: " + services->backend_->LastError() +
+                         "; the game goes on without it");
+      services->backend_.reset();
     }
-    at.backend = services->backend_->BaseUrl();
   }
 
   if (options.cloudSync != 0) {
@@ -101,7 +107,7 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
       return nullptr;
     }
     if (at.backend.empty()) {
-      error = "cloud sync needs a backend, and the resources have no server settings to start one with";
+      error = "cloud sync needs a backend, and none is running (see above, or the resources have no server settings)";
       return nullptr;
     }
     services->cloudSync_ = options.cloudSync;

@@ -51,6 +51,22 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 std::string Vec(Vector3 v) { return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ")"; }
 
+// After a frame: while a request is out, the frame lasts its time on the
+// clock (a request's time-out counts frame time, which must not outrun the
+// reply); otherwise a short wait for file reads when `briefly`.
+void AwaitNetwork(bool briefly = true) {
+  static std::chrono::steady_clock::time_point previous = std::chrono::steady_clock::now();
+  engine::HttpClient& http = engine::HttpClient::Shared();
+  const auto due = previous + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<float>(kFrame));
+  const auto now = std::chrono::steady_clock::now();
+  if (http.ActiveCount() > 0 && now < due)
+    http.Wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+  else if (briefly)
+    http.Wait(std::chrono::milliseconds(1));
+  previous = std::chrono::steady_clock::now();
+}
+
 }  // namespace
 
 // Steps frames (waiting briefly for file reads between them) until `done`.
@@ -59,7 +75,7 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < giveUp; ++i) {
     if (done()) return true;
     engine::Loop::Frame(kFrame);
-    if (!done()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    if (!done()) AwaitNetwork();
   }
   return done();
 }
@@ -377,6 +393,8 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
         tr.velocity = e.launch.velocity;
         if (into) into->throws.push_back(tr);
         say(prefix + Describe(tr));
+      } else if (e.kind == MatchEvent::Kind::BallAtRest && into && !into->throws.empty()) {
+        into->throws.back().stoppedAtCap = into->throws.back().stoppedAtCap || e.stoppedAtSettleCap;
       } else if (e.kind == MatchEvent::Kind::StandingsChanged && into) {
         into->standings.push_back(StandingsOf(e, names, static_cast<int>(into->throws.size())));
         say(Describe(into->standings.back()));
@@ -399,7 +417,7 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
           engine::Loop::Frame(kFrame);
           follow(&tutorial, "tutorial ");
           watchScreens();
-          engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+          AwaitNetwork();
         },
         [&](int frame) {
           // The start's end: the tabs have their first configuration (on a
@@ -459,6 +477,7 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
           finger.BeforeFrame();
           engine::Loop::Frame(kFrame);
           watchScreens();
+          AwaitNetwork(false);
         },
         60 * 60, report.error);
     if (!shown) {
@@ -515,9 +534,8 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
     ++frames;
     observe();
     watchScreens();
-    if (!ga->artScene)
-      engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-    else if (!playStart) {
+    AwaitNetwork(!ga->artScene);
+    if (ga->artScene && !playStart) {
       playStart = std::chrono::steady_clock::now();
       physicsAtStart = session->World().Physics().GetStats().librarySeconds;
     }
@@ -550,6 +568,7 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
     finger.BeforeFrame();
     engine::Loop::Frame(kFrame);
     watchScreens();
+    AwaitNetwork(false);
   }
   if (scene.win->GetGameObject()->ActiveSelf()) {
     report.error = "the win screen offered no way on";

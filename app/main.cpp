@@ -9,6 +9,7 @@
 //   bocce [--seed N] [--arena NAME] [--tutorial] [--data DIR] [--assets DIR]
 //         [--frames N] [--log] [--service NAME=ADDRESS]... [--cloud-sync MODE]
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,9 @@ bool ParseService(std::string_view text, shell::ServiceAddresses& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit a write past it must fail like a full disk
+  // (which every writer handles and reports), not end the process unsaid.
+  std::signal(SIGXFSZ, SIG_IGN);
   shell::Options options;
   options.localServices = true;
   options.startUp = true;

@@ -5,7 +5,8 @@
 //  - BM_BackendReads / BM_BackendWrites: N clients at once, each on its own
 //    kept-alive connection, asking the time (no database) or issuing a
 //    nonce and storing a signed score with it (four database writes);
-//    requests per second, and each request's latency (mean, p99, worst).
+//    operations per second ("requests_per_s": for writes, a nonce and a
+//    score each) and each operation's latency (mean, p99, worst).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -18,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crypto/Hash.h"
 #include "engine/crypto/UriEscape.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/login/LoginService.h"
 #include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/TempFolder.h"
+#include "tests/services/SignedAddress.h"
 
 namespace {
 
@@ -69,20 +70,9 @@ void BM_StopWithKeptAliveConnections(benchmark::State& state) {
 }
 BENCHMARK(BM_StopWithKeptAliveConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof(text), "%m/%d/%Y %H:%M:%S", &utc);
-  return text;
-}
+using services_test::Timestamp;
 
-// A signed address: the backend's rule (SHA-256 of the target up to
-// "&sig=" and the private key).
-std::string Signed(std::string target) {
-  return target + "&sig=" + engine::UriEscape(engine::Sha256Base64(target + kPrivateKey));
-}
+std::string Signed(const std::string& target) { return services_test::Signed(target, kPrivateKey); }
 
 std::string Escaped(const std::string& text) { return engine::UriEscape(text); }
 

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/crypto/Base64.h"
@@ -241,6 +245,69 @@ struct BackendServer::Database {
 
 BackendServer::BackendServer(BackendServerOptions options) : options_(std::move(options)) {}
 
+namespace {
+
+// One row "ok" from the check, or the database is damaged.
+int CheckAnswer(void* ok, int columns, char** values, char**) {
+  *static_cast<bool*>(ok) = *static_cast<bool*>(ok) && columns == 1 && values[0] && std::string(values[0]) == "ok";
+  return 0;
+}
+
+}  // namespace
+
+bool BackendServer::OpenDatabase(const std::string& file) {
+  const int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (created < 0) {
+    lastError_ = "cannot open the database " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(created);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    if (::chmod((file + suffix).c_str(), 0600) != 0 && *suffix == '\0') {
+      lastError_ = "cannot make the database " + file + " private";
+      return false;
+    }
+  db_ = std::make_unique<Database>();
+  bool ok = sqlite3_open(file.c_str(), &db_->db) == SQLITE_OK && db_->Exec(kSchema) && db_->Upgrade(NowMilliseconds());
+  if (ok) {
+    bool sound = true;
+    ok = sqlite3_exec(db_->db, "PRAGMA quick_check", CheckAnswer, &sound, nullptr) == SQLITE_OK && sound;
+    if (!ok && sqlite3_errcode(db_->db) == SQLITE_OK) {
+      lastError_ = "the database " + file + " is damaged";
+      db_.reset();
+      return false;
+    }
+  }
+  if (!ok) {
+    lastError_ = "cannot open the database " + file + ": " + (db_->db ? sqlite3_errmsg(db_->db) : "out of memory");
+    db_.reset();
+  }
+  return ok;
+}
+
+std::string BackendServer::MoveDatabaseAside(const std::string& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string aside = file + ".corrupt-" + stamp;
+  std::error_code error;
+  for (int n = 2; std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found; ++n)
+    aside = file + ".corrupt-" + stamp + "-" + std::to_string(n);
+  std::filesystem::rename(file, aside, error);
+  if (error) {
+    lastError_ += "; it cannot be moved aside: " + error.message();
+    return {};
+  }
+  // Its log files belong to it: a new database must not replay them.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code logError;
+    if (std::filesystem::exists(file + suffix, logError)) std::filesystem::rename(file + suffix, aside + suffix, logError);
+  }
+  return aside;
+}
+
 BackendServer::~BackendServer() { Stop(); }
 
 std::int64_t BackendServer::NowMilliseconds() const {
@@ -269,22 +336,13 @@ bool BackendServer::Start() {
     return false;
   }
   const std::string file = (options_.dataFolder / kDatabaseName).string();
-  const int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (created < 0) {
-    lastError_ = "cannot open the database " + file;
-    return false;
-  }
-  ::close(created);
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    if (::chmod((file + suffix).c_str(), 0600) != 0 && *suffix == '\0') {
-      lastError_ = "cannot make the database " + file + " private";
-      return false;
-    }
-  db_ = std::make_unique<Database>();
-  if (sqlite3_open(file.c_str(), &db_->db) != SQLITE_OK || !db_->Exec(kSchema) || !db_->Upgrade(NowMilliseconds())) {
-    lastError_ = "cannot open the database " + file + ": " + (db_->db ? sqlite3_errmsg(db_->db) : "out of memory");
-    db_.reset();
-    return false;
+  if (!OpenDatabase(file)) {
+    // A damaged database would block every later start: keep it for
+    // inspection and start anew.
+    const std::string reason = lastError_;
+    const std::string aside = MoveDatabaseAside(file);
+    if (aside.empty() || !OpenDatabase(file)) return false;
+    movedAsideNotice_ = reason + "; it was moved to " + aside + " and a new database is started";
   }
   sqlite3_busy_timeout(db_->db, 2000);
   {
@@ -355,6 +413,8 @@ void BackendServer::Stop() {
   if (thread_.joinable()) thread_.join();
   server_.reset();
   std::lock_guard lock(mutex_);
+  if (db_ && batchOpen_) db_->Exec("COMMIT");
+  batchOpen_ = false;
   db_.reset();
 }
 
@@ -425,13 +485,65 @@ void BackendServer::Route(const std::string& path, bool post, Handler handler, A
       paths_.push_back(req.path);
     }
     if (ApplyFault(path, res)) return;
-    if (access != Access::Open && !CheckSignature(req, res, access == Access::SignedOnce)) return;
-    (this->*handler)(req, res);
+    auto run = [&] {
+      if (access != Access::Open && !CheckSignature(req, res, access == Access::SignedOnce)) return;
+      (this->*handler)(req, res);
+    };
+    // The time and the pictures store nothing; they wait for no flush.
+    if (path == "client/time" || path == "images") return run();
+    if (!RunInBatch(run)) Refuse(res, 500, "cannot store the request");
   };
   if (post)
     server_->Post("/" + path + pattern, wrapped);
   else
     server_->Get("/" + path + pattern, wrapped);
+}
+
+bool BackendServer::RunInBatch(const std::function<void()>& statements) {
+  // Past this many requests a batch is committed even while more arrive.
+  constexpr std::size_t kMostPerBatch = 256;
+  std::uint64_t batch = 0;
+  ++arriving_;
+  {
+    std::lock_guard lock(mutex_);
+    --arriving_;
+    if (db_ && !batchOpen_ && db_->Exec("BEGIN IMMEDIATE")) {
+      batchOpen_ = true;
+      ++batchNo_;
+      batchRequests_ = 0;
+    }
+    // Without a transaction (none could begin) each statement commits itself.
+    if (batchOpen_) {
+      batch = batchNo_;
+      ++batchRequests_;
+    }
+    statements();
+  }
+  if (batch == 0) return true;
+  std::unique_lock lock(mutex_);
+  const auto waitedFrom = std::chrono::steady_clock::now();
+  // Batches close one at a time, in order: until it is committed, this
+  // request's batch is the open one.
+  while (committedNo_ < batch) {
+    // The last request of those here commits for all (one that comes
+    // meanwhile joins first); one that has waited a little commits anyway.
+    const bool last = arriving_ == 0 || batchRequests_ >= kMostPerBatch ||
+                      std::chrono::steady_clock::now() - waitedFrom >= std::chrono::milliseconds(2);
+    if (!last) {
+      batchDone_.wait_for(lock, std::chrono::milliseconds(1));
+      continue;
+    }
+    const bool committed = db_->Exec("COMMIT");
+    if (!committed) {
+      db_->Exec("ROLLBACK");
+      failedBatches_.push_back(batch);
+      if (failedBatches_.size() > 64) failedBatches_.erase(failedBatches_.begin());
+    }
+    batchOpen_ = false;
+    committedNo_ = batch;
+    batchDone_.notify_all();
+  }
+  return std::find(failedBatches_.begin(), failedBatches_.end(), batch) == failedBatches_.end();
 }
 
 bool BackendServer::ApplyFault(const std::string& path, httplib::Response& res) {

@@ -38,6 +38,7 @@
 // every endpoint: a delay past a client's time-out, an empty 200, a 500
 // with a text body, undecodable bytes, a connection dropped mid-reply. A
 // faulted request changes nothing stored.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -122,11 +123,15 @@ class BackendServer {
   BackendServer& operator=(const BackendServer&) = delete;
 
   // Opens the database, binds and serves on its own threads; false (with
-  // the reason in LastError) when any of it fails.
+  // the reason in LastError) when any of it fails. A database that cannot
+  // be used (damaged, not a database, a folder in its place) is moved aside
+  // with its log files ("<name>.corrupt-<time>") and a new one is started.
   bool Start();
   void Stop();
   bool IsRunning() const;
   const std::string& LastError() const { return lastError_; }
+  // Why and where Start moved an unusable database; empty when it did not.
+  const std::string& MovedAsideNotice() const { return movedAsideNotice_; }
 
   int Port() const { return port_; }
   std::string BaseUrl() const;  // "http://127.0.0.1:<port>/"
@@ -167,6 +172,11 @@ class BackendServer {
 
  private:
   struct Database;
+  // Opens `file` into db_ with its tables and checks it; false with the
+  // reason in lastError_.
+  bool OpenDatabase(const std::string& file);
+  // The path the database (and its log files) went to, or empty.
+  std::string MoveDatabaseAside(const std::string& file);
   using Handler = void (BackendServer::*)(const httplib::Request&, httplib::Response&);
   // Open: unsigned. Signed: signed right and fresh. SignedOnce: also never
   // accepted twice (it changes what is stored).
@@ -180,6 +190,11 @@ class BackendServer {
   bool UseNonce(const httplib::Request& req, httplib::Response& res);
   bool KnownPlayer(const httplib::Request& req, httplib::Response& res, std::string& pid);
   std::int64_t NowMilliseconds() const;
+  // A request's statements run in the transaction open now (one is begun
+  // when none is) and its reply waits for that transaction's commit: the
+  // requests that come while one is flushed share the next flush. False when
+  // that commit failed (nothing of the batch was stored).
+  bool RunInBatch(const std::function<void()>& statements);
   // True when the fault replaced the answer.
   bool ApplyFault(const std::string& path, httplib::Response& res);
 
@@ -199,16 +214,27 @@ class BackendServer {
   BackendServerOptions options_;
   std::unique_ptr<GuardedHttpServer> server_;
   std::unique_ptr<Database> db_;
+  std::string movedAsideNotice_;
   std::thread thread_;
   int port_ = -1;
   std::string lastError_;
 
-  mutable std::mutex mutex_;  // faults, paths, the told time and the database
+  // Faults, paths, the told time and the database; held for a whole
+  // request's statements (the handlers lock it again for their own).
+  mutable std::recursive_mutex mutex_;
   std::map<std::string, Fault> faults_;
   std::chrono::milliseconds faultDelay_{2'000};
   std::int64_t toldTimeAheadMs_ = 0;
   std::vector<std::string> paths_;
-  std::condition_variable stopping_;
+  // The batch of requests' statements under way (one transaction).
+  bool batchOpen_ = false;
+  std::uint64_t batchNo_ = 0;      // the open (or last) batch
+  std::uint64_t committedNo_ = 0;  // batches up to it are committed (or rolled back)
+  std::size_t batchRequests_ = 0;
+  std::vector<std::uint64_t> failedBatches_;
+  std::atomic<int> arriving_{0};  // requests about to join the open batch
+  std::condition_variable_any batchDone_;
+  std::condition_variable_any stopping_;
   bool stopped_ = false;
 };
 

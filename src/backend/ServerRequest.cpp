@@ -218,7 +218,10 @@ engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
   const bool succeeded = !timedOut && query->Error().empty() && query->DownloadedBytes() != 0;
   if (succeeded) {
     if (!self->ParseQueryResponse(*query)) {
-      // Bytes that do not decode are no answer: nothing is cached.
+      // Bytes that do not decode are no answer: nothing is cached, and a
+      // request that keeps its cache for failures falls back to it.
+      if (self->cacheGetStrategy == CacheGetStrategy::GetFromCacheOnlyIfRequestFails && self->TryGetFromCache())
+        co_return;
       self->status = RequestStatus::Error;
       self->errorMessage = "The reply could not be read";
       co_return;

@@ -339,6 +339,7 @@ struct ThrowContext {
   bool protectPalina = false;
   bool isPalina = false;
   bool allBallsThrown = false;
+  bool stoppedAtSettleCap = false;  // set by the rolling phase
   std::shared_ptr<BallProperties> properties;
   engine::Ref<ArrowImage3D> arrow;
   OutOfPlayWatch outOfPlay;
@@ -449,6 +450,7 @@ engine::Routine RollingPhase(ThrowContext* t) {
                            std::to_string(static_cast<int>(BocceSymulationAction::kMaxSettleSeconds)) +
                            " s; stopping them where they are");
       FreezeMovingBodies(t->ga);
+      t->stoppedAtSettleCap = true;
       break;
     }
     time += engine::Time::DeltaTime();
@@ -480,6 +482,7 @@ engine::Routine RollingPhase(ThrowContext* t) {
   rest.ball = t->ball ? t->ball->ballIndex() : -1;
   rest.player = t->index;
   rest.palina = t->isPalina;
+  rest.stoppedAtSettleCap = t->stoppedAtSettleCap;
   Emit(t->ga, rest);
 }
 
@@ -578,6 +581,7 @@ engine::Routine BocceSymulationAction::ActionSymulation(BocceSymulationAction* s
   }
   auto rolling = RollingPhase(&t);
   co_await std::move(rolling);
+  self->stoppedAtSettleCap_ = t.stoppedAtSettleCap;
   if (!t.ball) {
     self->Finish();
     co_return;

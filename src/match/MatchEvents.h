@@ -22,6 +22,7 @@ struct MatchEvent {
   int player = 0;          // the side concerned: thrower, owner, winner
   int ball = -1;           // the ball's index in the match, where one is concerned
   bool palina = false;     // the turn or the ball is the palina's
+  bool stoppedAtSettleCap = false;  // BallAtRest: frozen at the settle time bound
   std::string turnId;      // TurnStarted
   std::string ballName;    // BallThrown: the thrown ball's type
   LaunchBallParams launch; // BallThrown

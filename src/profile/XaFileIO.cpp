@@ -2,15 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <span>
+#include <vector>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
+#include "engine/crypto/Hash.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
@@ -29,6 +32,24 @@ std::set<std::string>& PrivateNames() {
   static std::set<std::string> names = {"player.bytes", "l.byte", "xauid.txt", "xauid_private.txt",
                                         "backendStorage.bytes"};
   return names;
+}
+
+std::set<std::string>& CheckedNames() {
+  static std::set<std::string> names = {"player.bytes"};
+  return names;
+}
+
+std::string Checksum(engine::ByteView bytes) { return engine::Sha256Hex(engine::AsText(bytes)); }
+
+// The checksums the side file accepts, newest first.
+std::vector<std::string> SideFileSums(const std::string& path) {
+  std::vector<std::string> sums;
+  engine::IoResult<std::string> side = engine::Files::ReadText(XaFileIOLocal::FullPath(XaFileIOLocal::ChecksumName(path)));
+  if (!side) return sums;
+  std::istringstream lines(side.value);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) sums.push_back(line);
+  return sums;
 }
 
 IoStatus RefuseName(const std::string& path) {
@@ -98,6 +119,10 @@ bool XaFileIOLocal::IsPlainName(std::string_view name) {
 
 void XaFileIOLocal::KeepPrivate(const std::string& name) { PrivateNames().insert(name); }
 
+void XaFileIOLocal::KeepChecked(const std::string& name) { CheckedNames().insert(name); }
+
+bool XaFileIOLocal::IsChecked(const std::string& name) { return CheckedNames().count(name) > 0; }
+
 bool XaFileIOLocal::IsPrivate(const std::string& name) { return PrivateNames().count(name) > 0; }
 
 namespace {
@@ -115,7 +140,33 @@ bool BothCopiesHold(engine::PreferencesStore& store, const std::string& path, st
     return false;
   if (access == engine::FileAccess::OwnerOnly && (info.st_mode & 07777) != 0600) return false;
   engine::IoResult<engine::Bytes> held = engine::Files::ReadBytes(file);
-  return held && engine::AsText(engine::ByteView(held.value)) == engine::AsText(bytes);
+  if (!held || engine::AsText(engine::ByteView(held.value)) != engine::AsText(bytes)) return false;
+  if (!XaFileIOLocal::IsChecked(path)) return true;
+  const std::string sum = Checksum(bytes);
+  const std::vector<std::string> side = SideFileSums(path);
+  return store.FindString(XaFileIOLocal::ChecksumName(path)) == sum && !side.empty() && side.front() == sum;
+}
+
+// The data-folder copy's checksum goes first, with the one the file matches
+// until it is replaced: a write cut short between the two leaves a pair that
+// still agrees. Not flushed while the store holds the preferences copy and
+// its checksum durably: a side file a power cut leaves stale only fails the
+// copy it checks, which the next start brings up to date from there.
+IoStatus WriteSideFile(const std::string& path, engine::ByteView bytes, engine::FolderFlush flush) {
+  const std::string sum = Checksum(bytes);
+  std::string text = sum + "\n";
+  const std::vector<std::string> before = SideFileSums(path);
+  if (!before.empty() && before.front() != sum) text += before.front() + "\n";
+  return WriteDataFolderCopy(XaFileIOLocal::ChecksumName(path), engine::AsBytes(text), AccessFor(path), flush);
+}
+
+IoStatus WriteDataFolderCopies(const std::string& path, engine::ByteView bytes, engine::FileAccess access,
+                               engine::FolderFlush flush) {
+  if (XaFileIOLocal::IsChecked(path)) {
+    // Flushed like the copy it checks: without the store, that copy is the durable one.
+    if (IoStatus side = WriteSideFile(path, bytes, flush); !side) return side;
+  }
+  return WriteDataFolderCopy(path, bytes, access, flush);
 }
 
 // A preferences store that cannot be opened must not cost the data-folder
@@ -132,16 +183,20 @@ IoStatus WriteBoth(const std::string& path, std::string_view entry, engine::Byte
   engine::PreferencesStore* store = engine::Preferences::Store(&unavailable);
   const engine::FileAccess access = AccessFor(path);
   if (store == nullptr) {
-    const IoStatus file = WriteDataFolderCopy(path, bytes, access);
+    const IoStatus file = WriteDataFolderCopies(path, bytes, access, engine::FolderFlush::Always);
     return file ? unavailable : file;
   }
   if (BothCopiesHold(*store, path, entry, bytes, access))
     return alongside != nullptr ? store->SetString(alongside->first, alongside->second) : IoStatus::Ok();
-  // An entry that goes with this file's is committed with it.
+  // An entry that goes with this file's (and its checksum) is committed with it.
   using Entry = engine::PreferencesStore::Entry;
-  const Entry entries[] = {{path, entry}, alongside != nullptr ? *alongside : Entry{}};
-  if (IoStatus set = store->SetStrings(std::span(entries, alongside != nullptr ? 2 : 1)); !set) return set;
-  return WriteDataFolderCopy(path, bytes, access, engine::FolderFlush::Nothing);
+  std::vector<Entry> entries = {{path, entry}};
+  const std::string sumName = XaFileIOLocal::ChecksumName(path);
+  const std::string sum = XaFileIOLocal::IsChecked(path) ? Checksum(bytes) : std::string();
+  if (XaFileIOLocal::IsChecked(path)) entries.emplace_back(sumName, sum);
+  if (alongside != nullptr) entries.push_back(*alongside);
+  if (IoStatus set = store->SetStrings(entries); !set) return set;
+  return WriteDataFolderCopies(path, bytes, access, engine::FolderFlush::Nothing);
 }
 
 }  // namespace
@@ -210,13 +265,68 @@ std::optional<engine::Bytes> XaFileIOLocal::ReadDataFolderFile(const std::string
   return std::move(file.value);
 }
 
+namespace {
+
+// A read copy against the checksums it may match (none: written before
+// checksums were kept).
+void Judge(XaFileIOLocal::CheckedCopy& copy, const std::vector<std::string>& sums) {
+  using Check = XaFileIOLocal::CopyCheck;
+  if (sums.empty()) {
+    copy.check = Check::Unchecked;
+    copy.why = "it has no checksum";
+  } else if (std::find(sums.begin(), sums.end(), Checksum(engine::ByteView(*copy.bytes))) != sums.end()) {
+    copy.check = Check::Passes;
+    copy.why = "its checksum matches";
+  } else {
+    copy.check = Check::Fails;
+    copy.why = "its checksum does not match";
+  }
+}
+
+}  // namespace
+
+XaFileIOLocal::CheckedCopy XaFileIOLocal::CheckPreferencesCopy(const std::string& path) {
+  CheckedCopy copy;
+  if (!IsPlainName(path)) return copy;
+  const std::optional<std::string> entry = PreferencesEntry(path);
+  if (!entry) return copy;
+  std::string error;
+  copy.bytes = engine::Base64Decode(*entry, &error);
+  if (!copy.bytes) {
+    copy.check = CopyCheck::Fails;
+    copy.why = "it is not Base64 (" + error + ")";
+    return copy;
+  }
+  const std::optional<std::string> sum = PreferencesEntry(ChecksumName(path));
+  Judge(copy, sum ? std::vector<std::string>{*sum} : std::vector<std::string>{});
+  return copy;
+}
+
+XaFileIOLocal::CheckedCopy XaFileIOLocal::CheckDataFolderCopy(const std::string& path) {
+  CheckedCopy copy;
+  if (!IsPlainName(path)) return copy;
+  engine::IoResult<engine::Bytes> file = engine::Files::ReadBytes(FullPath(path));
+  if (!file) {
+    if (file.status.code == IoCode::NotFound) return copy;
+    copy.check = CopyCheck::Fails;
+    copy.why = "it cannot be read (" + file.status.message + ")";
+    return copy;
+  }
+  copy.bytes = std::move(file.value);
+  Judge(copy, SideFileSums(path));
+  return copy;
+}
+
+IoStatus XaFileIOLocal::MoveDataFolderFileAside(const std::string& path, std::string_view tag) {
+  if (!IsPlainName(path)) return RefuseName(path);
+  if (!engine::Files::Exists(FullPath(path))) return IoStatus::Ok();
+  engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(path), tag);
+  return moved ? IoStatus::Ok() : moved.status;
+}
+
 IoStatus XaFileIOLocal::MoveAside(const std::string& path, std::string_view tag) {
   if (!IsPlainName(path)) return RefuseName(path);
-  IoStatus result = IoStatus::Ok();
-  if (engine::Files::Exists(FullPath(path))) {
-    engine::IoResult<std::filesystem::path> moved = engine::Files::MoveAside(FullPath(path), tag);
-    if (!moved) result = moved.status;
-  }
+  IoStatus result = MoveDataFolderFileAside(path, tag);
   if (IoStatus kept = KeepPreferencesEntryAside(path, tag); !kept && result) result = kept;
   return result;
 }

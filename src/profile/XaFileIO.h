@@ -77,6 +77,31 @@ class XaFileIOLocal : public XaFileIO {
   static void KeepPrivate(const std::string& name);
   static bool IsPrivate(const std::string& name);
 
+  // Names whose copies each carry a checksum of their bytes (the save), so
+  // that a damaged copy is told from a good one. The record's own bytes stay
+  // as they are for every reader: the preferences copy's checksum is the
+  // entry "<name>.sum", committed with it; the data-folder copy's is the
+  // side file "<name>.sum", written just before it and holding the new
+  // checksum and the one before (so a write cut short between the two still
+  // leaves a file that matches), without a flush of its own.
+  static void KeepChecked(const std::string& name);
+  static bool IsChecked(const std::string& name);
+  static std::string ChecksumName(const std::string& name) { return name + ".sum"; }
+
+  enum class CopyCheck {
+    Missing,    // no such copy
+    Passes,     // its checksum matches
+    Fails,      // its checksum does not match, or it cannot be read
+    Unchecked,  // no checksum beside it (written before checksums were kept)
+  };
+  struct CheckedCopy {
+    std::optional<engine::Bytes> bytes;  // present unless Missing (or unreadable)
+    CopyCheck check = CopyCheck::Missing;
+    std::string why;  // for the log: what the check found
+  };
+  CheckedCopy CheckPreferencesCopy(const std::string& path);
+  CheckedCopy CheckDataFolderCopy(const std::string& path);
+
   // The two copies on their own, for recovering a file whose preferred copy
   // cannot be read.
   std::optional<std::string> ReadPreferencesEntry(const std::string& path);
@@ -89,4 +114,6 @@ class XaFileIOLocal : public XaFileIO {
   engine::IoStatus MoveAside(const std::string& path, std::string_view tag);
   // Keeps only the preferences entry aside, as MoveAside does.
   engine::IoStatus KeepPreferencesEntryAside(const std::string& path, std::string_view tag);
+  // Moves only the data-folder file aside, as MoveAside does.
+  engine::IoStatus MoveDataFolderFileAside(const std::string& path, std::string_view tag);
 };

@@ -128,13 +128,7 @@ void XaPlayerSettings::ReloadModel() {
   // The owned objects point into the old model until they are rebound.
   std::unique_ptr<PlayerModel> previous = std::move(model_);
 
-  std::optional<PlayerModel> loaded;
-  if (ProtoIO::LoadFromFileLocal(PlayerFilename, loaded) && !HoldsNothing(*loaded)) {
-    model_ = std::make_unique<PlayerModel>(std::move(*loaded));
-    CompleteCutShortWrite();
-  } else if (XaFileIO::instance()->FileExists(PlayerFilename)) {
-    model_ = RecoverUnreadableSave();
-  }
+  model_ = LoadCheckedSave();
   const bool isNew = model_ == nullptr;
   if (isNew) model_ = NewModel();
   // A new save's first write holds the rule's result too.
@@ -157,25 +151,78 @@ void XaPlayerSettings::ReloadModel() {
   CheckShouldGiveExperience(false);
 }
 
-std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
+std::unique_ptr<PlayerModel> XaPlayerSettings::LoadCheckedSave() {
+  using Check = XaFileIOLocal::CopyCheck;
   auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
-  if (local == nullptr) return nullptr;
-  if (std::optional<engine::Bytes> file = local->ReadDataFolderFile(PlayerFilename)) {
-    std::optional<PlayerModel> copy;
-    if (!file->empty() && ProtoIO::LoadFromByteStream(engine::ByteView(*file), copy) && !HoldsNothing(*copy)) {
-      engine::Log::Warning(std::string(PlayerFilename) +
-                           ": the preferred copy could not be read; the data-folder copy is used and written back");
-      if (std::optional<std::string> entry = local->ReadPreferencesEntry(PlayerFilename); entry && !entry->empty()) {
-        const engine::IoStatus kept = local->KeepPreferencesEntryAside(PlayerFilename, "unreadable");
-        if (!kept) engine::Log::Error("The unreadable preferences copy could not be kept aside: " + kept.message);
-      }
-      auto model = std::make_unique<PlayerModel>(std::move(*copy));
-      if (!ProtoIO::SaveToFile(PlayerFilename, XaFileIO::instance(), model.get()))
-        engine::Log::Error(std::string("Cannot write back ") + PlayerFilename);
-      return model;
+  if (local == nullptr) {
+    std::optional<PlayerModel> loaded;
+    if (!ProtoIO::LoadFromFileLocal(PlayerFilename, loaded) || HoldsNothing(*loaded)) return nullptr;
+    return std::make_unique<PlayerModel>(std::move(*loaded));
+  }
+  struct Copy {
+    const char* name;
+    XaFileIOLocal::CheckedCopy read;
+    std::optional<PlayerModel> model;
+  };
+  Copy copies[] = {{"preferences", local->CheckPreferencesCopy(PlayerFilename), {}},
+                   {"data-folder", local->CheckDataFolderCopy(PlayerFilename), {}}};
+  for (Copy& copy : copies) {
+    if (copy.read.check != Check::Passes && copy.read.check != Check::Unchecked) continue;
+    if (!ProtoIO::LoadFromByteStream(engine::ByteView(*copy.read.bytes), copy.model)) {
+      copy.read.check = Check::Fails;
+      copy.read.why = "it does not decode as a save";
+    } else if (HoldsNothing(*copy.model)) {
+      copy.model.reset();
+      copy.read.check = Check::Fails;
+      copy.read.why = "it holds no field";
     }
   }
-  const engine::IoStatus kept = local->MoveAside(PlayerFilename, "unreadable");
+  // A copy that passes its check wins; one without a checksum only when
+  // none passes; the preferences copy on a tie.
+  auto rank = [](const Copy& copy) {
+    return copy.read.check == Check::Passes ? 2 : copy.read.check == Check::Unchecked ? 1 : 0;
+  };
+  Copy& preferred = copies[0];
+  Copy& dataFolder = copies[1];
+  Copy* used = rank(preferred) >= rank(dataFolder) ? &preferred : &dataFolder;
+  if (rank(*used) == 0) {
+    if (preferred.read.check != Check::Missing || dataFolder.read.check != Check::Missing) {
+      engine::Log::Error(std::string(PlayerFilename) + ": no copy can be used (the preferences copy: " +
+                         (preferred.read.check == Check::Missing ? "missing" : preferred.read.why) +
+                         "; the data-folder copy: " +
+                         (dataFolder.read.check == Check::Missing ? "missing" : dataFolder.read.why) + ")");
+      SetUnreadableSaveAside();
+    }
+    return nullptr;
+  }
+  Copy& other = used == &preferred ? dataFolder : preferred;
+  const bool otherHolds = other.read.bytes == used->read.bytes;
+  if (!(used == &preferred && rank(*used) == 2 && other.read.check == Check::Passes && otherHolds)) {
+    engine::Log::Warning(std::string(PlayerFilename) + ": the " + used->name + " copy is used (" + used->read.why +
+                         "); the " + other.name + " copy " +
+                         (other.read.check == Check::Missing ? std::string("is missing")
+                          : otherHolds                       ? "holds the same bytes"
+                          : other.read.check == Check::Fails ? "is moved aside: " + other.read.why
+                                                             : "is behind it (" + other.read.why + ")") +
+                         "; both are written again");
+  }
+  if (other.read.check == Check::Fails) {
+    const engine::IoStatus kept = &other == &preferred
+                                      ? local->KeepPreferencesEntryAside(PlayerFilename, "unreadable")
+                                      : local->MoveDataFolderFileAside(PlayerFilename, "unreadable");
+    if (!kept) engine::Log::Error("The damaged " + std::string(other.name) + " copy could not be kept aside: " +
+                                  kept.message);
+  }
+  // Writes nothing when both copies and their checksums already hold it.
+  if (!local->Write(PlayerFilename, engine::ByteView(*used->read.bytes)))
+    engine::Log::Error(std::string("Cannot write both copies of ") + PlayerFilename + " again");
+  return std::make_unique<PlayerModel>(std::move(*used->model));
+}
+
+void XaPlayerSettings::SetUnreadableSaveAside() {
+  auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
+  const engine::IoStatus kept = local != nullptr ? local->MoveAside(PlayerFilename, "unreadable")
+                                                 : engine::IoStatus::Error(engine::IoCode::Failed, "no local store");
   if (kept) {
     engine::Log::Error(std::string(PlayerFilename) +
                        " could not be read; its copies were moved aside and a new save is started");
@@ -184,22 +231,6 @@ std::unique_ptr<PlayerModel> XaPlayerSettings::RecoverUnreadableSave() {
                        "); it is not written over, so nothing is saved in this run");
     saveBlocked_ = true;
   }
-  return nullptr;
-}
-
-void XaPlayerSettings::CompleteCutShortWrite() {
-  auto* local = dynamic_cast<XaFileIOLocal*>(XaFileIO::instance());
-  if (local == nullptr) return;
-  const std::optional<std::string> entry = local->ReadPreferencesEntry(PlayerFilename);
-  if (!entry) return;  // the data-folder copy was the one read
-  const std::optional<engine::Bytes> preferred = engine::Base64Decode(*entry);
-  if (!preferred || preferred->empty()) return;
-  if (local->ReadDataFolderFile(PlayerFilename) == preferred) return;
-  engine::Log::Warning(std::string(PlayerFilename) +
-                       ": the data-folder copy is behind the preferences copy (a write was cut short); it is "
-                       "brought up to date");
-  if (!local->Write(PlayerFilename, engine::ByteView(*preferred)))
-    engine::Log::Error(std::string("Cannot bring the data-folder copy of ") + PlayerFilename + " up to date");
 }
 
 std::optional<std::string> XaPlayerSettings::ApplyVersionRule() {

@@ -182,12 +182,14 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
  private:
   // A PlayerModel with the start values of a new save, start balances included.
   static std::unique_ptr<ProtoModels::PlayerModel> NewModel();
-  // The data-folder copy of an unreadable save, or nothing once the
-  // unreadable copies have been moved aside.
-  std::unique_ptr<ProtoModels::PlayerModel> RecoverUnreadableSave();
-  // A kill between the two copies' writes leaves the data-folder copy
-  // behind the preferences copy; the start finishes that write.
-  void CompleteCutShortWrite();
+  // The save from the copy that passes its check (the preferences copy
+  // first), or one written before checksums were kept when no copy passes;
+  // a copy that fails is moved aside, the other copy is brought up to date,
+  // and the log says which copy was used and why. Nothing when no copy is
+  // left, after the unreadable copies have been moved aside.
+  std::unique_ptr<ProtoModels::PlayerModel> LoadCheckedSave();
+  // No copy can be used: keeps them aside (or blocks saving when it cannot).
+  void SetUnreadableSaveAside();
   // Applies the save-version rule to the model in memory when it is due;
   // the marker to store once a save holds the result.
   std::optional<std::string> ApplyVersionRule();

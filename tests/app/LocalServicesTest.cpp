@@ -16,12 +16,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameStartup.h"
+#include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/net/Http.h"
 #include "engine/routine/Routine.h"
@@ -126,6 +129,56 @@ TEST_F(LocalServicesTest, EveryServiceAnswersWhereItSaysAndTheGameIsPointedAtThe
   EXPECT_EQ(profile_config::servicesApiConfig().baseURL, "") << "the configuration's own again";
   EXPECT_NE(MainConfig::Loader::RemoteUri(), at.storage);
   EXPECT_EQ(Fetch(at.login + "auth/nonce"), "") << "stopped";
+}
+
+TEST_F(LocalServicesTest, ADamagedBackendDatabaseIsMovedAsideAndANewOneStarted) {
+  const std::filesystem::path folder = data / "local-backend";
+  const std::filesystem::path file = folder / servers::backend::BackendServer::kDatabaseName;
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"cut short", [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); }},
+      {"random bytes", [&] {
+         std::string noise(8192, '\0');
+         for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << noise;
+       }},
+      {"a folder in its place", [&] {
+         std::filesystem::remove(file);
+         std::filesystem::create_directories(file / "in-the-way");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::string error;
+    {
+      // A backend that has kept something: a player's id.
+      std::unique_ptr<shell::LocalServices> first = shell::LocalServices::Start({data.Path(), {}}, error);
+      ASSERT_TRUE(first) << error;
+      ASSERT_FALSE(Fetch(first->Addresses().backend + "client/time").empty());
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    c.damage();
+
+    engine::LogCapture log;
+    std::unique_ptr<shell::LocalServices> services = shell::LocalServices::Start({data.Path(), {}}, error);
+    ASSERT_TRUE(services) << error;
+    EXPECT_FALSE(Fetch(services->Addresses().backend + "client/time").empty()) << "a new database answers";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "a new database is started"));
+    std::size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind(std::string(file.filename().string()) + ".corrupt-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1u) << "the damaged database is kept";
+    services.reset();
+    // The next start finds the new database sound.
+    engine::LogCapture next;
+    services = shell::LocalServices::Start({data.Path(), {}}, error);
+    ASSERT_TRUE(services) << error;
+    EXPECT_FALSE(next.Contains(engine::LogLevel::Error, "a new database is started"));
+  }
 }
 
 TEST_F(LocalServicesTest, AServiceGivenAnotherAddressIsNotStartedAndTheGameUsesThatAddress) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,6 +313,7 @@ TEST_F(SaveAcrossRunsTest, TheProgramFailsWithTheReasonWhenItCannotDoItsJob) {
     const char* out;
     int status;  // -1: any failure
     const char* says;
+    rlim_t fileSizeLimit = 0;  // bytes; 0: none
   };
   const Case cases[] = {
       {"an empty data folder", {"--data", ""}, "/dev/null", 2, "--data needs a folder"},
@@ -323,10 +325,22 @@ TEST_F(SaveAcrossRunsTest, TheProgramFailsWithTheReasonWhenItCannotDoItsJob) {
        "the player's save could not be written"},
       {"output that cannot be written", {"--data", data.Path().string()}, "/dev/full", 1,
        "cannot write the output"},
+      // The preferences store's first write is past the limit.
+      {"a file-size limit", {"--data", (scratch / "limited").string(), "--tutorial"}, "/dev/null", 1,
+       "could not be written", 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The program inherits the limit; this test writes nothing meanwhile.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    if (c.fileSizeLimit != 0) {
+      rlimit limited = before;
+      limited.rlim_cur = c.fileSizeLimit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     const Child run = Spawn(c.args, scratch / "case.err", c.out);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
     const int status = Wait(run);
     if (c.status >= 0) {
       EXPECT_EQ(status, c.status);

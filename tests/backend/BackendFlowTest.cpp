@@ -321,6 +321,37 @@ TEST_F(BackendFlowTest, EveryFaultEndsInErrorWithNothingCachedAndNothingStoredLo
   }
 }
 
+// A request that keeps its cache for failures answers from it whenever
+// the reply is no answer: an error status, an empty body or bytes that do
+// not decode.
+TEST_F(BackendFlowTest, ARequestThatKeepsItsCacheForFailuresFallsBackToItOnEveryBadReply) {
+  auto run = [&] {
+    auto messages = std::make_shared<Backend::XaServerPlayerMessages>();
+    messages->cache = CacheStategy::GetFromCache;
+    messages->cacheGetStrategy = CacheGetStrategy::GetFromCacheOnlyIfRequestFails;
+    bool finished = false;
+    Facade().GetMessagesForPlayer(messages, [&](const Backend::RequestPtr&) { finished = true; });
+    EXPECT_TRUE(RunFramesUntil([&] { return finished; }));
+    return messages;
+  };
+  const auto first = run();
+  ASSERT_EQ(first->status, RequestStatus::Success) << first->errorMessage.value_or("");
+  ASSERT_FALSE(first->response()->messages.empty());
+  const std::vector<FaultCase> cases = {{"empty 200", Fault::EmptyOk},
+                                        {"500 with a text body", Fault::ServerError},
+                                        {"undecodable bytes", Fault::Undecodable}};
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->SetFault(c.fault, "messages/getMessages");
+    const std::size_t asked = server_->CountOf("/messages/getMessages");
+    const auto answered = run();
+    EXPECT_EQ(server_->CountOf("/messages/getMessages"), asked + 1) << "the server is asked first";
+    EXPECT_EQ(answered->status, RequestStatus::Success) << answered->errorMessage.value_or("");
+    ASSERT_NE(answered->response(), nullptr);
+    EXPECT_EQ(answered->response()->messages.size(), first->response()->messages.size());
+  }
+}
+
 TEST_F(BackendFlowTest, ALongErrorBodyIsShortenedAtACharacterBoundary) {
   doubles::LoopbackHttpServer text;
   std::string body = "<p>";

@@ -54,6 +54,16 @@ class PlayerSettingsTest : public ProfileTest {
     EXPECT_EQ(PreferencesBytes(kSave), expected.value()) << "preferences copy";
   }
 
+  // A save an earlier run left, told from a new one by all of its fields.
+  static PlayerModel KeepersSave() {
+    PlayerModel model;
+    model.coins = 777;
+    model.version = 9;
+    model.creationTime = 42;
+    model.name = "Keeper";
+    return model;
+  }
+
   // Writes a save the way an earlier run would have left it.
   void StoreSave(const PlayerModel& model) { ASSERT_TRUE(ProtoIO::SaveToFile(kSave, model)); }
 
@@ -601,3 +611,99 @@ TEST_F(PlayerSettingsTest, AResolvedCloudConflictReloadsTheSave) {
 }
 
 }  // namespace
+
+// Every single-bit flip and every truncation of each copy, one copy at a
+// time and both at once: the start loads the last good save or, with no
+// good copy left, says so and starts a new one; a damaged copy is never
+// loaded, and a good copy is never written over.
+TEST_F(PlayerSettingsTest, ADamagedCopyNeverWinsNorReplacesAGoodOne) {
+  PlayerModel good = KeepersSave();
+  good.cardData.emplace();
+  for (const char* id : {"ball-a", "ball-b"}) {
+    ProtoModels::CardData::Card& card = good.cardData->cards.emplace_back();
+    card.id = id;
+    card.level = 3;
+    card.cardCount = 12;
+  }
+  const engine::wire::Result<records::Bytes> encoded = records::Encode(good);
+  ASSERT_TRUE(encoded.ok());
+  const engine::Bytes goodBytes = encoded.value();
+  // The good save as a start loads it (the load fills in parts it creates).
+  StoreSave(good);
+  const engine::Bytes goodLoaded = records::Encode(*Settings().Model()).value();
+
+  std::vector<std::pair<std::string, engine::Bytes>> damages;
+  for (std::size_t bit = 0; bit < goodBytes.size() * 8; ++bit) {
+    engine::Bytes flipped = goodBytes;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    damages.emplace_back("bit " + std::to_string(bit) + " flipped", std::move(flipped));
+  }
+  for (std::size_t length = 0; length < goodBytes.size(); ++length)
+    damages.emplace_back("cut to " + std::to_string(length) + " bytes",
+                         engine::Bytes(goodBytes.begin(), goodBytes.begin() + static_cast<std::ptrdiff_t>(length)));
+
+  enum class Where { Preferences, DataFolder, Both };
+  for (Where where : {Where::Preferences, Where::DataFolder, Where::Both}) {
+    for (const auto& [what, damaged] : damages) {
+      SCOPED_TRACE(std::string(where == Where::Preferences ? "preferences copy, "
+                               : where == Where::DataFolder ? "data-folder copy, "
+                                                            : "both copies, ") +
+                   what);
+      Restart();
+      for (const std::string& name : data_.Entries())
+        if (name.rfind("player.bytes.", 0) == 0 && name != "player.bytes.sum") std::filesystem::remove(DataFile(name));
+      StoreSave(good);
+      if (where != Where::DataFolder) {
+        ASSERT_TRUE(engine::Preferences::SetString(kSave, engine::Base64Encode(engine::ByteView(damaged))));
+      }
+      if (where != Where::Preferences) {
+        ASSERT_TRUE(engine::Files::WriteBytes(DataFile(kSave), engine::ByteView(damaged)));
+      }
+
+      engine::LogCapture log;
+      PlayerModel& loaded = *Settings().Model();
+      if (where != Where::Both) {
+        ASSERT_EQ(records::Encode(loaded).value(), goodLoaded) << "the good copy is the one loaded";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, where == Where::Preferences
+                                                                ? "the data-folder copy is used"
+                                                                : "the preferences copy is used"));
+        EXPECT_EQ(DataFolderBytes(kSave), goodBytes) << "data-folder copy";
+        EXPECT_EQ(PreferencesBytes(kSave), goodBytes) << "preferences copy";
+      } else {
+        EXPECT_EQ(loaded.name, std::nullopt) << "no damaged copy is loaded";
+        EXPECT_EQ(loaded.coins, 100);
+        EXPECT_EQ(loaded.creationTime, profile_test::kNowUtc);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "a new save is started"));
+        EXPECT_EQ(EntriesStartingWith("player.bytes.unreadable-").size(), 1u) << "the damaged file is kept";
+        ExpectBothCopiesHold(loaded);
+      }
+    }
+  }
+}
+
+// A copy cut short on a field boundary still decodes as a record; with the
+// preferences store gone, the data-folder copy's own checksum refuses it.
+TEST_F(PlayerSettingsTest, ATruncatedDataFolderCopyIsRefusedWithoutThePreferencesStore) {
+  const PlayerModel good = KeepersSave();
+  StoreSave(good);
+  const engine::Bytes goodBytes = records::Encode(good).value();
+  std::size_t boundaries = 0;
+  for (std::size_t length = 1; length < goodBytes.size(); ++length) {
+    const engine::Bytes prefix(goodBytes.begin(), goodBytes.begin() + static_cast<std::ptrdiff_t>(length));
+    std::optional<PlayerModel> decoded;
+    if (!ProtoIO::LoadFromByteStream(engine::ByteView(prefix), decoded)) continue;
+    ++boundaries;
+    SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
+    Restart();
+    StoreSave(good);
+    engine::Preferences::Close();
+    std::filesystem::remove(DataFile(std::string(engine::Preferences::kFileName)));
+    ASSERT_TRUE(engine::Files::WriteBytes(DataFile(kSave), engine::ByteView(prefix)));
+    engine::LogCapture log;
+    PlayerModel& loaded = *Settings().Model();
+    EXPECT_EQ(loaded.name, std::nullopt);
+    EXPECT_EQ(loaded.creationTime, profile_test::kNowUtc);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "its checksum does not match"));
+  }
+  EXPECT_GT(boundaries, 0u) << "the record has prefixes that decode";
+}

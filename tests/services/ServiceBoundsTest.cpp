@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
@@ -20,12 +21,15 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
+#include "engine/crypto/UriEscape.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/httphost/LoopbackHttpServer.h"
 #include "servers/login/LoginService.h"
 #include "servers/storagehost/StorageHost.h"
 #include "tests/doubles/TempFolder.h"
+#include "tests/services/SignedAddress.h"
 
 namespace {
 
@@ -266,6 +270,64 @@ TEST(GuardedHttpServer, StopDoesNotWaitOnIdleOrHalfSentConnections) {
     EXPECT_TRUE(StopsWithin(c.stop, 30s));
     EXPECT_TRUE(ClosedWithin(halfSent.First(), 20s));
   }
+}
+
+std::string Timestamp() { return services_test::Timestamp(); }
+std::string Signed(const std::string& target) { return services_test::Signed(target, "sk"); }
+
+// Many clients writing at once: every write answered 200 is already in the
+// database file when its reply comes (another connection reads it), and
+// nothing is lost or doubled.
+TEST(BackendUnderLoad, EveryAnsweredWriteIsStoredBeforeItsReply) {
+  doubles::TempFolder data;
+  servers::backend::BackendServerOptions options;
+  options.dataFolder = data.Path();
+  options.publicKey = "pk";
+  options.privateKey = "sk";
+  auto backend = servers::backend::StartBackendServer(options);
+  ASSERT_NE(backend, nullptr);
+  const std::string file = (data.Path() / servers::backend::BackendServer::kDatabaseName).string();
+
+  constexpr int kClients = 24;
+  constexpr int kWrites = 5;
+  std::atomic<int> answered{0}, visible{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", backend->Port());
+      client.set_keep_alive(true);
+      client.set_read_timeout(30s);
+      auto id = client.Get(Signed("/users/getId?ap=pk&app=Bocce&installId=install-" + std::to_string(i) +
+                                  "&timestamp=" + engine::UriEscape(Timestamp())));
+      if (!id || id->status != 200) return;
+      const std::optional<std::string> pid = backend->PlayerIdFor("install-" + std::to_string(i));
+      if (!pid) return;
+      sqlite3* db = nullptr;
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+      sqlite3_busy_timeout(db, 10'000);
+      for (int n = 1; n <= kWrites; ++n) {
+        auto nonce = client.Get("/client/nonce");
+        if (!nonce || nonce->status != 200) continue;
+        auto reply = client.Get(Signed("/comp/update?ap=pk&app=Bocce&pid=" + *pid + "&nonce=" + nonce->body +
+                                       "&lv=1&s=" + std::to_string(n) + "&n=p&c=IT&timestamp=" +
+                                       engine::UriEscape(Timestamp())));
+        if (!reply || reply->status != 200) continue;
+        ++answered;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT score FROM scores WHERE pid = ?", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, pid->c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == n) ++visible;
+        sqlite3_finalize(stmt);
+      }
+      sqlite3_close(db);
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(answered.load(), kClients * kWrites);
+  EXPECT_EQ(visible.load(), answered.load());
+  const std::vector<servers::backend::StoredScore> scores = backend->Scores();
+  ASSERT_EQ(scores.size(), static_cast<std::size_t>(kClients));
+  for (const auto& score : scores) EXPECT_EQ(score.score, kWrites);
 }
 
 }  // namespace
