@@ -50,6 +50,7 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
     std::string key = profile_config::servicesApiConfig().publicKey;
     if (key.empty()) key = kLocalLoginKey;
     services->login_ = std::make_unique<servers::LoginService>(key);
+    services->login_->StopRecording();  // what a player's game sends is kept nowhere
     if (!services->login_->Start()) {
       error = "the local login service could not start on 127.0.0.1";
       return nullptr;
@@ -59,6 +60,7 @@ std::unique_ptr<LocalServices> LocalServices::Start(const Options& options, std:
 
   if (at.storage.empty()) {
     services->storage_ = std::make_unique<servers::StorageHost>();
+    services->storage_->Server().SetRecording(false);
     const std::filesystem::path bundles = engine::StreamingAssets::Path() / "EmbeddedAssetBundles";
     std::string why;
     if (!services->storage_->PutFolder(bundles, &why)) {

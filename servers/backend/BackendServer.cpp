@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "engine/crypto/Base64.h"
+#include "servers/httphost/BodyLimit.h"
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/UriEscape.h"
@@ -358,6 +359,16 @@ bool BackendServer::Start() {
   // clients from sending their next request into the closed connection
   // (which they would see as an empty reply).
   if (options_.keepAliveSeconds <= 0) server_->set_keep_alive_max_count(1);
+  // Each route takes the body it needs and no more, refused from its
+  // headers before any of it is read.
+  server_->set_payload_max_length(kMaxSaveBody);
+  server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    const std::size_t limit = req.path == "/cs/update"           ? kMaxSaveBody
+                              : req.path == "/comp/getPositions" ? kMaxPositionsBody
+                                                                 : 0;
+    return servers::RefuseOversizedBody(req, res, limit) ? httplib::Server::HandlerResponse::Handled
+                                                         : httplib::Server::HandlerResponse::Unhandled;
+  });
   Route("client/nonce", false, &BackendServer::Nonce, Access::Open);
   Route("client/time", false, &BackendServer::Time, Access::Open);
   Route("users/getId", false, &BackendServer::GetId, Access::Signed);

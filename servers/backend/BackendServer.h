@@ -111,6 +111,10 @@ class BackendServer {
   // ones are kept (the oldest go first).
   static constexpr std::chrono::minutes kNonceLifetime{5};
   static constexpr std::size_t kMaxOpenNonces = 10000;
+  // The largest request bodies: an escaped Base64 cloud save, and a
+  // position list. Every other route takes none.
+  static constexpr std::size_t kMaxSaveBody = 8u << 20;
+  static constexpr std::size_t kMaxPositionsBody = 256u << 10;
   static constexpr const char* kDatabaseName = "backend.sqlite3";
 
   explicit BackendServer(BackendServerOptions options);

@@ -1,5 +1,7 @@
 #include "servers/httphost/LoopbackHttpServer.h"
 
+#include "servers/httphost/BodyLimit.h"
+
 namespace servers {
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -17,6 +19,12 @@ LoopbackHttpServer::LoopbackHttpServer(ConnectionLimits limits) : server_(limits
   // rule the body waits for the client's delayed acknowledgement of the
   // headers, some 40 ms on a kept-alive connection.
   server_.set_tcp_nodelay(true);
+  // The login service's JSON and the storage host's requests are small:
+  // larger bodies are refused from their headers (SetMaxBody).
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    return RefuseOversizedBody(req, res, maxBody_.load()) ? httplib::Server::HandlerResponse::Handled
+                                                          : httplib::Server::HandlerResponse::Unhandled;
+  });
   port_ = server_.BindToAnyPort("127.0.0.1");
 }
 
@@ -24,6 +32,15 @@ LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 LoopbackHttpServer::Handler LoopbackHttpServer::Recording(Handler handler) {
   return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    bool recording = false;
+    {
+      std::lock_guard lock(mutex_);
+      recording = recording_;
+    }
+    if (!recording) {
+      handler(req, res);
+      return;
+    }
     RecordedRequest record;
     record.method = req.method;
     record.path = req.path;
@@ -82,6 +99,12 @@ std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
 std::size_t LoopbackHttpServer::RequestCount() const {
   std::lock_guard lock(mutex_);
   return requests_.size();
+}
+
+void LoopbackHttpServer::SetRecording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+  if (!on) requests_.clear();
 }
 
 void LoopbackHttpServer::ClearRequests() {

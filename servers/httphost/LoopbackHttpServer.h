@@ -11,14 +11,17 @@
 //   ... request server.Url("hello") ...
 //
 // Register handlers before Start. Every request that reaches a handler added
-// through Get/Post is recorded first, so a caller can check what was sent
-// as soon as its client sees the reply. Handlers run on server threads, one
-// per connection, under GuardedHttpServer's bounds (a deadline per request,
-// connections per client); Stop closes idle connections at once.
+// through Get/Post is recorded first, so a test can check what was sent
+// as soon as its client sees the reply. Recording is for tests: the
+// services the game runs turn it off (SetRecording), since requests carry
+// tokens. Handlers run on server threads, one per connection, under
+// GuardedHttpServer's bounds (a deadline per request, connections per
+// client); Stop closes idle connections at once.
 #include <httplib.h>
 
 #include "servers/httphost/GuardedHttpServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -59,6 +62,11 @@ class LoopbackHttpServer {
   // The server itself, for what Get and Post do not cover (not recorded).
   httplib::Server& Server() { return server_; }
 
+  // The largest request body taken (kDefaultMaxBody unless set); a longer
+  // one, or one without a length, is refused before it is read.
+  static constexpr std::size_t kDefaultMaxBody = 64u << 10;
+  void SetMaxBody(std::size_t bytes) { maxBody_ = bytes; }
+
   // Starts serving; false when the port could not be bound or serving did not start.
   bool Start();
   // Stops serving; waits for handlers, waking those in SleepUnlessStopped first.
@@ -68,6 +76,8 @@ class LoopbackHttpServer {
   std::string BaseUrl() const;                 // "http://127.0.0.1:<port>/"
   std::string Url(std::string_view path) const;  // BaseUrl() + path (leading "/" optional)
 
+  // On by default; off forgets what was recorded and keeps nothing more.
+  void SetRecording(bool on);
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   void ClearRequests();
@@ -86,6 +96,8 @@ class LoopbackHttpServer {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::vector<RecordedRequest> requests_;
+  bool recording_ = true;
+  std::atomic<std::size_t> maxBody_{kDefaultMaxBody};
 };
 
 }  // namespace servers

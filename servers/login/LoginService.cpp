@@ -43,6 +43,7 @@ std::optional<std::string> TextOf(const std::string& body, const char* key) {
 }  // namespace
 
 LoginService::LoginService(std::string publicKey) : publicKey_(std::move(publicKey)) {
+  server_.SetMaxBody(16u << 10);  // a device id or a refresh token in a small JSON object
   server_.Get("/auth/nonce", [this](const httplib::Request&, httplib::Response& res) {
     if (ApplyFault(Endpoint::Nonce, res)) return;
     std::string nonce;

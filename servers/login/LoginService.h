@@ -88,6 +88,8 @@ class LoginService {
   // device login or a refresh): what the matchmaker asks of a request.
   bool IsCurrentAccessToken(const std::string& userId, const std::string& accessToken) const;
 
+  // Tests see what was sent; the game's own service keeps nothing.
+  void StopRecording() { server_.SetRecording(false); }
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
   // The paths of the requests received, in order ("/auth/nonce", ...).
   std::vector<std::string> Paths() const;

@@ -7,9 +7,12 @@
 namespace servers {
 
 StorageHost::StorageHost(std::string folder) : folder_(std::move(folder)) {
+  server_.SetMaxBody(0);  // files are only fetched
   server_.Get("/" + folder_ + "/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
     std::unique_lock lock(mutex_);
+    ++total_;
+    if (asked_.size() < kMaxCountedNames || asked_.count(name)) ++asked_[name];
     while (held_.count(name)) {
       lock.unlock();
       if (!server_.SleepUnlessStopped(std::chrono::milliseconds(1))) return;
@@ -78,10 +81,14 @@ void StorageHost::Corrupt(const std::string& name, bool corrupt) {
 std::string StorageHost::FolderUrl() const { return server_.BaseUrl() + folder_ + "/"; }
 
 size_t StorageHost::RequestCount(const std::string& name) const {
-  size_t n = 0;
-  for (const RecordedRequest& r : server_.Requests())
-    if (r.path == "/" + folder_ + "/" + name) ++n;
-  return n;
+  std::lock_guard lock(mutex_);
+  auto it = asked_.find(name);
+  return it == asked_.end() ? 0 : it->second;
+}
+
+size_t StorageHost::TotalRequests() const {
+  std::lock_guard lock(mutex_);
+  return total_;
 }
 
 }  // namespace servers

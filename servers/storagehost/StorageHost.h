@@ -39,9 +39,11 @@ class StorageHost {
   bool Start() { return server_.Start(); }
   // "http://127.0.0.1:<port>/<folder>/"
   std::string FolderUrl() const;
-  // Requests that asked for the file, served or not.
+  // Requests that asked for the file, served or not (counted also when the
+  // server records nothing; names beyond kMaxCountedNames are not counted).
+  static constexpr std::size_t kMaxCountedNames = 1024;
   size_t RequestCount(const std::string& name) const;
-  size_t TotalRequests() const { return server_.RequestCount(); }
+  size_t TotalRequests() const;
   LoopbackHttpServer& Server() { return server_; }
 
  private:
@@ -51,6 +53,8 @@ class StorageHost {
   std::map<std::string, std::string> files_;
   std::set<std::string> corrupt_;
   std::set<std::string> held_;
+  std::map<std::string, size_t> asked_;
+  size_t total_ = 0;
 };
 
 }  // namespace servers

@@ -121,6 +121,9 @@ TEST_F(LocalServicesTest, EveryServiceAnswersWhereItSaysAndTheGameIsPointedAtThe
   }
   EXPECT_TRUE(loader.IsDone && !loader.IsError && loader.config);
   EXPECT_EQ(services->Storage()->RequestCount("AssetBundleManifest.bmani"), asked + 1);
+  // Requests carry tokens: the game's own services count them but keep none.
+  EXPECT_TRUE(services->Login()->Requests().empty());
+  EXPECT_TRUE(services->Storage()->Server().Requests().empty());
 
   services.reset();
   EXPECT_EQ(profile_config::servicesApiConfig().baseURL, "") << "the configuration's own again";

@@ -8,9 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ctime>
@@ -300,6 +306,59 @@ TEST(LoginServiceAccess, GuessedOrExpiredTokensAndNoncesLetNobodyIn) {
   now += servers::LoginService::kRefreshTokenLifetime;
   EXPECT_EQ(post("/auth/refresh", {{"refresh_token", victim.refreshToken}}, nonce()).first, 401);
   EXPECT_EQ(login.AccountForDevice("victim-phone")->accessToken, victim.accessToken);
+}
+
+// Sends a request's head (and no body) on a fresh connection; the reply's
+// status, or -1 when none came.
+int StatusOfHead(int port, const std::string& head) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  timeval limit{30, 0};  // a safety net only: the reply must not wait for a body
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+    char buffer[512];
+    for (ssize_t n; reply.find("\r\n") == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+      reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  int status = -1;
+  return std::sscanf(reply.c_str(), "HTTP/1.1 %d", &status) == 1 ? status : -1;
+}
+
+TEST_F(ServiceAccessTest, ABodyLargerThanItsRouteTakesIsRefusedFromItsHeaders) {
+  struct Case {
+    const char* what;
+    std::string head;
+    int status;
+  };
+  const std::string save = Signed("cs/update", {{"app", kApp}, {"pid", victim_}, {"nonce", Nonce()},
+                                                {"snapshotId", "7"}, {"snapshotGUID", "big"}});
+  const std::string mark = Signed("messages/markAsRead", {{"app", kApp}, {"pid", victim_}, {"requestIds", "gift"}});
+  const Case cases[] = {
+      {"a 200 MiB save", "POST " + save + " HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 209715200\r\n\r\n", 413},
+      {"a save one byte too large", "POST " + save + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+           std::to_string(servers::backend::BackendServer::kMaxSaveBody + 1) + "\r\n\r\n", 413},
+      {"a chunked save", "POST " + save + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
+      {"a body on a route that takes none", "GET " + mark + " HTTP/1.1\r\nHost: x\r\nContent-Length: 4096\r\n\r\n", 413},
+      {"an unsigned post", "POST /comp/getPositions HTTP/1.1\r\nHost: x\r\nContent-Length: 209715200\r\n\r\n", 413},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(StatusOfHead(backend_->Port(), c.head), c.status);
+    ExpectUnchanged(c.what);
+  }
+  EXPECT_EQ(Status(Get(mark)), 200) << "the refused request was never taken";
+
+  servers::LoginService login("pk-login");
+  ASSERT_TRUE(login.Start());
+  const int loginPort = std::stoi(login.BaseUrl().substr(login.BaseUrl().rfind(':') + 1));
+  EXPECT_EQ(StatusOfHead(loginPort, "POST /auth/deviceid HTTP/1.1\r\nHost: x\r\nContent-Length: 209715200\r\n\r\n"), 413);
+  EXPECT_EQ(StatusOfHead(loginPort, "POST /auth/refresh HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"), 411);
 }
 
 // Player ids are credentials: the backend's folder, its database and the
