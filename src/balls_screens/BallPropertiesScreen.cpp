@@ -1,5 +1,7 @@
 #include "src/balls_screens/BallPropertiesScreen.h"
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "src/foundation/Xa.h"
 #include "src/frontend/BlurBackground.h"
@@ -113,6 +115,10 @@ void BallPropertiesScreen::ButtonCallback_OnUpgrade() {
     engine::Log::Error("No wallet to pay the upgrade of " + b->name);
     return;
   }
+  // The payment and the level it buys are one save: a kill at any write
+  // leaves neither or both, never the coins gone with the ball unchanged.
+  std::optional<XaPlayerSettings::SaveBatch> transaction;
+  if (XaPlayerSettings* settings = XaPlayerSettings::instance()) transaction.emplace(*settings);
   if (!price.isFree()) {
     if (!wallet->CanBuyItemWithPrice(price)) {
       if (openCurrencyShop)

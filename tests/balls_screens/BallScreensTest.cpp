@@ -321,6 +321,8 @@ TEST_F(BallScreensTest, AnUpgradeHappensOnlyWhenCardsAndCoinsCoverIt) {
       {"both short", 0, 0, false, false},
       {"covered", 7, 100, true, false},
   };
+  int writes = 0;
+  settings->onChange += [&writes] { ++writes; };
   for (const UpgradeCase& c : cases) {
     SCOPED_TRACE(c.what);
     Ball* ball = B("precise0");
@@ -332,7 +334,10 @@ TEST_F(BallScreensTest, AnUpgradeHappensOnlyWhenCardsAndCoinsCoverIt) {
     ASSERT_TRUE(nav->IsCurrentScreen(details));
     EXPECT_EQ(details->upgradeCostLabel->Text(), "100" + SingleCurrencyPrice::GetCurrencyRichTextString(CurrencyType::coins));
 
+    writes = 0;
     details->ButtonCallback_OnUpgrade();
+    // The payment and the new level are one write, none when nothing is bought.
+    EXPECT_EQ(writes, c.upgrades ? 1 : 0);
     settings->ReloadModel();  // what the save holds
     ball = B("precise0");
     if (c.upgrades) {
