@@ -166,16 +166,23 @@ engine::Routine RoomServer::DoConnectToRoom(std::shared_ptr<State> s) {
   message.SetBytesFromProto(&join);
   message.onSent = [sent](bool ok) { *sent = ok; };
   connection_.Get()->SendWrite(std::move(message));
+  // The join's wait starts with its send: a write that never completes must
+  // not hold the room Connecting for ever.
+  float timer = 0;
   while (!sent->has_value()) {
+    if (timer >= kJoinWait || !connection_.IsLive()) {
+      fail();
+      co_return;
+    }
     CheckConnectionForMessages(connection_.Get(), *s);
     co_yield engine::NextFrame{};
+    timer += engine::Time::DeltaTime();
   }
   if (!**sent) {
     fail();
     co_return;
   }
 
-  float timer = 0;
   while (timer < kJoinWait) {
     timer += engine::Time::DeltaTime();
     CheckConnectionForMessages(connection_.Get(), *s);
