@@ -47,6 +47,9 @@ struct HttpRequestOptions {
   std::chrono::milliseconds connectTimeout{10'000};
   std::chrono::milliseconds timeout{30'000};  // the whole transfer; 0 for none
   int maxRedirects = 5;                       // http and https targets only
+  // "file:" addresses too (the game's own content bundles); off for any
+  // address that comes from outside, such as a picture's.
+  bool localFiles = true;
 };
 
 class HttpRequest {

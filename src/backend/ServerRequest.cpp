@@ -196,6 +196,8 @@ engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
   // a routine that is no longer stepped.
   options->timeout = std::chrono::milliseconds(
       static_cast<std::int64_t>(std::max(60.0f, self->timeoutSec * 4.0f) * 1000.0f));
+  // Backend and picture addresses are http(s): never a local file.
+  options->localFiles = false;
   engine::HttpRequestPtr query = engine::HttpClient::Shared().Send(std::move(*options));
   self->progress = query->Progress();
   float elapsed = 0;

@@ -25,7 +25,11 @@ TexturePtr DecodeTexture(engine::ByteView bytes, std::string* error) {
 std::shared_ptr<TextureDownload> TextureDownload::Start(std::string url) {
   auto download = std::make_shared<TextureDownload>();
   download->url_ = url;
-  download->http_ = engine::HttpClient::Shared().Get(std::move(url));
+  // A picture's address comes from the backend: never a local file.
+  engine::HttpRequestOptions options;
+  options.url = std::move(url);
+  options.localFiles = false;
+  download->http_ = engine::HttpClient::Shared().Send(std::move(options));
   return download;
 }
 

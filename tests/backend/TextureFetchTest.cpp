@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/bundle/BundleCache.h"
@@ -221,6 +223,36 @@ TEST_F(TextureFetchTest, BytesAndBase64RepliesAndOnesThatDoNotDecode) {
     XaImageRequestCache::instance()->ClearCache();
   }
   EXPECT_EQ(XaImageRequestCache::instance()->fileCache->Count(), 0u) << "memory caching leaves the file alone";
+}
+
+TEST_F(TextureFetchTest, APictureAddressNamingALocalFileIsRefused) {
+  // A real picture on disk: only the address's scheme may refuse it.
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "local-picture.png";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << PictureBytes(0);
+  }
+  const std::string url = "file://" + file.string();
+  auto request = std::make_shared<Backend::TextureRequest>(url);
+  request->cache = CacheStategy::GetFromCache;
+  auto done = RunPicture(request);
+  EXPECT_EQ(done->status, RequestStatus::Error);
+  EXPECT_EQ(done->response(), nullptr);
+
+  std::vector<Batch> batches;
+  Fetcher* fetcher = Fetcher::instance();
+  ASSERT_NE(fetcher, nullptr);
+  fetcher->GetTicketForFetchTexturesQueue({{7, url}}, Into(batches));
+  ASSERT_TRUE(RunFramesUntil([&] { return !batches.empty() && batches.back().finished; }));
+  std::size_t results = 0;
+  for (const Batch& b : batches) {
+    for (const Fetcher::TextureResult& r : b.results) {
+      ++results;
+      EXPECT_EQ(r.texture, nullptr) << r.textureSetId;
+    }
+  }
+  EXPECT_EQ(results, 1u);
+  std::filesystem::remove(file);
 }
 
 TEST_F(TextureFetchTest, ACachedFileThatNoLongerDecodesIsFetchedAgain) {
