@@ -30,10 +30,11 @@ struct GuardedHttpServer::Connection {
 
 namespace {
 
-std::string PeerAddress(int fd, int* port) {
+// The text and port of either end of a socket (IPv4 or IPv6).
+std::string AddressText(int fd, int* port, int (*name)(int, sockaddr*, socklen_t*)) {
   sockaddr_storage address{};
   socklen_t length = sizeof(address);
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+  if (name(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
   char text[INET6_ADDRSTRLEN] = {};
   if (address.ss_family == AF_INET) {
     const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
@@ -47,18 +48,8 @@ std::string PeerAddress(int fd, int* port) {
   return text;
 }
 
-std::string LocalAddress(int fd, int* port) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof(address);
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
-    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text));
-    if (port) *port = ntohs(in->sin_port);
-  }
-  return text;
-}
+std::string PeerAddress(int fd, int* port) { return AddressText(fd, port, ::getpeername); }
+std::string LocalAddress(int fd, int* port) { return AddressText(fd, port, ::getsockname); }
 
 int MillisecondsUntil(Clock::time_point end) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();

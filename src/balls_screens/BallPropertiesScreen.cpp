@@ -1,7 +1,5 @@
 #include "src/balls_screens/BallPropertiesScreen.h"
 
-#include <optional>
-
 #include "engine/core/Log.h"
 #include "src/foundation/Xa.h"
 #include "src/frontend/BlurBackground.h"
@@ -117,8 +115,7 @@ void BallPropertiesScreen::ButtonCallback_OnUpgrade() {
   }
   // The payment and the level it buys are one save: a kill at any write
   // leaves neither or both, never the coins gone with the ball unchanged.
-  std::optional<XaPlayerSettings::SaveBatch> transaction;
-  if (XaPlayerSettings* settings = XaPlayerSettings::instance()) transaction.emplace(*settings);
+  const XaPlayerSettings::Transaction transaction;
   if (!price.isFree()) {
     if (!wallet->CanBuyItemWithPrice(price)) {
       if (openCurrencyShop)

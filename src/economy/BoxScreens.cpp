@@ -1,7 +1,6 @@
 #include "src/economy/BoxScreens.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -38,19 +37,6 @@ bool TimeKnown(LootBoxSpace& space) {
   TimeProvider* provider = space.timeProvider();
   return provider && provider->IsTimeKnown();
 }
-
-// A payment, the loot it buys and the slot it empties are one save: a
-// process killed at any write leaves the save from before or after all of
-// it, never the loot with the box still there, never the payment alone.
-class OneSave {
- public:
-  OneSave() {
-    if (XaPlayerSettings* settings = XaPlayerSettings::instance()) batch_.emplace(*settings);
-  }
-
- private:
-  std::optional<XaPlayerSettings::SaveBatch> batch_;
-};
 
 }  // namespace
 
@@ -133,7 +119,9 @@ void BoxCasesSlot::Button_OnClick() {
 void BoxCasesSlot::CreateLootAndOpenBox(LootBoxSpace& slot, LootBoxesDB& boxes, MainConfig& mainConfig) {
   LootBoxesDB::BoxDescriptor* box = slot.GetBox(boxes);
   if (!box) return;
-  const OneSave transaction;
+  // The payment, the loot and the slot it empties are one save: a kill at
+  // any write leaves all of it or none, never the loot with the box still there.
+  const XaPlayerSettings::Transaction transaction;
   LootBoxesDB::Loot loot = box->CreateLoot(LootBoxesDB::BoxDescriptor::CreateLootArguments::Create(slot, mainConfig));
   LootBoxScreen::Show(loot);
   slot.OpenBox();
@@ -231,7 +219,7 @@ void FreeBoxButton::ButtonCallback_OnFreeBoxClick() {
   LootBoxesBackend* slots = Slots();
   if (!boxes || !slots || slots->StackedFreeBoxes(*boxes) <= 0) return;
   {
-    const OneSave transaction;
+    const XaPlayerSettings::Transaction transaction;
     slots->OnFreeBoxGiven(*boxes);
     LootBoxScreen::Show(boxes->CreateLootForFreeBox(*config));
   }
@@ -421,7 +409,7 @@ void LootCaseUnlockScreen::OpenForSpace() {
         CurrencyShopScreen::Show(price);
         return;
       }
-      const OneSave transaction;
+      const XaPlayerSettings::Transaction transaction;
       if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
       CreateLootAndOpenBox();
       break;
@@ -441,7 +429,7 @@ void LootCaseUnlockScreen::OpenForShopItem() {
     CurrencyShopScreen::Show(price);
     return;
   }
-  const OneSave transaction;
+  const XaPlayerSettings::Transaction transaction;
   if (!wallet->BuyItem(price)) return;  // refused (logged): nothing opens unpaid
   CreateLootAndOpenBoxShopItem();
 }

@@ -80,8 +80,7 @@ void MainTabsHolder::Init(MainConfig* newConfig) {
   if (showPages && newConfig) {
     // The pages fill in their parts of the save as they show (the box
     // slots, the balls in use): one write of the save for all of them.
-    std::optional<XaPlayerSettings::SaveBatch> batch;
-    if (XaPlayerSettings* settings = XaPlayerSettings::instance()) batch.emplace(*settings);
+    const XaPlayerSettings::Transaction batch;
     showPages(*this, newConfig);
   }
 }

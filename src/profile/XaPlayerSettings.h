@@ -100,6 +100,18 @@ class XaPlayerSettings : public BehaviourSingletonInit<XaPlayerSettings> {
     XaPlayerSettings& settings_;
   };
 
+  // A batch on the live settings, when there are any: what one step of the
+  // game changes (a payment and what it buys) is one write of the save.
+  class Transaction {
+   public:
+    Transaction() {
+      if (XaPlayerSettings* settings = instance()) batch_.emplace(*settings);
+    }
+
+   private:
+    std::optional<SaveBatch> batch_;
+  };
+
   // The loaded save; nullptr before Init. Replaced by every reload: read it
   // anew, keep no reference to it.
   ProtoModels::PlayerModel* Model() { return model_.get(); }
