@@ -214,7 +214,10 @@ TEST_F(RefereeTest, HostilePeersNeverDecideTheMatchOutsideTheRules) {
          bob->Disconnect();
        },
        CommandState::MatchComplete, "ann", WinReasonEnum::OtherPlayerDisconnect},
-      {"both vanish: cancelled", [](auto& o) { o.reconnectWindow = 200ms; },
+      // The window is long enough that the server sees both leave inside it
+      // on a loaded machine: a short one lets the first leaver lose by
+      // disconnect before the second one's close arrives.
+      {"both vanish: cancelled", [](auto& o) { o.reconnectWindow = 3s; },
        [&] {
          Throw(0);
          ann->Disconnect();
