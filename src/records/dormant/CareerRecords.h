@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/records/encoding/Declare.h"
+#include "src/records/save/StageChallenge.h"
 
 namespace ProtoModels {
 
@@ -170,7 +171,7 @@ struct SideQuestsDAO final {
 };
 
 struct CareerScoreDAO final {
-  struct StageChallenge;  // of the player save records: defined in src/records/save/StageChallenge.h
+  using StageChallenge = CareerStageChallenge;  // of the player save records
 
   struct StageStats final {
     std::int32_t timesPlayed = 0;

@@ -29,7 +29,7 @@ using SaveTypes = records::TypeList<
     ProtoModels::CardData::Card,
     ProtoModels::CardsProtfolio,
     ProtoModels::CardsProtfolio::Card,
-    ProtoModels::CareerScoreDAO::StageChallenge,
+    ProtoModels::CareerStageChallenge,
     ProtoModels::CharacterLookProperty,
     ProtoModels::CitiesData,
     ProtoModels::CitiesData::CityData,

@@ -51,7 +51,7 @@ struct PlayerTrainingStats final {
     };
 
     std::optional<std::string> trainingId;
-    records::StableList<CareerScoreDAO::StageChallenge> challenges;
+    records::StableList<CareerStageChallenge> challenges;
     std::int32_t maxStars = 0;
     bool isSeen = false;
 
