@@ -7,6 +7,36 @@
 // never throws to its caller: failures arrive as the error event or as a
 // false send completion.
 //
+// Threads, state and locks (Impl, in WebSocketClient.cpp). The owner's
+// thread is whichever thread makes, uses and destroys the client; the I/O
+// thread is the client's own. A handler of the socket library always runs on
+// the I/O thread with the stream lock held (the locked executor).
+//
+//   state                          | written by                     | read by                     | under
+//   -------------------------------+--------------------------------+-----------------------------+------------------
+//   url, options                   | constructor, before the I/O    | I/O thread                  | none (set before
+//                                  | thread starts                  |                             | the thread starts)
+//   handlers                       | constructor (as above)         | I/O thread (raising events) | handlerMutex
+//   silenced                       | destructor (owner)             | I/O thread (raising events) | handlerMutex
+//   connecting (awaited marker)    | ConnectAsync (owner); reset on | -                           | handlerMutex
+//                                  | the I/O thread at open or end  |                             |
+//   running                        | I/O thread, as its loop ends   | destructor (waits on it)    | runMutex
+//   postedSends                    | SendAsync (owner) +1, the      | SendAsync (owner)           | atomic
+//                                  | posted send on the I/O thread  |                             |
+//                                  | -1                             |                             |
+//   phase, writes, writing,        | I/O thread; SendAsync on the   | both                        | streamLock
+//   closeAfterWrites, the stream,  | owner's thread when it gets    |                             | (recursive)
+//   buffer, tls, address,          | the lock at once (try_lock)    |                             |
+//   shutdownTimer                  | and nothing is posted before   |                             |
+//                                  | it; the destructor once the    |                             |
+//                                  | I/O thread has ended           |                             |
+//   io (the I/O context)           | posts from any thread; run on  | -                           | its own lock
+//                                  | the I/O thread                 |                             |
+// Lock order: streamLock, then handlerMutex (an event is raised from a
+// handler); runMutex alone. Events run under handlerMutex, so an event
+// handler must not destroy its own client; it may send (the stream lock is
+// recursive and already held there).
+//
 // Addresses: "wss://host[:port][/path]" (TLS, the peer's certificate checked
 // against the system's trust store plus an optionally given certificate) and
 // "ws://" for loopback hosts only, so that no token crosses a network in the
