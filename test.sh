@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test, then the tests again
-# under address and undefined-behaviour sanitizers, then a short fuzz run.
+# Installs what is missing, checks the source lists and the layers, builds
+# and runs every test (dev), the tests again under address and
+# undefined-behaviour sanitizers (asan), the tests of the code that runs
+# threads (network, online, services, cloud sync) under the thread sanitizer
+# (tsan: only their targets are built), the build as shipped with every test
+# (release: developer tools off, optimised), then a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -22,6 +26,8 @@ scripts/check-layers.sh
 
 run_preset dev
 run_preset asan
+run_preset tsan
+run_preset release
 
 if [ -f fuzz/CMakeLists.txt ] && [ "${BOCCE_FUZZ_SECONDS:-120}" != "0" ]; then
   echo "== fuzz: configure and build (clang, libFuzzer)"
