@@ -12,12 +12,14 @@ bocce_install_deps
 jobs=$(nproc)
 
 run_preset() {
-  local preset=$1
+  local preset=$1 start=$SECONDS built
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  built=$SECONDS
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
+  echo "== $preset: built in $((built - start)) s, tested in $((SECONDS - built)) s"
 }
 
 echo "== source lists and layers"
@@ -35,4 +37,4 @@ if [ -f fuzz/CMakeLists.txt ] && [ "${BOCCE_FUZZ_SECONDS:-120}" != "0" ]; then
   cmake --build --preset fuzz -j "$jobs"
   scripts/run-fuzz.sh build/fuzz "${BOCCE_FUZZ_SECONDS:-120}"
 fi
-echo "== all tests passed"
+echo "== all tests passed in $SECONDS s"

@@ -163,6 +163,10 @@ function(bocce_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  if(BOCCE_SANITIZE_THREAD)
+    # The thread sanitizer runs code five to fifteen times slower.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "BOCCE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
