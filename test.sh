@@ -11,10 +11,11 @@ cd "$(dirname "$0")"
 bocce_install_deps
 jobs=$(nproc)
 
-run_preset() {
+run_preset() {  # run_preset <preset> [configure arguments]
   local preset=$1 start=$SECONDS built
+  shift
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   built=$SECONDS
   echo "== $preset: tests"
@@ -26,7 +27,9 @@ echo "== source lists and layers"
 scripts/check-sources.sh
 scripts/check-layers.sh
 
-run_preset dev
+# Line tables are all a failing test's stack trace needs; full debug
+# information would cost the dev build a fifth of its time.
+run_preset dev -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 run_preset asan
 run_preset tsan
 run_preset release

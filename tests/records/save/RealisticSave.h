@@ -373,7 +373,7 @@ inline ProtoModels::PlayerModel RealisticSave() {
     PlayerTrainingStats::TrainingStage& st = ts.trainings.emplace_back();
     st.trainingId = "training_" + std::to_string(i);
     for (int c = 0; c < 3; ++c) {
-      CareerScoreDAO::StageChallenge& ch = st.challenges.emplace_back();
+      CareerStageChallenge& ch = st.challenges.emplace_back();
       ch.id = "challenge_" + std::to_string(i) + "_" + std::to_string(c);
       ch.isCompleted = c < i;
       ch.progressInt = c == 2 ? -1 : 10 * c;
