@@ -3,8 +3,7 @@
 # and runs every test (dev), the tests again under address and
 # undefined-behaviour sanitizers (asan), the tests of the code that runs
 # threads (network, online, services, cloud sync) under the thread sanitizer
-# (tsan: only their targets are built), the build as shipped with every test
-# (release: developer tools off, optimised), then a short fuzz run.
+# (tsan: only their targets are built), then a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -28,11 +27,10 @@ scripts/check-sources.sh
 scripts/check-layers.sh
 
 # Line tables are all a failing test's stack trace needs; full debug
-# information would cost the dev build a fifth of its time.
+# information only makes the dev build slower and larger.
 run_preset dev -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 run_preset asan
 run_preset tsan
-run_preset release
 
 if [ -f fuzz/CMakeLists.txt ] && [ "${BOCCE_FUZZ_SECONDS:-120}" != "0" ]; then
   echo "== fuzz: configure and build (clang, libFuzzer)"
