@@ -15,9 +15,6 @@
 //   7. deferred destroys (Destroy calls of this frame, in call order);
 //   8. EndOfFrame hooks, then memory of destroyed objects is reclaimed.
 // Components created during a pass get their first calls in the next frame.
-// A component made active-and-enabled during the start pass is started in
-// that same pass when it was created after the one being started, otherwise
-// in the next frame.
 #include <cstdint>
 #include <functional>
 
