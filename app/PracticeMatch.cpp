@@ -585,7 +585,9 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
   report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
                     engine::FindObjectsOfType<GameContainer>(true).empty() && session->World().Entities().EntityCount() == 0;
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
-  if (options.startUp && options.boxRound && !options.tutorial) {
+  if (options.startUp && options.boxRound && !options.tutorial && options.shopWay != ShopWay::None) {
+    report.shopWay = PlayShopWay(built, finger, options.shopWay, watchScreens, say);
+  } else if (options.startUp && options.boxRound && !options.tutorial) {
     report.box = PlayBoxRound(built, finger, session->Services(), watchScreens, say);
     if (report.box.error.empty()) report.ballDetails = PlayBallDetailsRound(built, finger, watchScreens, say);
   }
