@@ -1,10 +1,11 @@
 #include "app/HomeBox.h"
 
+#include "app/ShellSession.h"
+
 #include <chrono>
 
 #include "engine/core/Application.h"
 #include "engine/core/Loop.h"
-#include "engine/net/Http.h"
 #include "engine/ui/PointerRouter.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/balls_screens/BallPropertiesScreen.h"
@@ -24,7 +25,7 @@
 namespace shell {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kShellFrame;
 constexpr int kLook = 30;  // frames a person looks before pressing
 
 std::string Describe(const LootBoxesDB::LootElement& e) {
@@ -47,7 +48,7 @@ struct Pace {
     finger.BeforeFrame();
     engine::Loop::Frame(kFrame);
     if (afterFrame) afterFrame();
-    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    AwaitNetwork();
   }
   // Frames until `done`, at most `limit`; false when it did not come.
   bool Until(const std::function<bool()>& done, int limit) const {
