@@ -11,6 +11,7 @@
 #include "src/content/XaApplication.h"
 #include "src/economy/CurrencyShopDB.h"
 #include "src/economy/LootBoxesDB.h"
+#include "src/frontend/Effects.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
 #include "src/profile/XaPlayerSettings.h"
@@ -59,6 +60,8 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   RegisterShopTypes();
   // ... and the rooms catalogue.
   RegisterOnlineTypes();
+  // Scenes may carry the decorative behaviours.
+  RegisterEffectTypes();
   // Cloud-aware saves go through the configured sync mode (local by default).
   XaFileIOCloudSync::Install();
   error = CheckResources(engine::Resources::Root());
