@@ -5,8 +5,9 @@
 // Every file is checked against the checksums the caller expects before it
 // is opened or cached: a file that does not match is refused with an error
 // and never stored. A cached copy that no longer matches is dropped and
-// fetched again. Plain "http:" to any host other than this machine is sent
-// as "https:".
+// fetched again. An address keeps its configured scheme (the checksums
+// protect the bytes either way); plain "http:" to a host other than this
+// machine logs a warning once per host (CheckScheme).
 //
 // The download moves when Update() runs (once per frame); the HTTP client
 // is polled from there.

@@ -91,7 +91,8 @@ class PhysicsWorld {
   void BuildFromEntities();
   // Drops the library's whole world (bodies, broadphase tree, pair cache,
   // contact manifolds, solver seed) and starts an empty one; the next
-  // BuildFromEntities makes every body again in entity order. Two devices
+  // BuildFromEntities makes every body again in entity creation order
+  // (EntityManager::CreationSerial, not index order). Two devices
   // that restore the same resting snapshot and then reset simulate the next
   // throw identically, whatever each simulated before.
   void ResetLibraryState();

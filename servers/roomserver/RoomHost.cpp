@@ -373,7 +373,9 @@ struct RoomHost::Impl {
       std::array<bool, 2> gone{};
       for (size_t i = 0; i < 2; ++i)
         gone[i] = room.goneSince[i] && now - *room.goneSince[i] >= options.reconnectWindow;
-      if (gone[0] && gone[1]) return Cancel(room), true;
+      // Both away when the first window runs out: nobody is there to win,
+      // so the second leaver does not win by the first one's absence.
+      if ((gone[0] || gone[1]) && room.goneSince[0] && room.goneSince[1]) return Cancel(room), true;
       if (gone[0] || gone[1])
         return End(room, room.players[gone[0] ? 1 : 0], XaBocce::WinReasonEnum::OtherPlayerDisconnect), true;
     }

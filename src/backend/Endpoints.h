@@ -5,7 +5,7 @@
 // filled through their public fields and setters, and handed to an
 // execution routine or a facade operation of XaServerRequestsBackend.
 //
-// Where the catalogue departs from the first design, on purpose:
+// Three rules keep money and identity safe:
 //  - "ia/exchange" changes currency and is signed like the other requests;
 //  - GetUserChallenge sends the player id and the nonce it is given;
 //  - a LeaderboardDataRequest given a full address fetches it only over

@@ -4,7 +4,7 @@
 // registers by function key. A second settings asset lists the gifts that
 // messages can carry.
 //
-// Where this departs from the first design, on purpose:
+// Two rules of the inbox:
 //  - the function key of an attachment comes from the server, so only a
 //    handler registered in the handler asset may act on it; a key without
 //    one is logged and ignored (no catch-all handler runs for it);

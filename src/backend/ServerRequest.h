@@ -4,7 +4,7 @@
 // time-out in real seconds that pauses do not advance, parsing, caching,
 // failure texts), and the generic request kinds most endpoints build on.
 //
-// Where the frame departs from the first design, on purpose:
+// What the frame guarantees:
 //  - a reply that does not decode ends the request with Error and is not
 //    cached (a cached reply that no longer decodes counts as a miss);
 //  - a reply that arrives in the step that reaches the time-out is kept;

@@ -3,7 +3,9 @@
 // for the time ("client/time"), advances the answer by the real time that
 // passes, and (by default) forgets it when the application is paused or
 // resumed; LocalTime is the device clock. Both are scene-component
-// singletons kept for the whole process.
+// singletons kept for the whole process. A failed ask is retried after 4 or
+// 5 s drawn from a generator of its own, never from the game's seeded
+// random source, so network timing cannot shift a match's throws.
 #include <cstdint>
 #include <functional>
 #include <memory>

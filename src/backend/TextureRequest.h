@@ -4,7 +4,7 @@
 // downloads in the picture cache, and the fetcher that takes whole lists of
 // addresses under a ticket and reports them a batch at a time.
 //
-// Where this departs from the first design, on purpose:
+// What it guarantees:
 //  - a reply that does not decode as a picture ends the request with Error
 //    and nothing is cached; a download that does not decode gives a result
 //    without a texture and is not cached;

@@ -6,7 +6,7 @@
 // first in first out, each as a stepped routine that the loader steps once
 // per frame.
 //
-// Where this is safer than the first design, on purpose:
+// What it guarantees, so no damaged or stale bundle is opened:
 //  - a bundle file is opened only when it matches the checksum its manifest
 //    entry gives ("sha256"); a mismatch, or an entry without a checksum, is
 //    refused with an error and nothing is cached;

@@ -1,6 +1,7 @@
 #pragma once
 // The box-opening show. LootBoxScreen.Show(loot) grants the whole loot at
-// once (before the first frame of the show) and then plays it: the 3D box
+// once (before the first frame of the show; with no show screen registered
+// it only grants, and logs the error) and then plays it: the 3D box
 // in the box scene, a tap to open it, each element flying in as a card with
 // a counter or a card-progress bar, and a summary grid of everything won.
 // A tap during an element's animation plays the rest of it 100 times

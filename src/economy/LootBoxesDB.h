@@ -209,6 +209,8 @@ class LootBoxesDB : public engine::SettingsAsset {
 
     // --- the game road
     Loot CreateLoot(const CreateLootArguments& args) const;
+    // A rarity's cards, spread over no more balls than there are cards (a
+    // ball entry of no cards would show as a new ball and give nothing).
     void AddCards(CollectableCardType cardType, Loot& loot, const LootDescription& lootDesc,
                   const CreateLootArguments& args) const;
 

@@ -52,7 +52,11 @@ XaInAppPurchaseScripted::XaInAppPurchaseScripted(std::filesystem::path ledger) :
   hook_ = engine::Loop::AddHook(engine::LoopPhase::AfterUpdate, [this] { DeliverAnswers(); });
 }
 
-XaInAppPurchaseScripted::~XaInAppPurchaseScripted() { engine::Loop::RemoveHook(hook_); }
+XaInAppPurchaseScripted::~XaInAppPurchaseScripted() {
+  engine::Loop::RemoveHook(hook_);
+  // The maker writes members of this store: it ends before any is destroyed.
+  if (makingKeys_.valid()) makingKeys_.wait();
+}
 
 bool XaInAppPurchaseScripted::AdoptKeys(bool wait) {
   if (!makingKeys_.valid()) return !keys_.privateKeyPem.empty();

@@ -21,7 +21,7 @@
 // Every instantiation keeps its own statics. engine::Loop::Reset() resets all
 // of them (tests), as does ResetAllSingletons().
 //
-// Where this differs from the first design, on purpose:
+// Two rules for the end of a service:
 //  - destroying a BehaviourSingleton component marks the service as shut
 //    down only while the application is quitting; otherwise the stored
 //    instance is simply dropped and the next read finds or creates one;

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 
 // An animation player as plain state: which state it plays on which layer.
+// It lives in the foundation because the match overlays and the front end's
+// avatar picker both play it.
 class StateAnimator : public engine::Cloneable<StateAnimator> {
  public:
   std::string playingState;  // "" while stopped

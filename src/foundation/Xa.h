@@ -16,9 +16,9 @@
 //    still exists for them;
 //  - the geometry helpers take references and test nothing;
 //  - the scroll helpers (XaUI.h) test by plain reference only.
-// Unlike the first design, IsListEmpty, the generic list Hide and
-// SoloShowIndex also do nothing for an absent list, and SoloShowIndex does
-// nothing for an index outside its list, instead of failing.
+// IsListEmpty, the generic list Hide and SoloShowIndex also do nothing for
+// an absent list, and SoloShowIndex does nothing for an index outside its
+// list: a missing list is as harmless as a missing object.
 //
 // Widget and camera helpers (texts, images, fills, sizes, anchors, camera
 // geometry, scrolling) are in XaUI.h, included at the end. Stepping routines

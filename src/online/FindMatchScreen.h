@@ -3,7 +3,9 @@
 // overlay, shows the arena blurred, logs the player in again when needed,
 // asks the matchmaker for a match until a room is found, joins that room,
 // shows the opponent and the prize pot, and hands the joined room client
-// to whoever showed it (the main menu), which starts the match.
+// to whoever showed it (the main menu), which starts the match. A room
+// whose arena is not in the catalogue closes the screen with a dialog
+// rather than wait.
 //
 // Every failure of the search loops back after 3 s of frame time: no login
 // (renewed first), no room found, a matchmaker error (the login renewed
@@ -12,12 +14,12 @@
 // back key closes the screen while it searches, and only then: not while
 // the arena loads, not once the room is joined. Before each attempt the
 // room's fee must be payable: a search for a match that could not start
-// closes the screen with a dialog instead (the plain flow charged the fee
-// only at the match's start).
+// closes the screen with a dialog instead, so no match is found that the
+// fee, charged at the match's start, would then refuse.
 //
 // While shown the phone's screen never sleeps; hiding the screen puts back
-// the sleep setting it found (the plain flow left the screen awake for
-// ever). A change of application focus stops the search; when the focus
+// the sleep setting it found, so the phone does not stay awake after the
+// search. A change of application focus stops the search; when the focus
 // comes back the screen closes itself.
 #include <cstdint>
 #include <optional>

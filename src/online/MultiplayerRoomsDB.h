@@ -77,7 +77,7 @@ class MultiplayerRoomsDB : public engine::SettingsAsset {
     bool OnMatchStart(GameArguments* ga);
     // Settles the match: Won pays the prize and trophies, Lost ends the
     // streaks, Cancel undoes the start (fee back to the count before the
-    // match, trophies, play count).
+    // match, trophies, play count). Only coin prizes add to totalCoinsWon.
     std::shared_ptr<GameArguments::Winnings> OnMatchEnd(const MatchEndArguments& endArguments);
 
    private:

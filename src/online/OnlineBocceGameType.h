@@ -9,7 +9,7 @@
 // resends the cached answer instead of acting again (turns,
 // sentSymResponses, currentSym).
 //
-// Beside the plain protocol:
+// What it takes from the room, and how a match ends:
 //  - aim batches relayed by the room are taken only from the opponent and
 //    only for the opponent's running turn;
 //  - the player's own exit is a loss marked localPlayerLeft, not a

@@ -4,8 +4,8 @@
 // pluggable converter), and the match and client messages this device sends.
 // Everything runs on the main thread, stepped once per frame.
 //
-// Fixes over the plain protocol: a join answer counts only while joining, and
-// one carrying an Error is a failed join, not a join.
+// A join answer counts only while joining (a late or repeated one changes
+// nothing), and one carrying an Error is a failed join, not a join.
 #include <any>
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 // thread. A connection object serves one connect attempt; to try again the
 // owner destroys it and creates another.
 //
-// Departures from the plain design, each a fix:
+// Its limits, so a silent, stuck or hostile peer holds nothing for ever:
 //  - the silence time-out counts on a monotonic clock, not the wall clock;
 //  - a send that has not completed after `sendDeadline` fails with
 //    onSent(false), so a stuck write cannot hold the queue for ever;

@@ -411,9 +411,9 @@ TEST_F(SaveAcrossRunsTest, TheProgramFailsWithTheReasonWhenItCannotDoItsJob) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
     const int status = Wait(run);
     if (c.status >= 0) {
-      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(status, c.status) << Text(run.err);
     } else {
-      EXPECT_NE(status, 0);
+      EXPECT_NE(status, 0) << Text(run.err);
     }
     EXPECT_NE(Text(run.err).find(c.says), std::string::npos) << Text(run.err);
   }

@@ -277,7 +277,9 @@ struct FaultCase {
 TEST_F(BackendFlowTest, EveryFaultEndsInErrorWithNothingCachedAndNothingStoredLost) {
   ASSERT_EQ(Upload(SaveWith("player.bytes", "safe"), 0)->status, RequestStatus::Success);
   const std::optional<std::string> before = server_->StoredSave(Facade().cachedPlayerId());
-  server_->SetFaultDelay(std::chrono::milliseconds(3000));
+  // Far past the frames' time-out even when frames crawl on a loaded
+  // machine; stopping the server ends the wait.
+  server_->SetFaultDelay(std::chrono::seconds(60));
   const std::vector<FaultCase> cases = {{"empty 200", Fault::EmptyOk},
                                         {"500 with a text body", Fault::ServerError},
                                         {"undecodable bytes", Fault::Undecodable},

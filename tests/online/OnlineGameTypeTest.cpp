@@ -175,10 +175,17 @@ class OnlineRulesTest : public MatchFixture {
                                            .between = test_common::Between::RealTime(std::chrono::milliseconds(1))});
   }
 
-  // Some frames so the sockets deliver what was sent.
-  Sent Settle() {
+  // Frames until what the server got satisfies `until` (when given), then
+  // some more so the sockets deliver anything sent after it too.
+  Sent Settle(const std::function<bool(const Sent&)>& until = nullptr) {
+    if (until) {
+      EXPECT_TRUE(Frames([&] { return until(Decode(server->Frames())); })) << "what was awaited never came";
+    }
     for (int i = 0; i < 20; ++i) online_test::Step(match_test::kDt);
     return Decode(server->Frames());
+  }
+  static std::function<bool(const Sent&)> AtLeast(XaBocce::MsgType type, int n) {
+    return [type, n](const Sent& s) { return s.Count(type) >= n; };
   }
 
   std::unique_ptr<RecordingServer> server;
@@ -197,7 +204,7 @@ class OnlineRulesTest : public MatchFixture {
 TEST_F(OnlineRulesTest, WaitingToStartAnnouncesThePlayerWithItsBallsUntilTheServerListsIt) {
   joinState.Index = 1;  // waiting, nobody listed
   Start();
-  Sent sent = Settle();
+  Sent sent = Settle(AtLeast(XaBocce::MsgType::MtPlayerStarted, 1));
   ASSERT_EQ(sent.Count(XaBocce::MsgType::MtPlayerStarted), 1);
   auto started = sent.Last<XaBocce::PlayerStarted>(XaBocce::MsgType::MtPlayerStarted);
   ASSERT_TRUE(started);
@@ -209,7 +216,8 @@ TEST_F(OnlineRulesTest, WaitingToStartAnnouncesThePlayerWithItsBallsUntilTheServ
   other.Index = 2;
   other.StartedPlayers = {Started(kOpponent)};
   Send(other);
-  EXPECT_EQ(Settle().Count(XaBocce::MsgType::MtPlayerStarted), 2) << "again while the server does not list the player";
+  EXPECT_EQ(Settle(AtLeast(XaBocce::MsgType::MtPlayerStarted, 2)).Count(XaBocce::MsgType::MtPlayerStarted), 2)
+      << "again while the server does not list the player";
 
   XaBocce::BocceState listed;
   listed.Index = 3;
@@ -245,7 +253,7 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   EXPECT_EQ(Decode(server->Frames()).Count(XaBocce::MsgType::MtSymulationResponse), 0);
   ASSERT_TRUE(Frames([&] { return !rules->currentSym.isSymulating; }));
   EXPECT_FALSE(rules->OnlyAwaitsTheRoomServer()) << "the answer is queued, not yet sent";
-  Sent sent = Settle();
+  Sent sent = Settle(AtLeast(XaBocce::MsgType::MtSymulationResponse, 1));
   ASSERT_EQ(sent.Count(XaBocce::MsgType::MtSymulationResponse), 1);
   auto answer = sent.Last<XaBocce::SymulationResponse>(XaBocce::MsgType::MtSymulationResponse);
   ASSERT_TRUE(answer && answer->World);
@@ -256,7 +264,7 @@ TEST_F(OnlineRulesTest, TheLocalThrowIsSentAndSimulatedAndAnsweredOnceAndAReplay
   // A reconnect into the turn already thrown: the throw goes again, no turn starts.
   const int turns = local->turnsStarted;
   Send(Turn(3, kMe, "t1"));
-  sent = Settle();
+  sent = Settle(AtLeast(XaBocce::MsgType::MtPlayerTurnResponse, 2));
   EXPECT_EQ(sent.Count(XaBocce::MsgType::MtPlayerTurnResponse), 2);
   EXPECT_EQ(local->turnsStarted, turns);
 
@@ -307,7 +315,7 @@ TEST_F(OnlineRulesTest, AimSamplesAreBatchedAboutTwiceASecondWithRepeatsDropped)
   // 0.3 repeats 0.2; 0.6 is past half a second and closes the batch.
   for (auto [t, angle] : std::vector<std::pair<float, float>>{{0.0f, 1}, {0.2f, 2}, {0.3f, 2}, {0.4f, 3}, {0.6f, 4}})
     rules->OnAimSample(Aim(t, angle));
-  Sent sent = Settle();
+  Sent sent = Settle([](const Sent& s) { return !s.clientMessages.empty(); });
   ASSERT_EQ(sent.clientMessages.size(), 1u);
   auto data = BocceGameMessageConverter::DeserializeBocceData(sent.clientMessages[0].Data);
   auto* set = std::get_if<XaBocce::PlayerControlSet>(&data);
@@ -477,8 +485,7 @@ TEST_F(OnlineRulesTest, ADroppedRoomShowsTheReconnectingPanelAndRejoinsIntoTheCu
   EXPECT_TRUE(screen->connecting->GetGameObject()->ActiveSelf());
   EXPECT_TRUE(screen->connecting->reconnecting->ActiveSelf());
   ASSERT_TRUE(Frames([&] { return room->connectionState() == RoomServer::ConnectionState::JoinedRoom; }));
-  Settle();
-  EXPECT_FALSE(screen->connecting->GetGameObject()->ActiveSelf()) << "two players again: hidden";
+  EXPECT_TRUE(Frames([&] { return !screen->connecting->GetGameObject()->ActiveSelf(); })) << "two players again: hidden";
   ASSERT_TRUE(ga->gameContainer->currentTurnParams());
   EXPECT_EQ(ga->gameContainer->currentTurnParams()->turnId, "t1") << "the running turn goes on, not started again";
 }

@@ -214,13 +214,14 @@ TEST_F(RefereeTest, HostilePeersNeverDecideTheMatchOutsideTheRules) {
          bob->Disconnect();
        },
        CommandState::MatchComplete, "ann", WinReasonEnum::OtherPlayerDisconnect},
-      // The window is long enough that the server sees both leave inside it
-      // on a loaded machine: a short one lets the first leaver lose by
-      // disconnect before the second one's close arrives.
-      {"both vanish: cancelled", [](auto& o) { o.reconnectWindow = 3s; },
+      // Bob leaves well after ann, so ann's window runs out first while bob
+      // is still inside his: he must not win by ann's absence.
+      {"both vanish: cancelled", [](auto& o) { o.reconnectWindow = 2s; },
        [&] {
          Throw(0);
          ann->Disconnect();
+         EXPECT_TRUE(Eventually([&] { return host->ConnectedPlayers(room) == 1; }));
+         std::this_thread::sleep_for(300ms);
          bob->Disconnect();
        },
        CommandState::CancelMatchError, "", WinReasonEnum::NotWon},

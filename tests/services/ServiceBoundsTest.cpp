@@ -199,6 +199,18 @@ TEST(GuardedHttpServer, ClosesARequestNotInByItsDeadline) {
   EXPECT_EQ(HonestStatus(server.Port(), "/hello"), 200);
 }
 
+// Whether the server comes to hold exactly `n` open connections (at most
+// `n` with `atMost`) within `limit`.
+bool HoldsWithin(servers::LoopbackHttpServer& server, std::size_t n, std::chrono::seconds limit, bool atMost = false) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until && server.Server().is_running()) {
+    const std::size_t open = static_cast<servers::GuardedHttpServer&>(server.Server()).OpenConnections();
+    if (atMost ? open <= n : open == n) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
 TEST(GuardedHttpServer, ANewConnectionPastTheBoundPushesOutTheClientsLongestWaitingOne) {
   servers::ConnectionLimits limits;
   limits.perClient = 4;
@@ -210,19 +222,17 @@ TEST(GuardedHttpServer, ANewConnectionPastTheBoundPushesOutTheClientsLongestWait
   SlowPeers oldest(server.Port(), 1, "GET /hello HTTP/1.1\r\n", "X-Slow: 1\r\n", 200ms);
   ASSERT_EQ(oldest.Opened(), 1u);
   // Wait until the server holds it, so that it is the oldest it knows.
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 2000 && server.Server().is_running(); ++i) {
-      if (static_cast<servers::GuardedHttpServer&>(server.Server()).OpenConnections() == 1) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }());
+  ASSERT_TRUE(HoldsWithin(server, 1, 20s));
   SlowPeers others(server.Port(), 3, "GET /hello HTTP/1.1\r\n", "X-Slow: 1\r\n", 200ms);
   ASSERT_EQ(others.Opened(), 3u);
+  // All four held before the fifth comes, or the fifth may be served
+  // before the bound is reached.
+  ASSERT_TRUE(HoldsWithin(server, 4, 20s));
   // The client's fifth connection is served; the slow one waiting longest goes.
   EXPECT_EQ(HonestStatus(server.Port(), "/hello"), 200);
   EXPECT_TRUE(ClosedWithin(oldest.First(), 20s));
-  EXPECT_LE(static_cast<servers::GuardedHttpServer&>(server.Server()).OpenConnections(), 4u);
+  // The pushed-out one is counted off as its handler returns.
+  EXPECT_TRUE(HoldsWithin(server, 4, 20s, /*atMost=*/true));
 }
 
 // Stops in the background; whether it returned within `limit`.

@@ -398,6 +398,23 @@ TEST_F(StoreTest, APurchaseSignedBeforeTheGameWasKilledIsCreditedAtALaterStartBy
   EXPECT_TRUE(store->purchases()[0].consumed);
 }
 
+TEST_F(StoreTest, AStoreClosedWhileItMakesItsKeyKeepsTheKeyItMade) {
+  // Closed at once (a start that fails early): the maker still runs.
+  const std::filesystem::path ledger = DataFile("closed-early-ledger.json");
+  std::make_unique<XaInAppPurchaseScripted>(ledger).reset();
+  XaInAppPurchaseScripted again(ledger);
+  bool atOnce = false;
+  again.WhenKeyReady([&](const std::string& key) { atOnce = !key.empty(); });
+  EXPECT_TRUE(atOnce) << "the key made before the close is in the ledger";
+
+  // A ledger that cannot be written: the maker's failure lands in a store
+  // that is still whole (the sanitizer build sees a write into a destroyed
+  // member otherwise).
+  const std::filesystem::path blocked = DataFile("not-a-folder");
+  ASSERT_TRUE(engine::Files::WriteText(blocked, "x"));
+  std::make_unique<XaInAppPurchaseScripted>(blocked / "ledger.json").reset();
+}
+
 }  // namespace
 
 namespace {

@@ -2,7 +2,7 @@
 // The one declaration of a record type. A record is a plain final struct; it
 // lists its fields once, in ascending field number, and the compiler turns
 // that list into the type's writer and reader (Codec.h) with every field
-// number and header fixed in the code. See docs/RECORDS.md.
+// number and header fixed in the code. See src/records/README.md.
 //
 //   struct Ball final {
 //     std::int32_t Index = 0;
