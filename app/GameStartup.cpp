@@ -6,14 +6,19 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
+#include "src/balls/BocceBallsDB.h"
+#include "src/balls/CardsData.h"
+#include "src/cloudsync/ConflictResolver.h"
 #include "src/content/ConfigBase.h"
 #include "src/content/ContentTypes.h"
 #include "src/content/XaApplication.h"
 #include "src/economy/CurrencyShopDB.h"
 #include "src/economy/LootBoxesDB.h"
 #include "src/frontend/Effects.h"
+#include "src/frontend/LoaderScreen.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
+#include "src/profile/WalletManager.h"
 #include "src/profile/XaPlayerSettings.h"
 
 namespace shell {
@@ -31,6 +36,30 @@ std::string CheckResources(const std::filesystem::path& root) {
   if (XaApplication::instance() == nullptr)
     return (root / "XaApplication.json").string() + " cannot be read as the application's settings (see the log)";
   return {};
+}
+
+// The loot of a box that a cloud-save merge finds no free slot for.
+bool GrantBoxLoot(ProtoModels::PlayerModel& save, const ProtoModels::LootCratesModel::LootSpace& box) {
+  MainConfig* config = LoaderScreen::mainConfig();
+  LootBoxesDB* boxes = config ? LootBoxesDB::Of(*config) : nullptr;
+  const LootBoxesDB::BoxDescriptor* descriptor = boxes ? boxes->GetBox(box.boxType) : nullptr;
+  if (!descriptor) return false;
+  // Drawn as opening the box in its slot draws it, credited into the
+  // merged save (not the live one, which the merge replaces).
+  const LootBoxesDB::Loot loot =
+      descriptor->CreateLoot(LootBoxesDB::BoxDescriptor::CreateLootArguments::Create(*config, box.season, box.subtype));
+  WalletManager wallet(&save, {});
+  CardsData cards;
+  cards.Reinit(save, {});
+  for (const LootBoxesDB::LootElement& e : loot.lootList) {
+    if (e.isCurrency()) {
+      if (const int kept = wallet.AddCurrencyUpToCap(e.currencyType(), e.quantity).notCredited; kept > 0)
+        engine::Log::Warning("Box contents over the wallet's cap: " + std::to_string(kept) + " not credited");
+    } else if (e.ball) {
+      e.ball->AddCards(cards, e.quantity);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -62,8 +91,10 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   RegisterOnlineTypes();
   // Scenes may carry the decorative behaviours.
   RegisterEffectTypes();
-  // Cloud-aware saves go through the configured sync mode (local by default).
+  // Cloud-aware saves go through the configured sync mode (local by default);
+  // a merged box that finds no free slot gives its loot.
   XaFileIOCloudSync::Install();
+  ConflictResolverXaRallyport2015::SetBoxLootGranter(GrantBoxLoot);
   error = CheckResources(engine::Resources::Root());
   if (!error.empty()) return nullptr;
   return started;

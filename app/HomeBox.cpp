@@ -1,10 +1,11 @@
 #include "app/HomeBox.h"
 
+#include "app/ShellSession.h"
+
 #include <chrono>
 
 #include "engine/core/Application.h"
 #include "engine/core/Loop.h"
-#include "engine/net/Http.h"
 #include "engine/ui/PointerRouter.h"
 #include "src/balls/BocceBallsDB.h"
 #include "src/balls_screens/BallPropertiesScreen.h"
@@ -14,6 +15,8 @@
 #include "src/profile/XaPlayerSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/economy/BoxScreens.h"
+#include "src/economy/ConfirmPurchaseScreen.h"
+#include "src/economy/CurrencyShopScreen.h"
 #include "src/economy/LootBoxScreen.h"
 #include "src/economy/LootBoxesBackend.h"
 #include "src/foundation/XaFormat.h"
@@ -22,7 +25,7 @@
 namespace shell {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kShellFrame;
 constexpr int kLook = 30;  // frames a person looks before pressing
 
 std::string Describe(const LootBoxesDB::LootElement& e) {
@@ -45,7 +48,7 @@ struct Pace {
     finger.BeforeFrame();
     engine::Loop::Frame(kFrame);
     if (afterFrame) afterFrame();
-    engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+    AwaitNetwork();
   }
   // Frames until `done`, at most `limit`; false when it did not come.
   bool Until(const std::function<bool()>& done, int limit) const {
@@ -61,6 +64,28 @@ struct Pace {
   }
 };
 
+bool OnTabs(const MatchScene& match) {
+  return match.nav->IsCurrentScreen<MainTabsHolder>() && match.tabs->GetGameObject()->ActiveSelf() &&
+         !match.tabs->loading && !match.loader->GetGameObject()->ActiveSelf();
+}
+
+// A tap on the slot opens the dialog, whose button starts the opening
+// (once the server time is known); the dialog stays. The failure, or empty.
+std::string StartOpening(const GameScene& scene, ScriptedFinger& finger, const Pace& pace, LootBoxSpace& space) {
+  pace.Look();
+  if (!finger.Press(scene.BoxSlotButton(space.index))) return "the slot shows no button";
+  if (!pace.Until([&] { return scene.boxDialog->GetGameObject()->ActiveSelf(); }, 10))
+    return "a tap on the slot opened no dialog";
+  for (int tries = 0; !space.isOpening(); ++tries) {
+    if (tries >= 20) return "the dialog's button did not start the opening (no server time?)";
+    pace.Look();
+    if (scene.boxDialog->actionType != LootCaseUnlockScreen::ActionType::StartOpening) continue;
+    finger.Press(scene.boxDialogButton);
+    pace.Frame();
+  }
+  return {};
+}
+
 }  // namespace
 
 BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const LocalServices* services,
@@ -71,10 +96,7 @@ BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const Loca
   auto frame = [&] { pace.Frame(); };
   auto until = [&](const std::function<bool()>& done, int limit) { return pace.Until(done, limit); };
   auto look = [&] { pace.Look(); };
-  auto onTabs = [&] {
-    return match.nav->IsCurrentScreen<MainTabsHolder>() && match.tabs->GetGameObject()->ActiveSelf() &&
-           !match.tabs->loading && !match.loader->GetGameObject()->ActiveSelf();
-  };
+  auto onTabs = [&] { return OnTabs(match); };
   auto fail = [&](const std::string& why) {
     round.error = why;
     say("box: " + why);
@@ -115,17 +137,7 @@ BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const Loca
   // A tap on the slot opens the dialog; its button starts the opening
   // (once the server time is known), Back closes it.
   if (!space->isOpening() && !space->IsReadyToOpen(*boxes)) {
-    look();
-    if (!finger.Press(scene.BoxSlotButton(round.slot))) return fail("the slot shows no button");
-    if (!until([&] { return scene.boxDialog->GetGameObject()->ActiveSelf(); }, 10))
-      return fail("a tap on the slot opened no dialog");
-    for (int tries = 0; !space->isOpening(); ++tries) {
-      if (tries >= 20) return fail("the dialog's button did not start the opening (no server time?)");
-      look();
-      if (scene.boxDialog->actionType != LootCaseUnlockScreen::ActionType::StartOpening) continue;
-      finger.Press(scene.boxDialogButton);
-      frame();
-    }
+    if (const std::string why = StartOpening(scene, finger, pace, *space); !why.empty()) return fail(why);
     round.started = true;
     say("box: opening started, " + XaFormat::FormatTimeSpan(space->TimeLeftTillOpen(*boxes)) +
         " left on the server clock");
@@ -180,6 +192,129 @@ BoxRound PlayBoxRound(const GameScene& scene, ScriptedFinger& finger, const Loca
   round.opened = true;
   round.backOnTabs = until(onTabs, 60 * 10);
   if (!round.backOnTabs) return fail("the show did not end on the main tabs");
+  return round;
+}
+
+namespace {
+
+// On the screen where a tap reaches it.
+bool Reachable(const engine::GameObject* go, const engine::Camera& camera) {
+  auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->GetTransform()) : nullptr;
+  if (!rect || !go->ActiveInHierarchy()) return false;
+  const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, camera);
+  return engine::PointerRouter::ViewRect().Contains(r.Center()) && engine::PointerRouter::ClickTarget(r.Center()) == go;
+}
+
+}  // namespace
+
+ShopWayRound PlayShopWay(const GameScene& scene, ScriptedFinger& finger, ShopWay way,
+                         const std::function<void()>& afterFrame, const std::function<void(const std::string&)>& say) {
+  ShopWayRound round;
+  const MatchScene& match = scene.match;
+  const Pace pace{finger, afterFrame};
+  auto onTabs = [&] { return OnTabs(match); };
+  auto fail = [&](const std::string& why) {
+    round.error = why;
+    say("shop: " + why);
+    return round;
+  };
+  WalletManager* wallet = WalletManager::instance();
+  MainConfig* config = wallet ? match.tabs->config.Get() : nullptr;
+  LootBoxesDB* boxes = config ? LootBoxesDB::Of(*config) : nullptr;
+  LootBoxesBackend* slots = LootBoxesBackend::instance();
+  if (!boxes || !slots || !onTabs()) return fail("the main tabs are not in front with a box catalogue");
+  auto money = [&] {
+    return std::to_string(wallet->CurrencyCount(CurrencyType::coins)) + " coins, " +
+           std::to_string(wallet->CurrencyCount(CurrencyType::xadollars)) + " xadollars";
+  };
+  // The opening show, tapped through by the finger, back to the tabs.
+  auto showThrough = [&]() -> bool {
+    if (!pace.Until([&] { return scene.boxShow->GetGameObject()->ActiveSelf(); }, 60)) return false;
+    std::string loot;
+    for (const LootBoxesDB::LootElement& e : scene.boxShow->loot.lootList) loot += (loot.empty() ? "" : ", ") + Describe(e);
+    say("shop: the loot: " + (loot.empty() ? std::string("nothing") : loot));
+    return pace.Until([&] { return !scene.boxShow->GetGameObject()->ActiveSelf(); }, 60 * 120) && pace.Until(onTabs, 60 * 10);
+  };
+  // A shop tile by its item's name, once the shop shows it still.
+  auto shopTile = [&](const std::string& name) -> engine::Button* {
+    engine::Button* found = nullptr;
+    pace.Until(
+        [&] {
+          for (CurrencyShopItem* tile : engine::FindObjectsOfType<CurrencyShopItem>(false))
+            if (tile->hasItem && tile->shopItem.name == name && Reachable(tile->GetGameObject(), *match.uiCamera))
+              found = tile->GetGameObject()->GetComponent<engine::Button>();
+          return found != nullptr;
+        },
+        60 * 10);
+    pace.Look();
+    return found;
+  };
+  auto openShopAtXadollars = [&] {
+    CurrencyDisplay* counter = nullptr;
+    for (CurrencyDisplay* d : scene.walletCounters)
+      if (d && d->currencyType == CurrencyType::xadollars) counter = d;
+    return counter && finger.Press(counter->GetGameObject()->GetComponent<engine::Button>());
+  };
+  // The dialog's price button pays; the show comes.
+  auto payInDialog = [&]() -> bool {
+    pace.Look();
+    say("shop: the dialog's price button (" + money() + ")");
+    finger.Press(scene.boxDialogPriceButton);
+    return showThrough();
+  };
+
+  pace.Look();
+  say("shop: before (" + money() + ")");
+  switch (way) {
+    case ShopWay::None: return round;
+    case ShopWay::FreeBox: {
+      if (slots->StackedFreeBoxes(*boxes) <= 0) return fail("no free box is stacked");
+      FreeBoxButton* free = scene.home ? scene.home->freeBoxButton.Get() : nullptr;
+      if (!free || !finger.Press(free->GetGameObject()->GetComponent<engine::Button>()))
+        return fail("the home page shows no free box button");
+      say("shop: the free box button gives a stacked free box");
+      if (!showThrough()) return fail("the free box showed no opening show back to the tabs");
+      break;
+    }
+    case ShopWay::OpenNow: {
+      LootBoxSpace* space = slots->FirstFreeSpace(*boxes);
+      if (!space) return fail("no free slot for a box");
+      if (!finger.Press(scene.openBox)) return fail("the home page shows no box button");
+      pace.Frame();
+      if (!space->isOccupied()) return fail("the box button placed no box");
+      if (const std::string why = StartOpening(scene, finger, pace, *space); !why.empty()) return fail(why);
+      say("shop: opening started; open it now for its price");
+      if (!payInDialog()) return fail("the paid open-now showed no opening show back to the tabs");
+      if (space->isOccupied()) return fail("the paid box is still in its slot");
+      break;
+    }
+    case ShopWay::BoughtBox: {
+      if (!openShopAtXadollars()) return fail("the menus show no xadollar counter");
+      engine::Button* tile = shopTile("Silver Box");
+      if (!tile) return fail("the shop shows no \"Silver Box\" tile");
+      finger.Press(tile);
+      if (!pace.Until([&] { return scene.boxDialog->GetGameObject()->ActiveSelf(); }, 10))
+        return fail("a tap on the box tile opened no dialog");
+      if (!payInDialog()) return fail("the bought box showed no opening show back to the tabs");
+      break;
+    }
+    case ShopWay::StorePurchase: {
+      if (!openShopAtXadollars()) return fail("the menus show no xadollar counter");
+      engine::Button* tile = shopTile("Chest of Gold");
+      if (!tile) return fail("the shop shows no \"Chest of Gold\" tile");
+      const std::int64_t before = wallet->CurrencyCount(CurrencyType::xadollars);
+      finger.Press(tile);
+      if (!pace.Until([&] { return wallet->CurrencyCount(CurrencyType::xadollars) > before; }, 60 * 30))
+        return fail("the store's purchase was not credited");
+      say("shop: the store's \"Chest of Gold\" is credited");
+      if (!pace.Until([&] { return !scene.purchaseConfirmation->GetGameObject()->ActiveInHierarchy(); }, 60 * 30))
+        return fail("the purchase confirmation stayed");
+      break;
+    }
+  }
+  pace.Look();
+  round.done = true;
+  say("shop: after (" + money() + ")");
   return round;
 }
 

@@ -55,4 +55,22 @@ BallDetailsRound PlayBallDetailsRound(const GameScene& scene, ScriptedFinger& fi
                                       const std::function<void()>& afterFrame,
                                       const std::function<void(const std::string&)>& say);
 
+// The developer build's crash tests: one of the other ways to a box's loot
+// or to currency, played once back on the tabs in place of the box round
+// and the ball collection, every press the finger's on the screen.
+//  - OpenNow: the box button fills a slot, a tap on it opens the dialog,
+//    Start Opening, then the dialog's price button pays and opens it;
+//  - BoughtBox: the xadollar counter opens the shop, a tap on the "Silver
+//    Box" tile opens the dialog, its price button pays and opens it;
+//  - FreeBox: the free-box button gives a stacked free box;
+//  - StorePurchase: the xadollar counter opens the shop, a tap on the
+//    "Chest of Gold" tile buys it from the store, which the wallet credits.
+enum class ShopWay { None, OpenNow, BoughtBox, FreeBox, StorePurchase };
+struct ShopWayRound {
+  bool done = false;
+  std::string error;
+};
+ShopWayRound PlayShopWay(const GameScene& scene, ScriptedFinger& finger, ShopWay way,
+                         const std::function<void()>& afterFrame, const std::function<void(const std::string&)>& say);
+
 }  // namespace shell

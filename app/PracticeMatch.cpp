@@ -16,7 +16,6 @@
 #include "engine/core/Time.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
-#include "engine/net/Http.h"
 #include "engine/physics/World.h"
 #include "src/content/ArtSceneDB.h"
 #include "src/content/AvatarsDB.h"
@@ -47,25 +46,9 @@ namespace {
 
 using engine::Vector3;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kShellFrame;
 
 std::string Vec(Vector3 v) { return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ")"; }
-
-// After a frame: while a request is out, the frame lasts its time on the
-// clock (a request's time-out counts frame time, which must not outrun the
-// reply); otherwise a short wait for file reads when `briefly`.
-void AwaitNetwork(bool briefly = true) {
-  static std::chrono::steady_clock::time_point previous = std::chrono::steady_clock::now();
-  engine::HttpClient& http = engine::HttpClient::Shared();
-  const auto due = previous + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<float>(kFrame));
-  const auto now = std::chrono::steady_clock::now();
-  if (http.ActiveCount() > 0 && now < due)
-    http.Wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
-  else if (briefly)
-    http.Wait(std::chrono::milliseconds(1));
-  previous = std::chrono::steady_clock::now();
-}
 
 }  // namespace
 
@@ -585,7 +568,9 @@ static MatchReport PlayPracticeMatchSteps(const Options& options, const LineSink
   report.torndown = leftBalls == 0 && scene.hub->balls.empty() && scene.hub->props.empty() &&
                     engine::FindObjectsOfType<GameContainer>(true).empty() && session->World().Entities().EntityCount() == 0;
   if (settings && settings->Model()) report.tutorialShownSaved = settings->Model()->shownTutorial;
-  if (options.startUp && options.boxRound && !options.tutorial) {
+  if (options.startUp && options.boxRound && !options.tutorial && options.shopWay != ShopWay::None) {
+    report.shopWay = PlayShopWay(built, finger, options.shopWay, watchScreens, say);
+  } else if (options.startUp && options.boxRound && !options.tutorial) {
     report.box = PlayBoxRound(built, finger, session->Services(), watchScreens, say);
     if (report.box.error.empty()) report.ballDetails = PlayBallDetailsRound(built, finger, watchScreens, say);
   }

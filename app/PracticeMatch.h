@@ -52,6 +52,9 @@ struct Options {
   // main tabs, a box from the home page's box button is placed, started,
   // waited out on the local backend's clock and opened (PlayBoxRound).
   bool boxRound = true;
+  // Developer builds' crash tests: in place of the box round (and the ball
+  // collection), this way to a box or to currency (PlayShopWay).
+  ShopWay shopWay = ShopWay::None;
   // With the local services: 1 or 3 synchronises the save with their
   // backend (LocalServices::Options::cloudSync).
   int cloudSync = 0;
@@ -119,6 +122,7 @@ struct MatchReport {
   // After it: a ball's details opened from the collection, an upgrade when
   // the save can pay.
   BallDetailsRound ballDetails;
+  ShopWayRound shopWay;
   // The front end at the end of the run (after the box round): the
   // history's objects, the bottom entry active, the blur stack, the loader
   // overlay, the room the save names as the last played.

@@ -3,10 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/core/Loop.h"
 #include "engine/core/Random.h"
+#include "engine/net/Http.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/Conversion.h"
 #include "engine/physics/World.h"
@@ -14,6 +16,21 @@
 #include "src/profile/XaPlayerSettings.h"
 
 namespace shell {
+
+void AwaitNetwork(bool briefly) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point previous = Clock::now();
+  engine::HttpClient& http = engine::HttpClient::Shared();
+  const auto due = previous + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kShellFrame));
+  bool waited = false;
+  // A transfer's activity ends a wait early: the frame still lasts its time.
+  for (auto now = Clock::now(); http.ActiveCount() > 0 && now < due; now = Clock::now()) {
+    http.Wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    waited = true;
+  }
+  if (!waited && briefly) http.Wait(std::chrono::milliseconds(1));
+  previous = Clock::now();
+}
 
 std::unique_ptr<ShellSession> ShellSession::Start(const Options& options, const LineSink& say, std::string& error) {
   engine::Loop::Reset();

@@ -25,6 +25,13 @@ namespace shell {
 
 using LineSink = std::function<void(const std::string&)>;
 
+// The shell's frames are 1/60 s of game time. After each one: while a
+// backend request is out, the frame lasts its 1/60 s on the clock (a
+// request's time-out counts frame time, which must not outrun the reply);
+// otherwise a short wait for file reads when `briefly`.
+inline constexpr float kShellFrame = 1.0f / 60.0f;
+void AwaitNetwork(bool briefly = true);
+
 class ShellSession {
  public:
   struct Options {

@@ -67,6 +67,10 @@ int Usage(const char* problem) {
                "                human thrown by a finger of its own; exits 1 when the match does not end\n"
                "  --dev-kill-after-saves N\n"
                "                crash tests: the game kills itself right after the N-th write of the save\n"
+               "  --dev-shop-way open-now|bought-box|free-box|store\n"
+               "                crash tests: back on the menu after the match, instead of the box round, a box\n"
+               "                is opened now for its price, a box is bought in the shop, the free box is\n"
+               "                taken, or a pack of xadollars is bought from the store\n"
 #endif
                );
   return 2;
@@ -181,9 +185,16 @@ int main(int argc, char** argv) {
       // Crash tests: killed right after the n-th save of the run.
       if (!hasValue || !ParseNumber(argv[++i], 1, 1'000'000, n)) return Usage("--dev-kill-after-saves needs a positive number");
       options.killAfterSaves = static_cast<int>(n);
+    } else if (arg == "--dev-shop-way") {
+      const std::string_view w = hasValue ? std::string_view(argv[++i]) : std::string_view();
+      if (w == "open-now") options.shopWay = shell::ShopWay::OpenNow;
+      else if (w == "bought-box") options.shopWay = shell::ShopWay::BoughtBox;
+      else if (w == "free-box") options.shopWay = shell::ShopWay::FreeBox;
+      else if (w == "store") options.shopWay = shell::ShopWay::StorePurchase;
+      else return Usage("--dev-shop-way needs open-now, bought-box, free-box or store");
 #else
     } else if (arg == "--dev-tests" || arg == "--dev-bots" || arg == "--dev-launcher" || arg == "--two-clients" ||
-               arg == "--dev-kill-after-saves") {
+               arg == "--dev-kill-after-saves" || arg == "--dev-shop-way") {
       return Usage((std::string(arg) + " is a developer tool: this build has none (build with -DBOCCE_DEV_TOOLS=ON, "
                                        "as the dev preset does)").c_str());
 #endif
@@ -303,6 +314,10 @@ int main(int argc, char** argv) {
   }
   if (report.reachedWinScreen && !report.ballDetails.error.empty()) {
     std::fprintf(stderr, "bocce: the ball details: %s\n", report.ballDetails.error.c_str());
+    status = 1;
+  }
+  if (report.reachedWinScreen && !report.shopWay.error.empty()) {
+    std::fprintf(stderr, "bocce: the shop way: %s\n", report.shopWay.error.c_str());
     status = 1;
   }
   if (report.saveFailed) {

@@ -60,17 +60,27 @@ struct World {
     CloudSaveStore::Install({});
   }
   XaSnapshotCloudSync* Sync() { return dynamic_cast<XaSnapshotCloudSync*>(XaFileIOCloudSync::instance()); }
-  void Settle() {
-    for (int i = 0; i < 20000 && (Sync()->haveLocalChanges() || Sync()->isSynchronizationInProgress()); ++i) {
+  // Frames of half a second while `busy`; false when it never ends. A
+  // request's time-out counts frame time: while one is out, each frame
+  // waits for its reply (Wait returns as it comes), or frames would
+  // overtake the reply and every exchange would time out.
+  template <class Busy, class Exchanging>
+  static bool SettleWhile(Busy busy, Exchanging exchanging) {
+    for (int i = 0; i < 20000 && busy(); ++i) {
       engine::Loop::Frame(0.5f);
-      if (Sync()->isSynchronizationInProgress()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
+      if (exchanging()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(100));
     }
+    return !busy();
+  }
+  bool Settle() {
+    return SettleWhile([&] { return Sync()->haveLocalChanges() || Sync()->isSynchronizationInProgress(); },
+                       [&] { return Sync()->isSynchronizationInProgress(); });
   }
 };
 
 void BM_SnapshotExchangeOfAFullSave(benchmark::State& state) {
   World world;
-  world.Settle();
+  if (!world.Settle()) state.SkipWithError("the snapshot sync did not settle");
   for (auto _ : state) {
     XaPlayerSettings::instance()->Model()->coins += 1;
     XaPlayerSettings::instance()->Save();
@@ -90,7 +100,7 @@ BENCHMARK(BM_SnapshotExchangeOfAFullSave)->UseRealTime()->Unit(benchmark::kMilli
 
 void BM_IdleSyncStepPerFrame(benchmark::State& state) {
   World world;
-  world.Settle();
+  if (!world.Settle()) state.SkipWithError("the snapshot sync did not settle");
   XaSnapshotCloudSync* sync = world.Sync();
   for (auto _ : state) sync->Update();
 }
@@ -104,11 +114,8 @@ void BM_IdlePerFileSyncStepPerFrame(benchmark::State& state) {
       if (sync->HasStagedChanges(info)) return true;
     return sync->isInSync || sync->isSynchronizationInProgress();
   };
-  for (int i = 0; i < 20000 && busy(); ++i) {
-    engine::Loop::Frame(0.5f);
-    if (sync->isSynchronizationInProgress()) engine::HttpClient::Shared().Wait(std::chrono::milliseconds(1));
-  }
-  if (busy()) state.SkipWithError("the per-file sync did not settle");
+  if (!World::SettleWhile(busy, [&] { return sync->isSynchronizationInProgress(); }))
+    state.SkipWithError("the per-file sync did not settle");
   for (auto _ : state) sync->Update();
 }
 BENCHMARK(BM_IdlePerFileSyncStepPerFrame);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <list>
 #include <mutex>
 
@@ -125,7 +126,23 @@ struct HttpClient::Impl {
 
 // What the client and its libcurl callbacks may change in a request.
 struct HttpRequestAccess {
-  static void AppendBody(HttpRequest& r, std::string_view data) { r.body_.append(data); }
+  // False when the data would take the body past its bound: the body is
+  // dropped and the transfer is to stop.
+  static bool AppendBody(HttpRequest& r, std::string_view data) {
+    if (r.tooLarge_ || data.size() > r.maxReplyBytes_ - std::min<std::uint64_t>(r.body_.size(), r.maxReplyBytes_)) {
+      MarkTooLarge(r);
+      return false;
+    }
+    r.body_.append(data);
+    return true;
+  }
+  static void MarkTooLarge(HttpRequest& r) {
+    r.tooLarge_ = true;
+    std::string().swap(r.body_);
+  }
+  static bool TooLarge(const HttpRequest& r) { return r.tooLarge_; }
+  static void SetDropped(HttpRequest& r) { r.dropped_ = true; }
+  static std::uint64_t MaxReplyBytes(const HttpRequest& r) { return r.maxReplyBytes_; }
   static void OnHeaderLine(HttpRequest& r, std::string_view line) {
     line = Trim(line);
     if (line.rfind("HTTP/", 0) == 0) {
@@ -148,6 +165,7 @@ struct HttpRequestAccess {
     HttpRequestPtr request(new HttpRequest());
     request->url_ = options.url;
     request->method_ = options.method;
+    request->maxReplyBytes_ = options.maxReplyBytes;
     return request;
   }
 };
@@ -155,8 +173,13 @@ struct HttpRequestAccess {
 namespace {
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  HttpRequestAccess::AppendBody(*static_cast<HttpRequest*>(user), std::string_view(data, size * count));
+  // A short count makes libcurl stop the transfer.
+  if (!HttpRequestAccess::AppendBody(*static_cast<HttpRequest*>(user), std::string_view(data, size * count))) return 0;
   return size * count;
+}
+
+std::string TooLargeText(std::uint64_t limit) {
+  return "the reply is larger than the " + std::to_string(limit) + " bytes this request takes";
 }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -220,6 +243,10 @@ HttpRequestPtr HttpClient::Send(HttpRequestOptions options) {
   curl_easy_setopt(e, CURLOPT_NOPROXY, impl_->noProxy.c_str());
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(options.connectTimeout.count(), 1)));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(options.timeout.count(), 0)));
+  // Refused from a reply's announced length, before its body is read (the
+  // body callback bounds replies that announce none).
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::uint64_t>(options.maxReplyBytes, std::numeric_limits<curl_off_t>::max())));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, request.get());
@@ -311,7 +338,10 @@ void HttpClient::Poll() {
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &code);
     HttpRequestAccess::SetCode(request, code);
     const CURLcode result = message->data.result;
-    if (result == CURLE_OK) {
+    if (result == CURLE_FILESIZE_EXCEEDED || HttpRequestAccess::TooLarge(request)) {
+      HttpRequestAccess::MarkTooLarge(request);
+      HttpRequestAccess::Finish(request, HttpStatus::Failed, TooLargeText(HttpRequestAccess::MaxReplyBytes(request)));
+    } else if (result == CURLE_OK) {
       const char* scheme = nullptr;
       curl_easy_getinfo(transfer->easy, CURLINFO_SCHEME, &scheme);
       const bool http = scheme && (EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https"));
@@ -324,6 +354,8 @@ void HttpClient::Poll() {
       }
     } else {
       std::string error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
+      const bool lost = result == CURLE_GOT_NOTHING || result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR;
+      if (lost && code == 0) HttpRequestAccess::SetDropped(request);
       HttpRequestAccess::Finish(request, result == CURLE_OPERATION_TIMEDOUT ? HttpStatus::TimedOut : HttpStatus::Failed,
                                 std::move(error));
     }

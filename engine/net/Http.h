@@ -47,6 +47,13 @@ struct HttpRequestOptions {
   std::chrono::milliseconds connectTimeout{10'000};
   std::chrono::milliseconds timeout{30'000};  // the whole transfer; 0 for none
   int maxRedirects = 5;                       // http and https targets only
+  // The most reply body bytes taken (errors' bodies too). A reply that
+  // announces more is refused from its headers; one that sends more is cut
+  // off when it passes the bound. Either way the request ends Failed with
+  // ReplyTooLarge() and no body. The default is a backstop for content
+  // bundles; callers whose replies have a known bound set their own.
+  std::uint64_t maxReplyBytes = kDefaultMaxReplyBytes;
+  static constexpr std::uint64_t kDefaultMaxReplyBytes = 256ull << 20;
   // "file:" addresses too (the game's own content bundles); off for any
   // address that comes from outside, such as a picture's.
   bool localFiles = true;
@@ -73,6 +80,12 @@ class HttpRequest {
   // Downloaded share of the body, 0..1: 0 while the size is unknown, 1 on success.
   float Progress() const { return progress_; }
   std::uint64_t DownloadedBytes() const { return body_.size(); }
+  // The reply was larger than the request's maxReplyBytes (see there).
+  bool ReplyTooLarge() const { return tooLarge_; }
+  // The connection closed or broke before any reply came (the server went
+  // away with the request in flight, as when it restarts): a request a
+  // client may send again.
+  bool ConnectionDropped() const { return dropped_; }
 
   // Ends the request at once with Cancelled; the transfer stops at the next Poll.
   void Cancel();
@@ -91,6 +104,9 @@ class HttpRequest {
   std::string body_;
   HttpHeaders responseHeaders_;
   float progress_ = 0.0f;
+  std::uint64_t maxReplyBytes_ = HttpRequestOptions::kDefaultMaxReplyBytes;
+  bool tooLarge_ = false;
+  bool dropped_ = false;
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;

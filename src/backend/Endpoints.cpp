@@ -119,6 +119,12 @@ std::optional<engine::HttpRequestOptions> Form(std::string url, const engine::Ht
   return backend_detail::FormPostQuery(std::move(url), fields);
 }
 
+// The cloud save travels whole in one reply.
+std::optional<engine::HttpRequestOptions> SaveSized(std::optional<engine::HttpRequestOptions> query) {
+  if (query) query->maxReplyBytes = backend_detail::kMaxSaveReplyBytes;
+  return query;
+}
+
 std::int32_t LeadVersion() {
   XaServerConstants* constants = XaServerConstants::instance();
   return constants ? constants->leadVersion : 0;
@@ -526,7 +532,9 @@ std::string Backend::GetCloudSyncDataRequest::GetUrl() {
   return Signed(*b);
 }
 
-std::optional<engine::HttpRequestOptions> Backend::GetCloudSyncDataRequest::CreateQuery() { return Get(GetUrl()); }
+std::optional<engine::HttpRequestOptions> Backend::GetCloudSyncDataRequest::CreateQuery() {
+  return SaveSized(Get(GetUrl()));
+}
 
 void Backend::UpdateCloudSyncDataRequest::AddData(const ProtoModels::CloudSyncData& data) { body = Base64Of(data); }
 
@@ -545,7 +553,9 @@ std::string Backend::UpdateCloudSyncDataRequest::GetUrl() {
   return Signed(*b);
 }
 
-std::optional<engine::HttpRequestOptions> Backend::UpdateCloudSyncDataRequest::CreateQuery() { return Post(GetUrl(), body); }
+std::optional<engine::HttpRequestOptions> Backend::UpdateCloudSyncDataRequest::CreateQuery() {
+  return SaveSized(Post(GetUrl(), body));
+}
 
 // --- user-made challenges
 

@@ -273,7 +273,9 @@ class XaServerRequestsBackend::LeaderboardDataRequest : public XaServerRequestsB
   std::string GetUrl() override { return address.value_or(std::string()); }
   std::optional<engine::HttpRequestOptions> CreateQuery() override {
     if (!address || address->empty()) return std::nullopt;
-    return backend_detail::GetQuery(*address);
+    engine::HttpRequestOptions query = backend_detail::GetQuery(*address);
+    query.maxReplyBytes = backend_detail::kMaxSaveReplyBytes;  // a recorded match
+    return query;
   }
   bool ParseResponse(engine::ByteView bytes) override {
     std::optional<T> decoded;

@@ -176,3 +176,8 @@ void XaRequestLimitter::Update() {
   CheckRunningRequests();
   StartNewRequests();
 }
+
+void XaRequestLimitter::OnApplicationPause(bool paused) {
+  (void)paused;
+  backend_detail::NotePause();
+}

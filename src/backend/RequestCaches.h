@@ -98,4 +98,6 @@ class XaRequestLimitter : public BehaviourSingleton<XaRequestLimitter> {
 
  protected:
   void Update() override;
+  // Counted for the requests in flight (see backend_detail::NotePause).
+  void OnApplicationPause(bool paused) override;
 };

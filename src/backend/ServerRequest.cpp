@@ -42,6 +42,19 @@ void PollHttpOncePerFrame() {
   engine::HttpClient::Shared().Poll();
 }
 
+namespace {
+std::uint64_t pauseNotices = 0;
+}
+
+void NotePause() { ++pauseNotices; }
+std::uint64_t PauseNotices() { return pauseNotices; }
+
+bool NoReplyWorthSendingAgain(const engine::HttpRequest& query, bool pausedMeanwhile) {
+  const bool noReply = (query.Status() == engine::HttpStatus::Failed || query.Status() == engine::HttpStatus::TimedOut) &&
+                       query.ResponseCode() == 0 && !query.ReplyTooLarge();
+  return noReply && (pausedMeanwhile || query.ConnectionDropped());
+}
+
 std::string ShowableErrorText(std::string_view body) {
   std::string text;
   text.reserve(std::min(body.size(), kMaxErrorLength + 4));
@@ -101,6 +114,7 @@ std::optional<std::int64_t> ParseInvariantInt64(std::string_view text) {
 engine::HttpRequestOptions GetQuery(std::string url) {
   engine::HttpRequestOptions options;
   options.url = std::move(url);
+  options.maxReplyBytes = kMaxRecordReplyBytes;
   return options;
 }
 
@@ -110,6 +124,7 @@ engine::HttpRequestOptions TextPostQuery(std::string url, const std::string& bod
   options.url = std::move(url);
   options.body = engine::FormDataEscape(body);
   options.contentType = "text/plain";
+  options.maxReplyBytes = kMaxRecordReplyBytes;
   return options;
 }
 
@@ -124,6 +139,7 @@ engine::HttpRequestOptions FormPostQuery(std::string url, const engine::HttpForm
     options.body += engine::FormDataEscape(value);
   }
   options.contentType = "application/x-www-form-urlencoded";
+  options.maxReplyBytes = kMaxRecordReplyBytes;
   return options;
 }
 
@@ -188,6 +204,20 @@ bool ServerRequest::IsNetworkConnected() {
 
 engine::Routine ServerRequest::RequestRoutine() { return Perform(shared_from_this()); }
 
+namespace {
+
+engine::HttpRequestPtr SendQuery(const ServerRequest& request, engine::HttpRequestOptions options) {
+  // The frame's own time-out decides; the transfer's is only a backstop for
+  // a routine that is no longer stepped.
+  options.timeout = std::chrono::milliseconds(
+      static_cast<std::int64_t>(std::max(60.0f, request.timeoutSec * 4.0f) * 1000.0f));
+  // Backend and picture addresses are http(s): never a local file.
+  options.localFiles = false;
+  return engine::HttpClient::Shared().Send(std::move(options));
+}
+
+}  // namespace
+
 engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
   self->progress = 0;
   if (!IsNetworkConnected()) {
@@ -206,29 +236,48 @@ engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
     self->errorMessage = "The request has no address";
     co_return;
   }
-  // The frame's own time-out decides; the transfer's is only a backstop for
-  // a routine that is no longer stepped.
-  options->timeout = std::chrono::milliseconds(
-      static_cast<std::int64_t>(std::max(60.0f, self->timeoutSec * 4.0f) * 1000.0f));
-  // Backend and picture addresses are http(s): never a local file.
-  options->localFiles = false;
-  engine::HttpRequestPtr query = engine::HttpClient::Shared().Send(std::move(*options));
+  engine::HttpRequestPtr query = SendQuery(*self, std::move(*options));
+  // A routine dropped before its reply (a stopped request) takes its
+  // transfer down with it.
+  struct CancelUnfinished {
+    const engine::HttpRequestPtr& query;
+    ~CancelUnfinished() { query->Cancel(); }
+  } cancelUnfinished{query};
+  std::uint64_t pausesAtSend = backend_detail::PauseNotices();
+  bool sentAgain = false;
   self->progress = query->Progress();
   float elapsed = 0;
   bool timedOut = false;
-  while (!query->IsDone()) {
-    co_yield engine::NextFrame{};
-    backend_detail::PollHttpOncePerFrame();
-    self->progress = query->Progress();
-    // A reply that has just arrived is kept, even in the step that reaches the limit.
-    if (query->IsDone()) break;
-    elapsed += RealTime::deltaTime();
-    if (elapsed >= self->timeoutSec) {
-      engine::Log::Info("TIMEOUT1");
-      timedOut = true;
-      query->Cancel();
-      break;
+  for (;;) {
+    while (!query->IsDone()) {
+      co_yield engine::NextFrame{};
+      backend_detail::PollHttpOncePerFrame();
+      self->progress = query->Progress();
+      // A reply that has just arrived is kept, even in the step that reaches the limit.
+      if (query->IsDone()) break;
+      elapsed += RealTime::deltaTime();
+      if (elapsed >= self->timeoutSec) {
+        engine::Log::Info("TIMEOUT1");
+        timedOut = true;
+        query->Cancel();
+        break;
+      }
     }
+    // No reply because the server dropped the connection (a restart) or
+    // the application was paused meanwhile (its clock and connections do
+    // not stop with it): sent once more, built anew from what the request
+    // carries, with a time-out of its own.
+    const bool paused = backend_detail::PauseNotices() != pausesAtSend;
+    if (timedOut || sentAgain || !backend_detail::NoReplyWorthSendingAgain(*query, paused)) break;
+    while (engine::Application::IsPaused()) co_yield engine::NextFrame{};
+    std::optional<engine::HttpRequestOptions> again = self->CreateQuery();
+    if (!again) break;
+    engine::Log::Info(std::string("Request sent again after ") + (paused ? "a pause: " : "a dropped connection: ") +
+                      query->Error());
+    sentAgain = true;
+    query = SendQuery(*self, std::move(*again));
+    pausesAtSend = backend_detail::PauseNotices();
+    elapsed = 0;
   }
 
   const bool succeeded = !timedOut && query->Error().empty() && query->DownloadedBytes() != 0;
@@ -254,6 +303,10 @@ engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
   if (self->cacheGetStrategy == CacheGetStrategy::GetFromCacheOnlyIfRequestFails && self->TryGetFromCache()) co_return;
   if (timedOut) {
     engine::Log::Info("TIMEOUT");
+  } else if (query->ReplyTooLarge()) {
+    // No body was kept; the client's reason is the one to show.
+    self->errorMessage = query->Error();
+    engine::Log::Info("ERROR: " + *self->errorMessage);
   } else {
     self->errorMessage = backend_detail::ShowableErrorText(query->Body());
     if (engine::Application::IsEditor()) engine::Log::Info("URL: " + engine::UriForLog(query->Url()));

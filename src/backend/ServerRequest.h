@@ -11,7 +11,13 @@
 //  - the cache key drops exactly the "timestamp" and "sig" parameters;
 //  - the server's error body is shortened and stripped of markup before it
 //    becomes the error text;
-//  - a request without an address ends with Error instead of sending.
+//  - a request without an address ends with Error instead of sending;
+//  - a send that gets no reply because its connection was dropped (a
+//    server restart) or because the application was paused while it was
+//    out is built anew (fresh stamp and signature, the same fields and
+//    body) and sent once more after the resume, with a time-out of its own;
+//  - a reply past its kind's bound (records, saves, pictures) is refused
+//    by the HTTP client and ends with Error giving the client's reason.
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -39,11 +45,26 @@ namespace backend_detail {
 // runner calls it before it steps its routines.
 void PollHttpOncePerFrame();
 
+// Pause and resume notices the backend's runners have seen; a request in
+// flight across one is sent again when it got no reply.
+void NotePause();
+std::uint64_t PauseNotices();
+// A query that ended without any reply and may be sent once more: its
+// connection was dropped, or a pause came while it was out.
+bool NoReplyWorthSendingAgain(const engine::HttpRequest& query, bool pausedMeanwhile);
+
 // The server's error body as it may be shown: markup removed, control
 // characters turned into blanks, at most kMaxErrorLength bytes (cut at a
 // character boundary, "..." appended).
 inline constexpr std::size_t kMaxErrorLength = 200;
 std::string ShowableErrorText(std::string_view body);
+
+// Bounds on reply bodies; the HTTP client refuses a reply past its bound
+// and the request ends with Error saying so.
+inline constexpr std::uint64_t kMaxRecordReplyBytes = 2ull << 20;  // nonces, times, status, lists
+// A cloud save (the backend takes one of up to 8 MiB) or a recorded match.
+inline constexpr std::uint64_t kMaxSaveReplyBytes = 16ull << 20;
+inline constexpr std::uint64_t kMaxPictureReplyBytes = 16ull << 20;
 
 // A 64-bit integer in the invariant form: optional surrounding white space
 // and one leading sign, then decimal digits only.

@@ -87,3 +87,9 @@ class ServerTime : public BehaviourSingleton<ServerTime>, public TimeProvider {
 };
 
 const char* ToString(ServerTime::SecurityType type);
+
+// Scene components over the clocks' singleton base, for scenes that place
+// one; they add nothing, and the clocks are still reached as
+// ServerTime::instance() and LocalTime::instance().
+class ServerTimeBehInst : public BehaviourSingleton<ServerTime> {};
+class LocalTimeBehInst : public BehaviourSingleton<LocalTime> {};

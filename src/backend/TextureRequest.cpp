@@ -29,6 +29,7 @@ std::shared_ptr<TextureDownload> TextureDownload::Start(std::string url) {
   engine::HttpRequestOptions options;
   options.url = std::move(url);
   options.localFiles = false;
+  options.maxReplyBytes = kMaxPictureReplyBytes;
   download->http_ = engine::HttpClient::Shared().Send(std::move(options));
   return download;
 }
@@ -75,7 +76,9 @@ TexturePtr Backend::TextureRequest::response() const {
 
 std::optional<engine::HttpRequestOptions> Backend::TextureRequest::CreateQuery() {
   if (url.empty()) return std::nullopt;
-  return backend_detail::GetQuery(url);
+  engine::HttpRequestOptions query = backend_detail::GetQuery(url);
+  query.maxReplyBytes = backend_detail::kMaxPictureReplyBytes;
+  return query;
 }
 
 bool Backend::TextureRequest::ParseQueryResponse(const engine::HttpRequest& query) {

@@ -76,6 +76,11 @@ engine::DateTime Backend::GetDateTimeCompEnd(std::int64_t seconds) {
 
 void Backend::Update() { backend_detail::PollHttpOncePerFrame(); }
 
+void Backend::OnApplicationPause(bool paused) {
+  (void)paused;
+  backend_detail::NotePause();
+}
+
 // --- execution
 
 engine::Routine Backend::RunAndReport(RequestPtr request, OnComplete onComplete) {

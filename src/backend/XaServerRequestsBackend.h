@@ -154,6 +154,8 @@ class XaServerRequestsBackend : public BehaviourSingletonInit<XaServerRequestsBa
 
  protected:
   void Update() override;
+  // Counted for the requests in flight (see backend_detail::NotePause).
+  void OnApplicationPause(bool paused) override;
 
  private:
   static engine::Routine RunAndReport(RequestPtr request, OnComplete onComplete);

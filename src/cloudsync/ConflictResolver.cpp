@@ -399,6 +399,18 @@ ConflictResolverXaRallyport2015::PlayerOutcome ConflictResolverXaRallyport2015::
                                                                                          const PlayerModel& common,
                                                                                          bool preferRemoteOnTie) {
   PlayerOutcome outcome;
+  // A device copy with nothing new since the common state adds nothing:
+  // the remote one is the outcome as it is. Merged, it would keep the
+  // device's values of what the merge does not count, and the copies
+  // would never become one.
+  const std::optional<engine::Bytes> localBytes = ProtoIO::SerializeToByteArray<PlayerModel>(&local);
+  const std::optional<engine::Bytes> commonBytes = ProtoIO::SerializeToByteArray<PlayerModel>(&common);
+  if (localBytes && commonBytes && *localBytes == *commonBytes) {
+    outcome.takeRemote = true;
+    outcome.remoteIsBase = true;
+    outcome.what = "nothing new on the device";
+    return outcome;
+  }
   const int order = CompareProgress(remote, local);
   outcome.remoteIsBase = order > 0 || (order == 0 && preferRemoteOnTie);
   PlayerModel merged = outcome.remoteIsBase ? MergeSaves(remote, local, common, &outcome.what)

@@ -18,6 +18,7 @@ namespace cloud_files {
 namespace {
 
 std::string SyncedKey(const std::string& name) { return name + ".synced"; }
+std::string SentKey(const std::string& name) { return name + ".sent"; }
 std::string BackupPrefix(const std::string& name) { return name + ".backup-"; }
 
 // The order of a backup name: its ticks, then its number within them.
@@ -53,6 +54,42 @@ engine::IoStatus SetLastSynced(const std::string& name, engine::ByteView bytes) 
 engine::IoStatus WriteWithLastSynced(const std::string& name, engine::ByteView bytes, engine::ByteView synced) {
   auto* local = static_cast<XaFileIOLocal*>(XaFileIO::instance());
   return local->WriteWithEntry(name, bytes, SyncedKey(name), engine::Base64Encode(synced));
+}
+
+namespace {
+
+// "<tag>\n<value>": a value and what it belongs to in one entry, so that
+// a kill between two writes never pairs a value with the wrong one.
+std::optional<std::string> Tagged(const std::string& key, const std::string& tag) {
+  engine::PreferencesStore* store = engine::Preferences::Store();
+  std::optional<std::string> text = store ? store->FindString(key) : std::nullopt;
+  const std::size_t end = text ? text->find('\n') : std::string::npos;
+  if (tag.empty() || end == std::string::npos || std::string_view(*text).substr(0, end) != tag) return std::nullopt;
+  return text->substr(end + 1);
+}
+
+engine::IoStatus SetTagged(const std::string& key, const std::string& tag, std::string_view value) {
+  engine::IoStatus unavailable;
+  engine::PreferencesStore* store = engine::Preferences::Store(&unavailable);
+  if (store == nullptr) return unavailable;
+  return store->SetString(key, tag + "\n" + std::string(value));
+}
+
+}  // namespace
+
+std::optional<engine::Bytes> Sent(const std::string& name, const std::string& guid) {
+  std::optional<std::string> text = Tagged(SentKey(name), guid);
+  return text ? engine::Base64Decode(*text) : std::nullopt;
+}
+
+engine::IoStatus SetSent(const std::string& name, const std::string& guid, engine::ByteView bytes) {
+  return SetTagged(SentKey(name), guid, engine::Base64Encode(bytes));
+}
+
+std::string Holds(const std::string& guid) { return Tagged("snapshot.holds", guid).value_or(""); }
+
+engine::IoStatus SetHolds(const std::string& guid, const std::string& holds) {
+  return SetTagged("snapshot.holds", guid, holds);
 }
 
 std::vector<std::string> Backups(const std::string& name) {

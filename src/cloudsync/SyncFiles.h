@@ -7,6 +7,11 @@
 //   changed copies counts from. It is a preferences entry ("<name>.synced",
 //   owner-only like the whole store), so that a merged or taken-over save
 //   and the common state it counts from land in one commit.
+// - The copy of a save last sent and not yet confirmed ("<name>.sent", with
+//   the GUID it went out under): when another device merged that upload,
+//   it is the common state (its reply was lost, so nothing else says so).
+// - The snapshots the accepted server snapshot holds ("snapshot.holds",
+//   with that snapshot's GUID), named again by the next upload.
 // - Backups of replaced files: owner-only data-folder files
 //   "<name>.backup-<ticks><tag>", the newest kKeptBackups of each name.
 #include <cstddef>
@@ -30,6 +35,14 @@ std::optional<engine::Bytes> LastSynced(const std::string& name);
 engine::IoStatus SetLastSynced(const std::string& name, engine::ByteView bytes);
 // The file and its last synced copy in one commit.
 engine::IoStatus WriteWithLastSynced(const std::string& name, engine::ByteView bytes, engine::ByteView synced);
+
+// The sent copy, only when it went out under `guid`.
+std::optional<engine::Bytes> Sent(const std::string& name, const std::string& guid);
+engine::IoStatus SetSent(const std::string& name, const std::string& guid, engine::ByteView bytes);
+
+// What the snapshot `guid` holds (empty when not kept for that one).
+std::string Holds(const std::string& guid);
+engine::IoStatus SetHolds(const std::string& guid, const std::string& holds);
 
 // Keeps `bytes` as a backup of `name` and prunes the oldest beyond
 // kKeptBackups; the backup's name, or nothing when it cannot be written.

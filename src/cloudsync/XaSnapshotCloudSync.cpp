@@ -1,5 +1,8 @@
 #include "src/cloudsync/XaSnapshotCloudSync.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
@@ -40,6 +43,37 @@ std::optional<engine::Bytes> ServerPlayer(const CloudSyncData& data) {
   std::optional<engine::Bytes> bytes = engine::Base64Decode(*file->data);
   if (!bytes || !ConflictResolverBase::IsLoadableSave("player.bytes", engine::ByteView(*bytes))) return std::nullopt;
   return bytes;
+}
+
+// An upload's player file names the snapshots its save holds: the one it
+// counts from and what that one held, newest first, so that a device whose
+// upload's reply was lost can tell that another device merged it.
+constexpr std::size_t kHeldSnapshots = 32;
+
+std::string HoldsOf(const CloudSyncData& data) {
+  const auto* file = ProtoModelExtensions::GetFile(&data, "player.bytes");
+  return file && file->guid ? *file->guid : std::string();
+}
+
+bool Lists(const std::string& holds, const std::string& guid) {
+  for (std::size_t at = 0; at <= holds.size();) {
+    const std::size_t end = std::min(holds.find(',', at), holds.size());
+    if (std::string_view(holds).substr(at, end - at) == guid) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// `newest` before `holds`, at most kHeldSnapshots of them.
+std::string WithNewest(const std::string& newest, const std::string& holds) {
+  std::string out = newest;
+  std::size_t count = 1;
+  for (std::size_t at = 0; at < holds.size() && count < kHeldSnapshots; ++count) {
+    const std::size_t end = std::min(holds.find(',', at), holds.size());
+    out += "," + holds.substr(at, end - at);
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -223,10 +257,13 @@ std::shared_ptr<XaSnapshotCloudSync::Request> XaSnapshotCloudSync::CreateRequest
     record.snapshotId = activeSnapshot.localSnapVersion;
     record.snapshotGUID = activeSnapshot.localGuid.value_or("");
     std::size_t total = 0;
+    const std::string accepted = activeSnapshot.serverAcceptedGuid.value_or("");
     for (const std::string& name : Listed()) {
       CloudSyncData::CloudSyncFile file;
       file.key = name;
-      file.guid = "";
+      file.guid = name == "player.bytes" && !accepted.empty()
+                      ? WithNewest(accepted, cloud_files::Holds(accepted))
+                      : "";
       file.revision = 0;
       std::optional<engine::Bytes> bytes = syncFileIO_->Read(name);
       file.data = bytes ? engine::Base64Encode(engine::ByteView(*bytes)) : std::string();
@@ -247,6 +284,9 @@ std::shared_ptr<XaSnapshotCloudSync::Request> XaSnapshotCloudSync::CreateRequest
                                     activeSnapshot.serverSentGuid != activeSnapshot.serverAcceptedGuid &&
                                     activeSnapshot.serverSnapSentVersion == version;
     if (!earlierUnconfirmed) {
+      // The sent copy first: its entry names the GUID it goes out under.
+      if (!cloud_files::SetSent("player.bytes", activeSnapshot.localGuid.value_or(""), engine::ByteView(*player)))
+        engine::Log::Warning("The sent copy of the save could not be kept");
       activeSnapshot.serverSnapSentVersion = version;
       activeSnapshot.serverSentGuid = activeSnapshot.localGuid;
       SaveState();
@@ -314,10 +354,13 @@ bool XaSnapshotCloudSync::WriteLocalFiles(const Files& files, const std::optiona
   return true;
 }
 
-void XaSnapshotCloudSync::UpdateLastKnownServerValues(std::int32_t id, const std::string& guid,
+void XaSnapshotCloudSync::UpdateLastKnownServerValues(const CloudSyncData& server, std::int32_t id,
                                                       std::optional<std::string> localGuid) {
   activeSnapshot.serverSnapAcceptedVersion = id;
-  activeSnapshot.serverAcceptedGuid = guid;
+  activeSnapshot.serverAcceptedGuid = server.snapshotGUID;
+  // Kept with the GUID it belongs to: named again by the next upload.
+  if (!server.snapshotGUID.empty() && !cloud_files::SetHolds(server.snapshotGUID, HoldsOf(server)))
+    engine::Log::Warning("What the cloud save holds could not be kept");
   activeSnapshot.localGuid = std::move(localGuid);
   SaveState();
 }
@@ -333,7 +376,7 @@ bool XaSnapshotCloudSync::ResolveConflictTakeTheirs(const CloudSyncData& serverD
     engine::Log::Error("Cloud save not taken over: a file could not be written");
     return false;
   }
-  UpdateLastKnownServerValues(serverData.snapshotId, serverData.snapshotGUID, serverData.snapshotGUID);
+  UpdateLastKnownServerValues(serverData, serverData.snapshotId, serverData.snapshotGUID);
   if (ConflictResolverBase* resolver = ConflictResolverBase::instance()) resolver->OnConflict();
   if (XaNotificationCenter* bus = XaNotificationCenter::instance()) bus->Broadcast(std::string(MESSAGE_CONFLICT_RESOLVED));
   return true;
@@ -346,7 +389,7 @@ bool XaSnapshotCloudSync::ResolveConflictTakeMine(const CloudSyncData& serverDat
   }
   // A new GUID, so that the kept (or merged) files are sent as the next
   // snapshot after the server's.
-  UpdateLastKnownServerValues(serverData.snapshotId, serverData.snapshotGUID, NewGuid());
+  UpdateLastKnownServerValues(serverData, serverData.snapshotId, NewGuid());
   if (XaNotificationCenter* bus = XaNotificationCenter::instance()) bus->Broadcast(std::string(MESSAGE_CONFLICT_RESOLVED));
   return true;
 }
@@ -391,11 +434,20 @@ void XaSnapshotCloudSync::HandleSyncRequestResult(const Backend::RequestPtr& don
     if (std::optional<engine::Bytes> agreed = ServerPlayer(serverData); agreed && ownGuid)
       if (!cloud_files::SetLastSynced("player.bytes", engine::ByteView(*agreed)))
         engine::Log::Warning("The synced copy of the save could not be kept");
-    UpdateLastKnownServerValues(nothingStored ? std::min(serverData.snapshotId, -1) : serverData.snapshotId, serverGuid,
+    UpdateLastKnownServerValues(serverData, nothingStored ? std::min(serverData.snapshotId, -1) : serverData.snapshotId,
                                 activeSnapshot.localGuid);
   } else {
     // Also a newer snapshot that could not be taken over as it is.
     engine::Log::Info("is in conflict");
+    // This device's last upload went unconfirmed, but the server's copy
+    // holds it (another device merged it): what was sent is what both
+    // hold, or the merge would count it a second time.
+    const std::string sent = activeSnapshot.serverSentGuid.value_or("");
+    if (!sent.empty() && sent != activeSnapshot.serverAcceptedGuid.value_or("") && Lists(HoldsOf(serverData), sent))
+      if (std::optional<engine::Bytes> kept = cloud_files::Sent("player.bytes", sent);
+          kept && ConflictResolverBase::IsLoadableSave("player.bytes", engine::ByteView(*kept)) &&
+          !cloud_files::SetLastSynced("player.bytes", engine::ByteView(*kept)))
+        engine::Log::Warning("The synced copy of the save could not be kept");
     if (conflict) conflict->isResolved = true;
     conflict = std::make_shared<Conflict>();
     conflict->serverData = serverData;

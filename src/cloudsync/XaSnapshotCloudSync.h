@@ -113,7 +113,9 @@ class XaSnapshotCloudSync : public XaFileIOCloudSync {
   void DoSynchronize(Backend::OnComplete onComplete);
   void HandlePendingRequests();
   void SaveState();
-  void UpdateLastKnownServerValues(std::int32_t id, const std::string& guid, std::optional<std::string> localGuid);
+  // Also what the server's copy holds (its player file's list of GUIDs).
+  void UpdateLastKnownServerValues(const ProtoModels::CloudSyncData& server, std::int32_t id,
+                                   std::optional<std::string> localGuid);
   // Checks and decodes every entry before anything is written; nothing
   // (and false) when one is unacceptable.
   std::optional<Files> AcceptedServerFiles(const ProtoModels::CloudSyncData& serverData, std::string& why) const;

@@ -42,7 +42,7 @@ bool TimeKnown(LootBoxSpace& space) {
 
 // ------------------------------------------------------------ a slot
 
-LootBoxesDB* BoxCasesSlot::boxesDB() const { return BoxesOf(config); }
+LootBoxesDB* BoxCasesSlot::boxesDB() const { return BoxesOf(config.Get()); }
 
 void BoxCasesSlot::Init(MainConfig* mainConfig, LootBoxSpace* slot) {
   config = mainConfig;
@@ -81,6 +81,8 @@ engine::Routine BoxCasesSlot::DoUpdateTime(BoxCasesSlot* self) {
   engine::TimeSpan last = slot->TimeLeftTillOpen(*boxes);
   self->UpdateTime(last, *slot);
   while (true) {
+    boxes = self->boxesDB();  // a content update may have taken it while this waited
+    if (!boxes) co_return;
     if (WholeSeconds(slot->TimeLeftTillOpen(*boxes)) == WholeSeconds(last)) {
       co_yield engine::NextFrame{};
       continue;
@@ -88,7 +90,7 @@ engine::Routine BoxCasesSlot::DoUpdateTime(BoxCasesSlot* self) {
     last = slot->TimeLeftTillOpen(*boxes);
     self->UpdateTime(last, *slot);
     if (slot->IsReadyToOpen(*boxes)) {
-      self->Init(self->config, slot);
+      self->Init(self->config.Get(), slot);
       co_return;
     }
   }
@@ -100,14 +102,15 @@ void BoxCasesSlot::Button_OnClick() {
   LootBoxesDB* boxes = boxesDB();
   if (!space || !boxes || !space->isOccupied()) return;
   if (space->isOpened()) {
-    CreateLootAndOpenBox(*space, *boxes, *config);
+    CreateLootAndOpenBox(*space, *boxes, *config.Get());
     return;
   }
   NavigationManager* nav = NavigationManager::instance();
   LootCaseUnlockScreen* dialog = nav ? nav->GetObject<LootCaseUnlockScreen>() : nullptr;
   if (!dialog) return;
+  if (!space->GetBox(*boxes)) return;
   LootCaseUnlockScreen::InitArgs args;
-  args.boxDescriptor = space->GetBox(*boxes);
+  args.boxType = LootBoxesDB::LootBoxType(space->boxType());
   args.config = config;
   args.subtype = Subtype::Normal;
   args.season = space->season();
@@ -162,7 +165,7 @@ void BoxCases::Init(MainConfig* mainConfig) {
 
 void FreeBoxButton::Init(MainConfig* mainConfig) {
   config = mainConfig;
-  LootBoxesDB* boxes = BoxesOf(config);
+  LootBoxesDB* boxes = BoxesOf(mainConfig);
   LootBoxesBackend* slots = Slots();
   if (!boxes || !slots) return;
   const int n = slots->StackedFreeBoxes(*boxes);
@@ -192,15 +195,19 @@ engine::Routine FreeBoxButton::DoChangeTime(FreeBoxButton* self) {
     text.replace(text.find("{0}"), 3, XaFormat::FormatTimeSpan(t));
     Xa::ChangeText(self->mainLabel, text);
   };
-  LootBoxesDB* boxes = BoxesOf(self->config);
+  LootBoxesDB* boxes = BoxesOf(self->config.Get());
   LootBoxesBackend* slots = Slots();
   if (!boxes || !slots) co_return;
   engine::TimeSpan last = slots->TimeLeftTillFreeBox(*boxes);
   write(last);
   co_yield engine::NextFrame{};
   while (true) {
+    // A content update may have taken the catalogue while this waited.
+    boxes = BoxesOf(self->config.Get());
+    slots = Slots();
+    if (!boxes || !slots) co_return;
     if (slots->StackedFreeBoxes(*boxes) > 0) {
-      self->Init(self->config);
+      self->Init(self->config.Get());
       co_return;
     }
     const engine::TimeSpan t = slots->TimeLeftTillFreeBox(*boxes);
@@ -215,15 +222,16 @@ engine::Routine FreeBoxButton::DoChangeTime(FreeBoxButton* self) {
 void FreeBoxButton::Update() { Xa::UpdateEnumerator(action); }
 
 void FreeBoxButton::ButtonCallback_OnFreeBoxClick() {
-  LootBoxesDB* boxes = BoxesOf(config);
+  MainConfig* mainConfig = config.Get();
+  LootBoxesDB* boxes = BoxesOf(mainConfig);
   LootBoxesBackend* slots = Slots();
   if (!boxes || !slots || slots->StackedFreeBoxes(*boxes) <= 0) return;
   {
     const XaPlayerSettings::Transaction transaction;
     slots->OnFreeBoxGiven(*boxes);
-    LootBoxScreen::Show(boxes->CreateLootForFreeBox(*config));
+    LootBoxScreen::Show(boxes->CreateLootForFreeBox(*mainConfig));
   }
-  Init(config);
+  Init(mainConfig);
 }
 
 void FreeBoxButton::RemapReferences(const engine::CloneMap& map) {
@@ -235,7 +243,12 @@ void FreeBoxButton::RemapReferences(const engine::CloneMap& map) {
 
 // ------------------------------------------------------------ the dialog
 
-LootBoxesDB* LootCaseUnlockScreen::InitArgs::boxesDB() const { return BoxesOf(config); }
+LootBoxesDB* LootCaseUnlockScreen::InitArgs::boxesDB() const { return BoxesOf(config.Get()); }
+
+const LootBoxesDB::BoxDescriptor* LootCaseUnlockScreen::InitArgs::box() const {
+  LootBoxesDB* boxes = boxesDB();
+  return boxes ? boxes->GetBox(boxType) : nullptr;
+}
 
 void LootCaseUnlockScreen::Show(InitArgs args, NavigationManager& nav) {
   Init(std::move(args));
@@ -244,7 +257,7 @@ void LootCaseUnlockScreen::Show(InitArgs args, NavigationManager& nav) {
 
 void LootCaseUnlockScreen::Init(InitArgs args) {
   initArgs = std::move(args);
-  const LootBoxesDB::BoxDescriptor* box = initArgs.boxDescriptor;
+  const LootBoxesDB::BoxDescriptor* box = initArgs.box();
   LootBoxesDB* boxes = initArgs.boxesDB();
   if (boxImage) boxImage->sprite = box ? box->sprite : std::string();
   Xa::ChangeText(boxNameLabel, box ? box->name : std::string());
@@ -307,7 +320,7 @@ void LootCaseUnlockScreen::InitWithSpace(LootBoxSpace* space, LootBoxesDB& boxes
   } else if (space->isOpening()) {
     ShowButton(ButtonType::OpenButton);
     actionType = ActionType::SpeedUpOpening;
-    action = UpdateTimer(this, space, &boxes);
+    action = UpdateTimer(this, space);
     Xa::UpdateEnumerator(action);
   } else if (space->CanStartOpening(boxes)) {
     ShowButton(ButtonType::NormalButton);
@@ -327,7 +340,9 @@ void LootCaseUnlockScreen::InitWithShopItem() {
   actionType = ActionType::OpenNow;
 }
 
-engine::Routine LootCaseUnlockScreen::UpdateTimer(LootCaseUnlockScreen* self, LootBoxSpace* space, LootBoxesDB* boxes) {
+engine::Routine LootCaseUnlockScreen::UpdateTimer(LootCaseUnlockScreen* self, LootBoxSpace* space) {
+  LootBoxesDB* boxes = self->initArgs.boxesDB();
+  if (!boxes) co_return;
   auto write = [&] {
     Xa::Show(self->timeLeftContainer);
     Xa::ChangeText(self->timeLeftLabel, XaFormat::FormatTimeSpan(space->TimeLeftTillOpen(*boxes)));
@@ -336,6 +351,8 @@ engine::Routine LootCaseUnlockScreen::UpdateTimer(LootCaseUnlockScreen* self, Lo
   };
   int64_t shown = write();
   while (true) {
+    boxes = self->initArgs.boxesDB();  // a content update may have taken it while this waited
+    if (!boxes) co_return;
     if (WholeSeconds(space->TimeLeftTillOpen(*boxes)) == shown) {
       if (space->IsReadyToOpen(*boxes)) {
         self->InitWithSpace(space, *boxes);
@@ -403,6 +420,8 @@ void LootCaseUnlockScreen::OpenForSpace() {
         engine::Log::Warning("Open Now waits for the server time");
         return;
       }
+      // Nothing is sold that could not be opened.
+      if (!initArgs.config || !space->GetBox(*boxes)) return;
       const SingleCurrencyPrice price = space->CurrentPriceToOpen(*boxes);
       WalletManager* wallet = WalletManager::instance();
       if (!wallet || wallet->NeedsMoneyToBuy(price)) {
@@ -423,6 +442,10 @@ void LootCaseUnlockScreen::OpenForSpace() {
 
 void LootCaseUnlockScreen::OpenForShopItem() {
   if (!initArgs.hasShopItem) return;
+  if (!initArgs.config || !initArgs.box()) {
+    engine::Log::Warning("The shop's box is gone with its configuration: nothing sold");
+    return;
+  }
   const SingleCurrencyPrice price = initArgs.shopItem.price;
   WalletManager* wallet = WalletManager::instance();
   if (!wallet || wallet->NeedsMoneyToBuy(price)) {
@@ -436,7 +459,7 @@ void LootCaseUnlockScreen::OpenForShopItem() {
 
 void LootCaseUnlockScreen::CreateLootAndOpenBox() {
   LootBoxSpace* space = initArgs.space;
-  MainConfig* config = initArgs.config;
+  MainConfig* config = initArgs.config.Get();
   LootBoxesDB* boxes = initArgs.boxesDB();
   if (!space || !config || !boxes) return;
   if (initArgs.onComplete) initArgs.onComplete();
@@ -445,12 +468,12 @@ void LootCaseUnlockScreen::CreateLootAndOpenBox() {
 }
 
 void LootCaseUnlockScreen::CreateLootAndOpenBoxShopItem() {
-  MainConfig* config = initArgs.config;
+  MainConfig* config = initArgs.config.Get();
   LootBoxesDB* boxes = initArgs.boxesDB();
+  const LootBoxesDB::BoxDescriptor* box = initArgs.box();
   if (initArgs.onComplete) initArgs.onComplete();
   if (NavigationManager* nav = NavigationManager::instance()) nav->Pop(false);
-  if (initArgs.boxDescriptor && config && boxes)
-    BoxCasesSlot::CreateLootAndOpenBox(*initArgs.boxDescriptor, initArgs.season, initArgs.subtype, *boxes, *config);
+  if (box && config && boxes) BoxCasesSlot::CreateLootAndOpenBox(*box, initArgs.season, initArgs.subtype, *boxes, *config);
 }
 
 void LootCaseUnlockScreen::RemapReferences(const engine::CloneMap& map) {

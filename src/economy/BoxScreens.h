@@ -6,6 +6,11 @@
 // in the shop). The rules of slots, timers and prices are the box slots'
 // (LootBoxesBackend); these widgets read them, call them and hand the drawn
 // loot to the opening show.
+//
+// A content update destroys the main configuration and its catalogues
+// while these widgets wait between frames: they hold the configuration as
+// a handle and find the box in its catalogue again after every wait (the
+// slot views are the player's box slots, which live as long as the save).
 #include <string>
 #include <vector>
 
@@ -30,12 +35,13 @@ class BoxCasesSlot : public engine::Cloneable<BoxCasesSlot> {
   std::vector<engine::Ref<engine::TextLabel>> tourLabels;
 
   LootBoxSpace* space = nullptr;
-  MainConfig* config = nullptr;
+  engine::Ref<MainConfig> config;
   engine::RoutineField action;
+  // nullptr once the configuration is gone.
   LootBoxesDB* boxesDB() const;
 
   void Init(MainConfig* config, LootBoxSpace* space);
-  void Reinit() { Init(config, space); }
+  void Reinit() { Init(config.Get(), space); }
   void UpdateTime(engine::TimeSpan timeLeft, LootBoxSpace& space);
   void Button_OnClick();
   static void CreateLootAndOpenBox(LootBoxSpace& space, LootBoxesDB& boxesDB, MainConfig& config);
@@ -65,7 +71,7 @@ class FreeBoxButton : public engine::Cloneable<FreeBoxButton> {
   engine::Ref<engine::GameObject> noBoxesLook, boxesAvailableLook;
   engine::Ref<engine::TextLabel> mainLabel;
 
-  MainConfig* config = nullptr;
+  engine::Ref<MainConfig> config;
   engine::RoutineField action;
 
   void Init(MainConfig* config);
@@ -87,8 +93,9 @@ class LootCaseUnlockScreen : public engine::Cloneable<LootCaseUnlockScreen> {
   enum class ButtonType : int32_t { NormalButton = 0, OpenButton = 1 };
 
   struct InitArgs {
-    const LootBoxesDB::BoxDescriptor* boxDescriptor = nullptr;
-    MainConfig* config = nullptr;
+    // The box, by its type in the configuration's catalogue.
+    LootBoxesDB::LootBoxType boxType = LootBoxesDB::LootBoxType::Box1;
+    engine::Ref<MainConfig> config;
     LootBoxesDB::BoxDescriptor::Variation::Subtype subtype = LootBoxesDB::BoxDescriptor::Variation::Subtype::Normal;
     int season = 0;
     LootBoxSpace* space = nullptr;
@@ -96,7 +103,9 @@ class LootCaseUnlockScreen : public engine::Cloneable<LootCaseUnlockScreen> {
     bool hasShopItem = false;
     CurrencyShopDB::ShopItem shopItem;
     engine::Delegate<void()> onComplete;
+    // Both nullptr once the configuration is gone.
     LootBoxesDB* boxesDB() const;
+    const LootBoxesDB::BoxDescriptor* box() const;
   };
 
   engine::Ref<engine::Image> boxImage;
@@ -142,6 +151,6 @@ class LootCaseUnlockScreen : public engine::Cloneable<LootCaseUnlockScreen> {
   void CreateLootAndOpenBox();
   void CreateLootAndOpenBoxShopItem();
   void SetButtonLabels(const std::string& text);
-  static engine::Routine UpdateTimer(LootCaseUnlockScreen* self, LootBoxSpace* space, LootBoxesDB* boxesDB);
+  static engine::Routine UpdateTimer(LootCaseUnlockScreen* self, LootBoxSpace* space);
   static engine::Routine LoadingCheck(LootCaseUnlockScreen* self, InitArgs initArgs);
 };

@@ -226,8 +226,8 @@ void CurrencyShopItem::ButtonCallback_OnClick() {
   auto* boxes = config && config->boxesDB ? dynamic_cast<LootBoxesDB*>(config->boxesDB.Get()) : nullptr;
   if (!dialog || !boxes) return;
   LootCaseUnlockScreen::InitArgs args;
-  args.boxDescriptor = boxes->GetBox(shopItem.boxType);
-  if (!args.boxDescriptor) {
+  args.boxType = shopItem.boxType;
+  if (!boxes->GetBox(shopItem.boxType)) {
     engine::Log::Error("Shop: the box of " + shopItem.name + " is not in the box catalogue");
     return;
   }

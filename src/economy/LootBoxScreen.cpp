@@ -129,6 +129,9 @@ void LootBoxScreen::Init(const LootBoxesDB::Loot& given) {
   if (bigBallCard.template_) Xa::Hide(bigBallCard.instance());
   lootBoxScene = nav ? nav->GetObject<LootBoxScene>() : nullptr;
   loot = given;
+  lootBalls = nullptr;
+  for (const LootBoxesDB::LootElement& e : loot.lootList)
+    if (e.ball && !lootBalls) lootBalls = e.ball->ballsDb();
   loot.RecordPlayerState();
   loot.GiveLootToPlayer();
   if (LootBoxScene* scene = lootBoxScene.Get()) scene->ShowWithBox(loot.box);
@@ -214,7 +217,10 @@ engine::Routine LootBoxScreen::ShowCards(LootBoxScreen* self) {
     }
     Xa::Hide(self->widgetsToHide);
     ++shown;
-    if (element.ball) {
+    if (element.ball && self->lootBalls.IsDestroyed()) {
+      // Granted at the start; only its card cannot be shown any more.
+      engine::Log::Warning("The ball catalogue is gone: the show skips a ball card");
+    } else if (element.ball) {
       co_await ShowCard(self, element);
     } else if (element.isCurrency()) {
       co_await ShowCurrency(self, element);

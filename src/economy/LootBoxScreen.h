@@ -111,6 +111,9 @@ class LootBoxScreen : public engine::Cloneable<LootBoxScreen, UILayer>, public I
   ClickState click;
   // The loot of the show (granted at Init).
   LootBoxesDB::Loot loot;
+  // The catalogue the loot's balls belong to: a content update can destroy
+  // it while the show waits for a tap, and a ball card is then skipped.
+  engine::Ref<BocceBallsDB> lootBalls;
 
   // Init, then a non-modal push on the navigation.
   static void Show(const LootBoxesDB::Loot& loot);

@@ -268,10 +268,18 @@ DateTime LocalNow(const TimeProvider* clock) { return clock ? clock->currentTime
 
 }  // namespace
 
+DateTime LootBoxesBackend::FreeBoxNow() const {
+  // The player can move the device's clock, not the server's: where the
+  // server time is known it counts, on the device's time of day (the saved
+  // anchor is device-clock ticks).
+  if (const ServerTime* server = ServerTime::instance(); IsKnown(server))
+    return server->currentTime() + TimeSpan(engine::Clock::LocalOffsetTicks());
+  return LocalNow(freeBoxTimeProvider());
+}
 
 int64_t LootBoxesBackend::FreeBoxAnchor() {
   Model& m = model();
-  const int64_t now = LocalNow(freeBoxTimeProvider()).ticks;
+  const int64_t now = FreeBoxNow().ticks;
   if (m.lastTimeWhenFreeBoxGiven > now) {
     engine::Log::Warning("The device clock is behind the free box's last claim: the free box counts from now");
     m.lastTimeWhenFreeBoxGiven = now;
@@ -282,7 +290,7 @@ int64_t LootBoxesBackend::FreeBoxAnchor() {
 
 int LootBoxesBackend::StackedFreeBoxes(const LootBoxesDB& boxesDB) {
   const int64_t anchor = FreeBoxAnchor();
-  const double elapsedMinutes = (LocalNow(freeBoxTimeProvider()) - DateTime(anchor)).TotalMinutes();
+  const double elapsedMinutes = (FreeBoxNow() - DateTime(anchor)).TotalMinutes();
   const float periods = static_cast<float>(elapsedMinutes / boxesDB.durationForFreeBox().TotalMinutes());
   const float stacked = std::floor(std::min(periods, static_cast<float>(boxesDB.stackSizeForFreeBox)));
   return std::max(0, static_cast<int>(stacked));
@@ -290,7 +298,7 @@ int LootBoxesBackend::StackedFreeBoxes(const LootBoxesDB& boxesDB) {
 
 TimeSpan LootBoxesBackend::TimeLeftTillFreeBox(const LootBoxesDB& boxesDB) {
   const int64_t anchor = FreeBoxAnchor();
-  return (DateTime(anchor) + boxesDB.durationForFreeBox()) - LocalNow(freeBoxTimeProvider());
+  return (DateTime(anchor) + boxesDB.durationForFreeBox()) - FreeBoxNow();
 }
 
 void LootBoxesBackend::OnFreeBoxGiven(const LootBoxesDB& boxesDB) {
@@ -300,7 +308,7 @@ void LootBoxesBackend::OnFreeBoxGiven(const LootBoxesDB& boxesDB) {
     return;
   }
   const TimeSpan period = boxesDB.durationForFreeBox();
-  model().lastTimeWhenFreeBoxGiven = (LocalNow(freeBoxTimeProvider()) - Ticks(period.ticks * (stacked - 1))).ticks;
+  model().lastTimeWhenFreeBoxGiven = (FreeBoxNow() - Ticks(period.ticks * (stacked - 1))).ticks;
   Save();
 }
 

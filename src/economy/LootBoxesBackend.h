@@ -1,14 +1,16 @@
 #pragma once
 // The player's side of the loot boxes, over the save's LootCratesModel: the
 // row of box slots with their opening timers and open-now prices, the free
-// box that refills on the device clock, the counter that walks the drop
+// box that refills with time, the counter that walks the drop
 // sequence, the highest season reached, and the progress box and per-box
 // drop progress the catalogue keeps. Every change is written into the save
 // and saved at once.
 //
 // Box timers run on the server clock (ServerTime): a box starts opening only
 // while the server time is known and its time left is counted against it.
-// The free box runs on the device clock (LocalTime).
+// The free box runs on the server clock where it is known (moving the
+// device clock back and forth then stacks nothing), on the device's time of
+// day; else on the device clock (LocalTime).
 //
 // The device clock can be set by the player, and a fetched server time can
 // be earlier than the last one: a free-box anchor in the future is pulled
@@ -150,7 +152,7 @@ class LootBoxesBackend : public XaPlayerSettingsPart {
   Model::LootboxSpeedType speedType();
   void SetSpeedType(Model::LootboxSpeedType value);  // saves
 
-  // --- the free box (device clock)
+  // --- the free box (server clock where known, else device clock)
   TimeProvider* freeBoxTimeProvider() const;
   // 0 .. stackSizeForFreeBox.
   int StackedFreeBoxes(const LootBoxesDB& boxesDB);
@@ -191,8 +193,11 @@ class LootBoxesBackend : public XaPlayerSettingsPart {
  private:
   ProtoModels::PlayerModel& playerModel();
   // The free-box anchor, pulled back to now (and saved) when it lies ahead
-  // of the device clock.
+  // of the free box's clock.
   int64_t FreeBoxAnchor();
+  // The free box's clock: the server's where it is known (plus the
+  // device's time-zone offset), else the device's.
+  engine::DateTime FreeBoxNow() const;
   // Detached settings in tests and tools may have no loaded save.
   std::unique_ptr<ProtoModels::PlayerModel> fallback_;
 };

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/GameStartup.h"
 #include "app/PracticeMatch.h"
@@ -265,22 +268,26 @@ TEST_F(SaveAcrossRunsTest, KilledRunsNeverCostTheStartBalanceOrTheLastCompletedS
 }
 
 #ifdef BOCCE_APP_HAS_DEV_TOOLS
-// The run's box round (a box placed, opened on the server clock, its loot
-// granted) killed right after each write of the save in turn: every next
-// start holds the box with nothing of its loot, or its loot with the slot
-// empty, never a part of the loot beside the box.
-TEST_F(SaveAcrossRunsTest, ABoxOpeningKilledAfterAnyWriteLeavesTheBoxOrItsLootNeverAMix) {
-  doubles::TempFolder played;  // one whole run first: the save exists, its own box opened
-  {
-    Child run = Spawn({"--data", played.Path().string()}, scratch / "first.err");
-    ASSERT_EQ(Wait(run), 0) << Text(run.err);
-  }
-  struct State {
-    bool boxThere = false;
+// Each way to a box's loot or to currency, played by the real program after
+// its match and killed right after each write of the save in turn: every
+// next start holds the player's wallet and cards as they were before the
+// way or as the finished run left them, never a part of it: no box given
+// twice or without its payment, no payment without its box. A store
+// purchase left pending by a kill is credited once by the next run.
+TEST_F(SaveAcrossRunsTest, EveryWayToABoxOrCurrencyKilledAfterAnyWriteLeavesTheStateBeforeOrAfter) {
+  struct Wallet {
     std::int64_t coins = 0, xadollars = 0, cards = 0;
-    bool operator==(const State&) const = default;
+    bool operator==(const Wallet&) const = default;
   };
-  // The save as the next start reads it (the game's own start, as above).
+  struct State {
+    Wallet wallet;
+    bool boxThere = false;
+    int boxesGiven = 0;
+    std::int64_t freeBoxAnchor = 0;
+    int storePurchases = 0, storeConsumed = 0;
+  };
+  // The save as the next start reads it (the game's own start, as above),
+  // and the store's ledger beside it.
   auto read = [&](const fs::path& folder) {
     State state;
     std::optional<PlayerModel> model;
@@ -291,44 +298,134 @@ TEST_F(SaveAcrossRunsTest, ABoxOpeningKilledAfterAnyWriteLeavesTheBoxOrItsLootNe
     engine::Loop::Reset();
     EXPECT_TRUE(model.has_value()) << "the next start loads a save";
     if (!model) return state;
-    if (model->lootCratesModel)
+    if (model->lootCratesModel) {
       for (const auto& slot : model->lootCratesModel->lootSpaces) state.boxThere |= slot.isOccupied;
-    state.coins = model->coins;
-    state.xadollars = model->xarvelDollars;
+      state.boxesGiven = model->lootCratesModel->numberOFBoxesGiven;
+      state.freeBoxAnchor = model->lootCratesModel->lastTimeWhenFreeBoxGiven;
+    }
+    state.wallet.coins = model->coins;
+    state.wallet.xadollars = model->xarvelDollars;
     if (model->cardData)
-      for (const auto& card : model->cardData->cards) state.cards += card.cardCount;
+      for (const auto& card : model->cardData->cards) state.wallet.cards += card.cardCount;
+    const nlohmann::json ledger = nlohmann::json::parse(Text(folder / "local-store.json"), nullptr, false);
+    if (ledger.is_object() && ledger.contains("purchases") && ledger["purchases"].is_array())
+      for (const auto& purchase : ledger["purchases"]) {
+        ++state.storePurchases;
+        state.storeConsumed += purchase.value("consumed", false) ? 1 : 0;
+      }
     return state;
   };
-  const State before = read(played.Path());
-  ASSERT_FALSE(before.boxThere);
+  auto run = [&](const fs::path& folder, std::vector<std::string> args, const char* err) {
+    args.insert(args.begin(), {"--data", folder.string()});
+    const Child child = Spawn(args, scratch / err);
+    return std::make_pair(Wait(child), Text(child.err));
+  };
+  auto copyOf = [&](const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(to / ".lock");
+  };
 
-  std::vector<State> withBox;
-  std::optional<State> finished;
-  for (int saves = 1; saves <= 200 && !finished; ++saves) {
-    SCOPED_TRACE("killed after save " + std::to_string(saves));
-    doubles::TempFolder data;
-    fs::copy(played.Path(), data.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(data.Path() / ".lock");
-    Child run = Spawn({"--data", data.Path().string(), "--dev-kill-after-saves", std::to_string(saves)},
-                      scratch / "later.err");
-    const int status = Wait(run);
-    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status << ": " << Text(run.err);
-    const State state = read(data.Path());
-    if (status == 0) finished = state;
-    else if (state.boxThere) withBox.push_back(state);
+  // One whole run first (the save exists, its own box opened), then one
+  // that buys xadollars, for the ways that spend them.
+  doubles::TempFolder played, rich;
+  {
+    const auto [status, err] = run(played.Path(), {}, "first.err");
+    ASSERT_EQ(status, 0) << err;
+    copyOf(played.Path(), rich.Path());
+    const auto [bought, boughtErr] = run(rich.Path(), {"--dev-shop-way", "store"}, "rich.err");
+    ASSERT_EQ(bought, 0) << boughtErr;
   }
-  ASSERT_TRUE(finished.has_value()) << "the run never ended";
-  ASSERT_FALSE(withBox.empty()) << "no kill came while the box was in its slot";
-  EXPECT_FALSE(finished->boxThere);
-  // While the box is there the player holds what they held when it came.
-  for (const State& s : withBox) {
-    EXPECT_EQ(s.coins, withBox.front().coins);
-    EXPECT_EQ(s.xadollars, withBox.front().xadollars);
-    EXPECT_EQ(s.cards, withBox.front().cards);
+  constexpr int kPack = 250;  // the "Chest of Gold"
+
+  struct Case {
+    const char* way;  // the --dev-shop-way; none: the run's box round
+    fs::path from;
+  };
+  const Case cases[] = {
+      {nullptr, played.Path()},    {"open-now", rich.Path()}, {"bought-box", rich.Path()},
+      {"free-box", played.Path()}, {"store", played.Path()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way ? c.way : "the box round");
+    const State start = read(c.from);
+    ASSERT_FALSE(start.boxThere);
+    std::vector<std::string> args;
+    if (c.way) args = {"--dev-shop-way", c.way};
+    std::vector<State> killed;
+    std::optional<State> finished;
+    for (int saves = 1; saves <= 200 && !finished; ++saves) {
+      SCOPED_TRACE("killed after save " + std::to_string(saves));
+      doubles::TempFolder data;
+      copyOf(c.from, data.Path());
+      std::vector<std::string> killArgs = args;
+      killArgs.insert(killArgs.end(), {"--dev-kill-after-saves", std::to_string(saves)});
+      const auto [status, err] = run(data.Path(), killArgs, "later.err");
+      ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status << ": " << err;
+      const State state = read(data.Path());
+      if (status == 0) {
+        finished = state;
+        continue;
+      }
+      killed.push_back(state);
+      if (c.way && std::string(c.way) == "store" && state.storePurchases > 0) {
+        // The store took the money: the next run (which buys another pack)
+        // credits the pending one once, and consumes both.
+        const auto [again, againErr] = run(data.Path(), args, "again.err");
+        ASSERT_EQ(again, 0) << againErr;
+        const State after = read(data.Path());
+        EXPECT_EQ(after.storePurchases, 2);
+        EXPECT_EQ(after.storeConsumed, after.storePurchases);
+        EXPECT_EQ(after.wallet.xadollars, start.wallet.xadollars + kPack * after.storePurchases)
+            << "every pack the store sold is credited, once";
+      }
+    }
+    ASSERT_TRUE(finished.has_value()) << "the run never ended";
+    ASSERT_FALSE(killed.empty());
+    const Wallet before = killed.front().wallet;
+    EXPECT_FALSE(finished->boxThere);
+    EXPECT_NE(finished->wallet, before) << "the way gave or took nothing";
+    if (!c.way) {
+      // The box round is followed by the ball collection, whose upgrade
+      // pays: while the box is in its slot the player holds what they held
+      // when it came.
+      bool sawBox = false;
+      for (const State& s : killed)
+        if (s.boxThere) {
+          sawBox = true;
+          EXPECT_EQ(s.wallet, before) << "the box is still there beside a part of its loot";
+        }
+      EXPECT_TRUE(sawBox) << "no kill came while the box was in its slot";
+      continue;
+    }
+    const std::string way = c.way;
+    EXPECT_TRUE(std::any_of(killed.begin(), killed.end(), [&](const State& s) { return s.wallet == finished->wallet; }))
+        << "no kill came after the way's write";
+    if (way == "store") {
+      EXPECT_TRUE(std::any_of(killed.begin(), killed.end(), [](const State& s) { return s.storePurchases > 0; }))
+          << "no kill came while the store's purchase was there";
+    }
+    for (const State& s : killed) {
+      EXPECT_TRUE(s.wallet == before || s.wallet == finished->wallet)
+          << s.wallet.coins << " coins, " << s.wallet.xadollars << " xadollars, " << s.wallet.cards
+          << " cards: neither before (" << before.coins << ", " << before.xadollars << ", " << before.cards
+          << ") nor after (" << finished->wallet.coins << ", " << finished->wallet.xadollars << ", "
+          << finished->wallet.cards << ")";
+      if (way == "open-now" && s.boxThere) {
+        EXPECT_EQ(s.wallet, before) << "paid with the box still there";
+      }
+      if (way == "open-now" && !s.boxThere && s.boxesGiven > start.boxesGiven) {
+        EXPECT_EQ(s.wallet, finished->wallet) << "the box is gone without its loot";
+      }
+      if (way == "free-box") {
+        EXPECT_EQ(s.freeBoxAnchor == start.freeBoxAnchor, s.wallet == before) << "the free box claimed apart from its loot";
+      }
+    }
+    if (way == "store") {
+      EXPECT_EQ(finished->wallet.xadollars, start.wallet.xadollars + kPack);
+      EXPECT_EQ(finished->storePurchases, 1);
+      EXPECT_EQ(finished->storeConsumed, 1);
+    }
   }
-  EXPECT_TRUE(finished->coins > withBox.front().coins || finished->xadollars > withBox.front().xadollars ||
-              finished->cards > withBox.front().cards)
-      << "the opened box gave nothing";
 }
 #endif
 

@@ -14,7 +14,13 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Loop.h"
 #include "engine/bundle/StreamingAssets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "servers/backend/BackendServer.h"
 #include "servers/storagehost/StorageHost.h"
+#include "src/backend/XaServerConstants.h"
+#include "engine/io/Files.h"
+#include "src/profile/ProtoIO.h"
 #include "src/profile/XaPlayerSettings.h"
 #include "tests/doubles/LoopbackHttpServer.h"
 #include "tests/doubles/TempFolder.h"
@@ -244,6 +250,46 @@ TEST(StartAsAPersonTest, AStorageHostThatGivesNoGoodManifestLeavesTheLoaderOnRet
     EXPECT_TRUE(r.throws.empty());
     EXPECT_GE(host.RequestCount("AssetBundleManifest.bmani"), 3u) << "each Retry asks again";
   }
+}
+
+// The cloud save's exchanges with a backend that answers each one seconds
+// later: the request's time-out counts frame time, so the shell's frames
+// last their time on the clock while it is out, and the exchange is
+// answered, not timed out, in the tabs, the match and the box round.
+TEST(StartAsAPersonTest, ABackendThatAnswersSlowlyIsWaitedForAndTheSaveReachesIt) {
+  doubles::TempFolder data, serverData;
+  engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+  const XaServerConstants* constants = XaServerConstants::instance();
+  ASSERT_NE(constants, nullptr);
+  servers::backend::BackendServerOptions bo;
+  bo.dataFolder = serverData.Path();
+  bo.publicKey = constants->publicKey;
+  bo.privateKey = constants->privateKey;
+  bo.appName = constants->appName;
+  bo.keepAliveSeconds = 0;
+  std::unique_ptr<servers::backend::BackendServer> backend = servers::backend::StartBackendServer(bo);
+  ASSERT_NE(backend, nullptr);
+  // Well past the 15 s of frames a request waits, were frames not paced
+  // (about a thousand frames of the shell pass in a second or so), and
+  // well within them when they are.
+  backend->SetFaultDelay(std::chrono::milliseconds(3000));
+  for (const char* path : {"cs/get", "cs/update"}) backend->SetFault(servers::backend::Fault::Delay, path);
+
+  shell::Options options = StartOptions(data, 3);
+  options.otherServices.backend = backend->BaseUrl();
+  options.cloudSync = 3;
+  engine::LogCapture log;
+  const shell::MatchReport r = shell::PlayPracticeMatch(options, nullptr);
+  ASSERT_TRUE(r.reachedWinScreen) << r.error;
+  EXPECT_GE(backend->CountOf("/cs/get"), 1u) << "the sync read the cloud save during the run";
+  EXPECT_FALSE(log.Contains("TIMEOUT1")) << "a backend request timed out on the frames";
+  EXPECT_FALSE(log.Contains("Request Failed"));
+  // The read's answer was taken: the sync's state agrees with the server.
+  const engine::IoResult<engine::Bytes> state = engine::Files::ReadBytes(data / "snapshotSync.bytes");
+  ASSERT_TRUE(state);
+  std::optional<ProtoModels::SnapshotSyncInfo> info;
+  ASSERT_TRUE(ProtoIO::LoadFromByteStream<ProtoModels::SnapshotSyncInfo>(engine::ByteView(state.value), info) && info);
+  EXPECT_TRUE(info->serverAcceptedGuid.has_value()) << "no exchange was answered";
 }
 
 }  // namespace

@@ -2,10 +2,18 @@
 // the local backend on loopback.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -39,6 +47,133 @@ std::optional<CloudSyncData> Decoded(const std::optional<std::string>& bytes) {
   ProtoIO::LoadFromByteStream<CloudSyncData>(engine::AsBytes(*bytes), record);
   return record;
 }
+
+// A loopback listener that speaks just enough HTTP to drop a connection on
+// cue: it reads each request whole (headers and body), then follows its
+// script for that connection: hold it until Release(), then drop it without
+// a word or answer it. Connections past the script are answered 200 "ok".
+class ScriptedListener {
+ public:
+  struct Turn {
+    bool drop = false;
+    int status = 200;
+    std::string body = "ok";
+    bool hold = false;
+    std::string raw;  // sent instead of a well-formed reply when not empty
+  };
+
+  explicit ScriptedListener(std::vector<Turn> script) : script_(std::move(script)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+
+  ~ScriptedListener() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  // Each connection's request as it came: headers and body.
+  std::vector<std::string> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  // Waits (generously) until `count` requests have come in.
+  bool AwaitRequests(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return requests_.size() >= count; });
+  }
+  // Lets a held connection go on with its turn; waits until it has.
+  bool Release() {
+    std::unique_lock lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return !holding_; });
+  }
+
+ private:
+  void Serve() {
+    for (std::size_t turn = 0;; ++turn) {
+      int connection = -1;
+      while (connection < 0) {
+        {
+          std::lock_guard lock(mutex_);
+          if (stopped_) return;
+        }
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) connection = ::accept(listener_, nullptr, nullptr);
+      }
+      const std::string request = ReadRequest(connection);
+      const Turn t = turn < script_.size() ? script_[turn] : Turn{};
+      {
+        std::unique_lock lock(mutex_);
+        requests_.push_back(request);
+        holding_ = t.hold;
+        released_ = false;
+        changed_.notify_all();
+        if (t.hold) changed_.wait(lock, [&] { return released_ || stopped_; });
+      }
+      if (!t.drop) {
+        const std::string reply = !t.raw.empty() ? t.raw : "HTTP/1.1 " + std::to_string(t.status) + " Scripted\r\nContent-Length: " +
+                                  std::to_string(t.body.size()) + "\r\nConnection: close\r\n\r\n" + t.body;
+        (void)!::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+      }
+      ::shutdown(connection, SHUT_RDWR);
+      ::close(connection);
+      {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  static std::string ReadRequest(int connection) {
+    std::string text;
+    std::size_t want = std::string::npos;
+    char buffer[4096];
+    while (want == std::string::npos || text.size() < want) {
+      pollfd p{connection, POLLIN, 0};
+      if (::poll(&p, 1, 30'000) <= 0) break;
+      const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+      const std::size_t end = text.find("\r\n\r\n");
+      if (want == std::string::npos && end != std::string::npos) {
+        std::size_t length = 0;
+        const std::size_t at = text.find("Content-Length: ");
+        if (at != std::string::npos && at < end) length = std::stoul(text.substr(at + 16));
+        want = end + 4 + length;
+      }
+    }
+    return text;
+  }
+
+  std::vector<Turn> script_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> requests_;
+  bool holding_ = false;
+  bool released_ = false;
+  bool stopped_ = false;
+};
 
 class BackendFlowTest : public BackendTest {
  protected:
@@ -568,6 +703,77 @@ TEST_F(BackendFlowTest, TheBackendRefusesUnsignedStaleAndForeignKeyedRequests) {
 }
 
 }  // namespace
+
+// --- a send that gets no reply
+
+TEST_F(BackendFlowTest, ASendThatGetsNoReplyForADroppedConnectionOrAPauseIsSentOnceMore) {
+  using Turn = ScriptedListener::Turn;
+  const Turn answer{.body = "1709294400000"};
+  const Turn drop{.drop = true};
+  const Turn broken{.raw = "garbage\r\n\r\n"};
+  struct Case {
+    const char* name;
+    std::vector<Turn> script;
+    bool pause;  // the first connection is held, the application paused, then the turn is played
+    RequestStatus status;
+    std::size_t sends;
+  };
+  const std::vector<Case> cases = {
+      {"dropped (a server restart)", {drop, answer}, false, RequestStatus::Success, 2},
+      {"dropped while paused", {Turn{.drop = true, .hold = true}, answer}, true, RequestStatus::Success, 2},
+      {"a broken reply while paused", {Turn{.hold = true, .raw = broken.raw}, answer}, true, RequestStatus::Success, 2},
+      {"a broken reply without a pause", {broken, answer}, false, RequestStatus::Error, 1},
+      {"dropped twice: sent once more only", {drop, drop, answer}, false, RequestStatus::Error, 2},
+      {"an error reply is a reply", {Turn{.status = 500, .body = "boom"}, answer}, false, RequestStatus::Error, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedListener listener(c.script);
+    XaServerConstants::SetOverrides({.urlBase = listener.BaseUrl()});
+    auto time = std::make_shared<Backend::ServerTimeRequest>();
+    bool finished = false;
+    Facade().ExecuteRequest(time, [&](const Backend::RequestPtr&) { finished = true; });
+    if (c.pause) {
+      ASSERT_TRUE(RunFramesUntil([&] { return !listener.Requests().empty(); }));
+      engine::Application::SetPaused(true);
+      engine::Time::AdvanceRealTime(600);
+      ASSERT_TRUE(listener.Release());
+      // Frames may still run while paused: nothing goes out again before the resume.
+      for (int i = 0; i < 20; ++i) {
+        engine::Loop::Frame(1e-3f);
+        engine::HttpClient::Shared().Wait(std::chrono::milliseconds(5));
+      }
+      EXPECT_EQ(listener.Requests().size(), 1u);
+      engine::Application::SetPaused(false);
+    }
+    ASSERT_TRUE(RunFramesUntil([&] { return finished; }));
+    EXPECT_EQ(time->status, c.status) << time->errorMessage.value_or("");
+    EXPECT_EQ(time->isTimeValid, c.status == RequestStatus::Success);
+    EXPECT_EQ(listener.Requests().size(), c.sends);
+  }
+
+  // A post is sent again with all it carried.
+  const CloudSyncData kept = SaveWith("player.bytes", "kept");
+  const std::optional<engine::Bytes> reply = ProtoIO::SerializeToByteArray(kept);
+  ASSERT_TRUE(reply);
+  ScriptedListener listener({drop, Turn{.body = std::string(engine::AsText(engine::ByteView(*reply)))}});
+  XaServerConstants::SetOverrides({.urlBase = listener.BaseUrl()});
+  auto upload = std::make_shared<Backend::UpdateCloudSyncDataRequest>();
+  upload->AddData(kept);
+  upload->SetVersionInfo(3, "g3");
+  upload->nonce = "n-1";
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(upload, cb); });
+  EXPECT_EQ(upload->status, RequestStatus::Success);
+  const std::vector<std::string> sent = listener.Requests();
+  ASSERT_EQ(sent.size(), 2u);
+  const auto body = [](const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); };
+  EXPECT_FALSE(body(sent[0]).empty());
+  EXPECT_EQ(body(sent[1]), body(sent[0]));
+  for (const std::string& request : sent) {
+    EXPECT_NE(request.find("nonce=n-1"), std::string::npos);
+    EXPECT_NE(request.find("snapshotId=3"), std::string::npos);
+  }
+}
 
 // Without keep-alive the backend closes after each reply; it must say so, or
 // the client sends its next request into the closed connection and reads an

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -121,6 +122,25 @@ TEST_F(ServerClockTest, TheBackendsToldTimeMovedAheadIsLearntAtTheNextAskAndARes
   auto competition = std::make_shared<Backend::ActiveCompetitionRequest>();
   RunToCallback([&](Backend::OnComplete cb) { Facade().GetActiveCompetition(competition, cb); });
   EXPECT_EQ(competition->status, RequestStatus::Success);
+}
+
+TEST_F(ServerClockTest, TheClocksSceneComponentsLeadToTheOneClockOfEachKind) {
+  engine::GameObject* placed = engine::GameObject::Create("Clocks");
+  placed->AddComponent<ServerTimeBehInst>();
+  placed->AddComponent<LocalTimeBehInst>();
+  ServerTime* server = ServerTimeBehInst::Instance();
+  LocalTime* local = LocalTimeBehInst::Instance();
+  ASSERT_NE(server, nullptr);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(server, ServerTime::instance());
+  EXPECT_EQ(local, LocalTime::instance());
+  EXPECT_EQ(TimeProvider::timeProvider(), server);
+  EXPECT_EQ(engine::FindObjectsOfType<ServerTime>().size(), 1u);
+  ASSERT_TRUE(RunUntilKnown());
+  engine::DestroyImmediate(placed);
+  EXPECT_EQ(ServerTime::instance(), server) << "the placed components are not the clocks";
+  EXPECT_TRUE(server->IsTimeKnown());
+  EXPECT_EQ(server_->CountOf("/client/time"), 1u);
 }
 
 TEST_F(ServerClockTest, AFailedAnswerIsAskedAgainAfterFourOrFiveSeconds) {
@@ -244,6 +264,29 @@ TEST_F(CacheTest, StoppedRequestsNeverCallBack) {
   EXPECT_TRUE(limiter.runningRequests.empty());
 }
 
+TEST_F(CacheTest, AStoppedRequestEndsItsTransfer) {
+  // The backend holds every time request until it stops.
+  server_->SetFaultDelay(std::chrono::minutes(10));
+  server_->SetFault(Fault::Delay, "client/time");
+  XaRequestLimitter& limiter = *XaRequestLimitter::instance();
+  engine::HttpClient& http = engine::HttpClient::Shared();
+  const std::size_t before = http.ActiveCount();
+  auto single = std::make_shared<Backend::ServerTimeRequest>();
+  auto grouped = std::make_shared<Backend::ServerTimeRequest>();
+  grouped->groupId = limiter.GetGroupId();
+  limiter.Add(single);
+  limiter.Add(grouped);
+  ASSERT_TRUE(RunFramesUntil([&] { return server_->CountOf("/client/time") == 2; }));
+  EXPECT_EQ(http.ActiveCount(), before + 2);
+  limiter.StopRequest(single);
+  EXPECT_EQ(http.ActiveCount(), before + 1) << "a single stop ends its transfer";
+  limiter.StopRequestsWithGroup(grouped->groupId);
+  EXPECT_EQ(http.ActiveCount(), before) << "a group stop too";
+  engine::Loop::Frame(1.0f / 60.0f);
+  EXPECT_EQ(single->status, RequestStatus::NotSent);
+  EXPECT_EQ(grouped->status, RequestStatus::NotSent);
+}
+
 // --- the catalogue's addresses
 
 std::vector<std::string> Keys(const std::string& url) {
@@ -333,6 +376,261 @@ TEST_F(CatalogueTest, RequestsSendTheirKeysInOrder) {
   EXPECT_EQ(Keys(friends->GetUrl()),
             (Names{"timestamp", "run_platform", "app", "pid", "ap", "filename", "filename", "sig"}))
       << "list keys follow the public key";
+}
+
+// Every request class, each with every optional input set so that all its
+// keys are sent: its path and its keys in order.
+TEST_F(CatalogueTest, EveryEndpointClassSendsItsKeysInItsOrder) {
+  struct Row {
+    const char* name;
+    std::function<std::string()> url;
+    std::string path;  // "" for a class with no address of the backend
+    Names keys;
+  };
+  const Names none;
+  auto plain = [](Names own) {
+    Names all{"timestamp", "run_platform"};
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+  };
+  auto withPid = [](auto request) {
+    request->SetPid("p1");
+    return request;
+  };
+  const std::vector<Row> rows = {
+      {"LeaderboardsRequest", [&] { return withPid(std::make_shared<Backend::LeaderboardsRequest>(3, "IT"))->GetUrl(); },
+       "comp/lead",
+       Framed({"app", "pid", "sR", "country", "res", "distAroundPlayer", "topEntries", "leadTotalEntries", "lv", "e"})},
+      {"SegmentedLeaderboardsRequest",
+       [&] { return withPid(std::make_shared<Backend::SegmentedLeaderboardsRequest>(3, "IT"))->GetUrl(); },
+       "comp/segmentedLead",
+       Framed({"app", "pid", "sR", "country", "res", "distAroundPlayer", "topEntries", "maxEntriesPerLead",
+               "leadTotalEntries", "lv", "e"})},
+      {"GetPrizesRequest", [&] { return withPid(std::make_shared<Backend::GetPrizesRequest>(3, "IT"))->GetUrl(); },
+       "comp/getPrizes",
+       Framed({"app", "pid", "sR", "country", "distAroundPlayer", "topEntries", "leadTotalEntries", "leadType"})},
+      {"GetPrizesRequestCombinationLead",
+       [&] { return withPid(std::make_shared<Backend::GetPrizesRequestCombinationLead>(3, "IT"))->GetUrl(); },
+       "comp/getPrizes",
+       Framed({"app", "pid", "sR", "country", "distAroundPlayer", "topEntries", "leadTotalEntries",
+               "maxEntriesPerLead", "leadType"})},
+      {"AckPrizesRequest", [&] { return withPid(std::make_shared<Backend::AckPrizesRequest>())->GetUrl(); },
+       "comp/ackPrizes", Framed({"app", "pid"})},
+      {"ActiveCompetitionRequest", [] { return std::make_shared<Backend::ActiveCompetitionRequest>()->GetUrl(); },
+       "comp/active", Framed({"app"})},
+      {"UpdateRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::UpdateRequest>(2, "Ann", "IT"));
+         r->nonce = "n1";
+         r->SetImageUrl("https://img/a.png");
+         r->room = "r1";
+         return r->GetUrl();
+       },
+       "comp/update", Framed({"app", "pid", "sR", "c", "nonce", "rank2", "lv", "n", "s", "image", "room"})},
+      {"GetPlayerPositionsRequest",
+       [&] { return withPid(std::make_shared<Backend::GetPlayerPositionsRequest>())->GetUrl(); },
+       "comp/getPositions", Framed({"app", "pid", "res"})},
+      {"AppDataPositionsRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::AppDataPositionsRequest>());
+         r->AddName("a");
+         return r->GetUrl();
+       },
+       "getposition", Framed({"app", "pid", "name"})},
+      {"OnlineEventsRequest",
+       [] {
+         auto r = std::make_shared<Backend::OnlineEventsRequest>();
+         r->showUnpublished = true;
+         r->includeOld = true;
+         return r->GetUrl();
+       },
+       "getonlineevents", Framed({"app", "showUnpublished", "includeOld"})},
+      {"EventLeadRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::EventLeadRequest>());
+         r->eventId = "e1";
+         return r->GetUrl();
+       },
+       "geteventslead", Framed({"app", "res", "PlayerId", "Eventid"})},
+      {"EventScoreUpdateRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::EventScoreUpdateRequest>(1, "Ann", "IT"));
+         r->eventId = "e1";
+         r->nonce = "n1";
+         return r->GetUrl();
+       },
+       "updatechallengescore",
+       Framed({"app", "res", "PlayerId", "Eventid", "Score1", "Score2", "player_name", "player_rank", "player_flag",
+               "imageUrl", "nonce"})},
+      {"LikeReplayRequest",
+       [] {
+         auto r = std::make_shared<Backend::LikeReplayRequest>();
+         r->playerId = "p1";
+         r->eventId = "e1";
+         r->SetNonce("n1");
+         return r->GetUrl();
+       },
+       "likereplay", Framed({"app", "playerId", "eventId", "nonce"})},
+      {"UploadLeadDataRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::UploadLeadDataRequest>());
+         r->eventId = "e1";
+         r->dataId = "d1";
+         r->nonce = "n1";
+         return r->GetUrl();
+       },
+       "savedata", Framed({"gameName", "eventId", "playerId", "DataId", "nonce"})},
+      {"XaServerPlayerMessages", [&] { return withPid(std::make_shared<Backend::XaServerPlayerMessages>())->GetUrl(); },
+       "messages/getMessages", Framed({"app", "pid"})},
+      {"XaServerMarkMessagesAsRead",
+       [&] { return withPid(std::make_shared<Backend::XaServerMarkMessagesAsRead>("1,2"))->GetUrl(); },
+       "messages/markAsRead", Framed({"app", "pid", "requestIds"})},
+      {"AppMessagesRequest", [&] { return withPid(std::make_shared<Backend::AppMessagesRequest>())->GetUrl(); },
+       "getMessage", Framed({"app", "playerID"})},
+      {"EventMessagesRequest", [&] { return withPid(std::make_shared<Backend::EventMessagesRequest>())->GetUrl(); },
+       "messageforevent", Framed({"app", "playerId"})},
+      {"UpdateAppMessageRead", [&] { return withPid(std::make_shared<Backend::UpdateAppMessageRead>("m1"))->GetUrl(); },
+       "updateMessage", Framed({"message_id", "pid"})},
+      {"CreateAppMessagesRequest",
+       [&] { return withPid(std::make_shared<Backend::CreateAppMessagesRequest>("hi"))->GetUrl(); }, "insertMessage",
+       Framed({"app", "player_id", "message_body"})},
+      {"FacebookInviteFriends", [&] { return withPid(std::make_shared<Backend::FacebookInviteFriends>())->GetUrl(); },
+       "facebook/getInvitableFriends", Framed({"app", "pid", "pages"})},
+      {"FacebookPlayingFriends", [&] { return withPid(std::make_shared<Backend::FacebookPlayingFriends>())->GetUrl(); },
+       "facebook/getPlayingFriends", Framed({"app", "pid"})},
+      {"PlayerProfileRequest", [&] { return withPid(std::make_shared<Backend::PlayerProfileRequest>())->GetUrl(); },
+       "facebook/getPlayerProfile", Framed({"app", "pid"})},
+      {"XaServerGetFriendProfiles",
+       [&] { return withPid(std::make_shared<Backend::XaServerGetFriendProfiles>(Names{"a", "b"}))->GetUrl(); },
+       "cs/getProfiles", Names{"timestamp", "run_platform", "app", "pid", "ap", "filename", "filename", "sig"}},
+      {"GetCloudSyncDataRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::GetCloudSyncDataRequest>());
+         r->nonce = "n1";
+         return r->GetUrl();
+       },
+       "cs/get", Framed({"app", "pid", "nonce"})},
+      {"UpdateCloudSyncDataRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::UpdateCloudSyncDataRequest>());
+         r->nonce = "n1";
+         r->SetVersionInfo(0, "g");
+         return r->GetUrl();
+       },
+       "cs/update", Framed({"app", "pid", "nonce", "snapshotId", "snapshotGUID"})},
+      {"UploadChallengeRequest",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::UploadChallengeRequest>());
+         r->SetNonce("n1");
+         r->creatorName = "Ann";
+         r->creatorCountry = "IT";
+         r->creatorAvatarUrl = "https://img/a.png";
+         return r->GetUrl();
+       },
+       "createuserchallenge",
+       Framed({"app", "creator", "title", "stageId", "nonce", "version", "max_challenge_score", "creator_name",
+               "creator_country", "creator_avatar_url"})},
+      {"GetUserChallenges",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::GetUserChallenges>());
+         r->filterTimeRange = Backend::GetUserChallenges::TimeRange::Day;
+         return r->GetUrl();
+       },
+       "getuserchallenge", Framed({"app", "order_by", "limit", "page", "playerId", "time_filter_days"})},
+      {"GetUserChallenge",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::GetUserChallenge>());
+         r->SetNonce("n1");
+         r->challengeId = "c1";
+         return r->GetUrl();
+       },
+       // Sends the player id and the nonce it is given (see Endpoints.h).
+       "getchallengefromid", Framed({"challengeId", "playerId", "nonce"})},
+      {"UserChallengeReportScore",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::UserChallengeReportScore>(1, "Ann", "IT"));
+         r->challengeId = "c1";
+         r->SetNonce("n1");
+         return r->GetUrl();
+       },
+       "uploadleaderboard",
+       Framed({"app", "res", "playerId", "challengeId", "Score1", "Score2", "player_name", "player_rank", "player_flag",
+               "imageUrl", "score", "nonce"})},
+      {"LikeUserChallengeRequest",
+       [] {
+         auto r = std::make_shared<Backend::LikeUserChallengeRequest>();
+         r->challengeId = "c1";
+         r->SetNonce("n1");
+         return r->GetUrl();
+       },
+       "setlikelevel", Framed({"challengeId", "nonce"})},
+      {"RateUserChallengeRequest",
+       [] {
+         auto r = std::make_shared<Backend::RateUserChallengeRequest>();
+         r->challengeId = "c1";
+         r->SetNonce("n1");
+         return r->GetUrl();
+       },
+       "setratinglevel", Framed({"challengeId", "rating", "nonce"})},
+      {"UserChallengeIncrementDownloadRequest",
+       [] {
+         auto r = std::make_shared<Backend::UserChallengeIncrementDownloadRequest>();
+         r->challengeId = "c1";
+         r->SetNonce("n1");
+         return r->GetUrl();
+       },
+       "incDownloadCount", Framed({"challengeId", "nonce"})},
+      {"ReportChallenge",
+       [&] {
+         auto r = withPid(std::make_shared<Backend::ReportChallenge>());
+         r->challengeId = "c1";
+         r->message = "rude";
+         return r->GetUrl();
+       },
+       "createchallengereport", Framed({"challengeId", "reporterId", "message"})},
+      {"ExchangeCurrencyRequest",
+       // Changes currency: signed like the others (see Endpoints.h).
+       [] { return std::make_shared<Backend::ExchangeCurrencyRequest>(2.5, " EUR ")->GetUrl(); }, "ia/exchange",
+       Framed({"currency", "amount"})},
+      {"NonceRequest", [] { return std::make_shared<Backend::NonceRequest>()->GetUrl(); }, "client/nonce", plain({})},
+      {"ServerTimeRequest", [] { return std::make_shared<Backend::ServerTimeRequest>()->GetUrl(); }, "client/time",
+       plain({})},
+      {"IdRequest",
+       [] {
+         auto r = std::make_shared<Backend::IdRequest>();
+         r->fbId = "f1";
+         r->facebookId("f1-app");
+         r->gId = "g1";
+         return r->GetUrl();
+       },
+       "users/getId", Framed({"installId", "app", "fbId", "fbIdForApp", "gId"})},
+      {"IdRequest as constructed", [] { return std::make_shared<Backend::IdRequest>()->GetUrl(); }, "users/getId",
+       Framed({"installId", "app"})},
+      {"LeaderboardDataRequest",
+       [] {
+         return std::make_shared<Backend::LeaderboardDataRequest<ProtoModels::StatusMessage>>(
+                    XaServerConstants::instance()->urlBase + "replays/r1")
+             ->GetUrl();
+       },
+       "replays/r1", none},
+      {"FacebookLoginRequest", [] { return std::make_shared<Backend::FacebookLoginRequest>()->GetUrl(); }, "", none},
+  };
+  const std::string base = XaServerConstants::instance()->urlBase;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string url = row.url();
+    if (row.path.empty()) {
+      EXPECT_EQ(url, "");
+      continue;
+    }
+    EXPECT_EQ(url.substr(0, url.find('?')), base + row.path);
+    EXPECT_EQ(Keys(url), row.keys);
+    if (row.keys.empty()) {
+      EXPECT_EQ(url.find('?'), std::string::npos) << "no query at all";
+    }
+    const bool signedAddress = !row.keys.empty() && row.keys.back() == "sig";
+    EXPECT_EQ(url.find("&ap=") != std::string::npos, signedAddress);
+  }
 }
 
 TEST_F(CatalogueTest, TheReadOfTheCloudSaveAsksForSnapshotsOnlyInSnapshotMode) {

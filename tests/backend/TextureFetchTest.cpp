@@ -10,6 +10,7 @@
 #include "engine/bundle/BundleCache.h"
 #include "src/backend/TextureRequest.h"
 #include "tests/backend/BackendTestSupport.h"
+#include "tests/doubles/LoopbackHttpServer.h"
 
 namespace {
 
@@ -223,6 +224,40 @@ TEST_F(TextureFetchTest, BytesAndBase64RepliesAndOnesThatDoNotDecode) {
     XaImageRequestCache::instance()->ClearCache();
   }
   EXPECT_EQ(XaImageRequestCache::instance()->fileCache->Count(), 0u) << "memory caching leaves the file alone";
+}
+
+// Each kind of reply has its bound; a reply past it is an error that says
+// so, and nothing of it is kept.
+TEST_F(TextureFetchTest, AReplyPastItsKindsBoundIsAnErrorThatSaysSo) {
+  const std::uint64_t pictureBound = backend_detail::kMaxPictureReplyBytes;
+  ASSERT_TRUE(server_->PutImage("huge.png", PictureBytes(1) + std::string(pictureBound, '\0')));
+  const std::string tooLarge = "the reply is larger than the " + std::to_string(pictureBound) + " bytes this request takes";
+
+  auto picture = RunPicture(Backend::TextureRequest::DownloadImage(server_->ImageUrl("huge.png"), nullptr));
+  EXPECT_EQ(picture->status, RequestStatus::Error);
+  EXPECT_EQ(picture->errorMessage, tooLarge);
+  EXPECT_EQ(picture->response(), nullptr);
+  EXPECT_EQ(XaImageRequestCache::instance()->fileCache->Count(), 0u);
+
+  std::vector<Batch> batches;
+  Fetcher::instance()->GetTicketForFetchTexturesQueue({{1, server_->ImageUrl("huge.png")}}, Into(batches));
+  ASSERT_TRUE(RunFramesUntil([&] { return !batches.empty() && batches.back().finished; }));
+  ASSERT_EQ(batches.back().results.size(), 1u);
+  EXPECT_EQ(batches.back().results[0].texture, nullptr);
+
+  // A record: a time far longer than any time.
+  doubles::LoopbackHttpServer clock;
+  clock.Get("/client/time", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(backend_detail::kMaxRecordReplyBytes + 1, '1'), "text/plain");
+  });
+  ASSERT_TRUE(clock.Start());
+  XaServerConstants::SetOverrides({.urlBase = clock.BaseUrl()});
+  auto time = std::make_shared<Backend::ServerTimeRequest>();
+  RunToCallback([&](Backend::OnComplete cb) { Facade().ExecuteRequest(time, cb); });
+  EXPECT_EQ(time->status, RequestStatus::Error);
+  EXPECT_EQ(time->errorMessage, "the reply is larger than the " + std::to_string(backend_detail::kMaxRecordReplyBytes) +
+                                    " bytes this request takes");
+  EXPECT_FALSE(time->isTimeValid);
 }
 
 TEST_F(TextureFetchTest, APictureAddressNamingALocalFileIsRefused) {

@@ -141,12 +141,25 @@ TEST_F(UrlBuilderTest, NumbersAndTheTimestampHaveOneFormWhateverTheLocale) {
       {123456789012345.0, "123456789012345"},    {1e-5, "1E-05"},                  {0.0001, "0.0001"},
       {-0.0, "0"},          {1e300, "1E+300"},
   };
-  // Another culture, where it exists here, must change nothing.
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+  // A culture whose decimal separator is a comma must change nothing. The
+  // test set-up (scripts/deps.sh) generates "de_DE.UTF-8"; without it this
+  // test would prove nothing, so it fails rather than skips.
+  struct RestoreLocale {
+    std::locale global;
+    std::string c = std::setlocale(LC_ALL, nullptr) ? std::setlocale(LC_ALL, nullptr) : "C";
+    ~RestoreLocale() {
+      std::locale::global(global);
+      std::setlocale(LC_ALL, c.c_str());
+    }
+  } restore;
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
     SCOPED_TRACE(locale);
+    if (std::string(locale) != "C") {
+      ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "the locale is missing: run scripts/deps.sh as root";
+      ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "not a culture with another decimal separator";
+      std::locale::global(std::locale(locale));
+      ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    }
     for (const NumberCase& c : doubles) EXPECT_EQ(Builder::FormatDouble(c.value), c.asDouble) << c.value;
     EXPECT_EQ(Builder::FormatFloat(0.1f), "0.1");
     EXPECT_EQ(Builder::FormatFloat(1.0f / 3.0f), "0.3333333");
@@ -159,7 +172,6 @@ TEST_F(UrlBuilderTest, NumbersAndTheTimestampHaveOneFormWhateverTheLocale) {
     builder.addParams("amount", -1234.5).addParams("rank", -7);
     EXPECT_EQ(builder.ToString(), std::string("http://h/?") + kStamp + "&amount=-1234.5&rank=-7");
   }
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(UrlBuilderTest, TheCacheKeyDropsExactlyTheTimestampAndTheSignature) {

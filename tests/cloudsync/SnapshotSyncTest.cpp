@@ -501,7 +501,18 @@ TEST_F(ServerDataFaultTest, AnEmptySyncListNeverReplacesTheCloudSave) {
   EXPECT_FALSE(StoredSave()->files.empty());
 }
 
-class BackendFaultTest : public SyncTest {};
+class BackendFaultTest : public SyncTest {
+ protected:
+  // The device sends its update and the server stores it, but the reply
+  // never arrives: the request goes out as the sync builds it, its answer
+  // is dropped.
+  void SendWithTheReplyLost() {
+    auto lost = Sync()->CreateRequest();
+    ASSERT_NE(dynamic_cast<Backend::UpdateCloudSyncDataRequest*>(lost.get()), nullptr);
+    ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().GetCSData(lost, cb); }, 3000, 0.05f)->status,
+              RequestStatus::Success);
+  }
+};
 
 TEST_F(BackendFaultTest, EveryBackendFaultLeavesTheSaveAndTheStateAsTheyWere) {
   SavePlayer();
@@ -556,13 +567,7 @@ TEST_F(BackendFaultTest, ALostConfirmationIsNoConflictWithTheDevicesOwnUpload) {
   ASSERT_TRUE(SyncSettles());
   Player().coins = 1000;
   SavePlayer();
-  // The device sends its update and the server stores it, but the reply
-  // never arrives: the request goes out as the sync builds it, its answer
-  // is dropped.
-  auto lost = Sync()->CreateRequest();
-  ASSERT_NE(dynamic_cast<Backend::UpdateCloudSyncDataRequest*>(lost.get()), nullptr);
-  ASSERT_EQ(RunToCallback([&](Backend::OnComplete cb) { Facade().GetCSData(lost, cb); }, 3000, 0.05f)->status,
-            RequestStatus::Success);
+  ASSERT_NO_FATAL_FAILURE(SendWithTheReplyLost());
   ASSERT_EQ(StoredPlayer()->coins, 1000);
   server_->SetFault(Fault::None);
   Player().coins = 2000;
@@ -570,6 +575,46 @@ TEST_F(BackendFaultTest, ALostConfirmationIsNoConflictWithTheDevicesOwnUpload) {
   ASSERT_TRUE(SyncSettles());
   EXPECT_EQ(StoredPlayer()->coins, 2000);
   EXPECT_TRUE(Backups(data_.Path(), "player.bytes").empty()) << "no conflict was opened";
+}
+
+// A's upload is stored but its reply is lost; B merges it with its own
+// play and uploads the merge (and plays on); A, still unconfirmed, meets
+// that merge: what A sent is in it once, what A earned after is added.
+TEST_F(BackendFaultTest, AnUploadWhoseReplyWasLostAndThatAnotherDeviceMergedCountsOnce) {
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  StartDevice(deviceB_.Path());
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  ASSERT_EQ(Player().coins, 100);
+
+  StartDevice(data_.Path());
+  Player().coins = 1000;  // A earns 900
+  SavePlayer();
+  ASSERT_NO_FATAL_FAILURE(SendWithTheReplyLost());
+  ASSERT_EQ(StoredPlayer()->coins, 1000);
+  Player().coins = 1007;  // and 7 more after the send
+  SavePlayer();
+
+  StartDevice(deviceB_.Path());
+  Player().coins = 150;  // B earns 50 meanwhile
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  ASSERT_EQ(Player().coins, 1050) << "B merged A's stored upload";
+  ASSERT_EQ(StoredPlayer()->coins, 1050);
+  Player().coins = 1053;  // B plays on and uploads again
+  SavePlayer();
+  ASSERT_TRUE(SyncSettles());
+  ASSERT_EQ(StoredPlayer()->coins, 1053);
+
+  StartDevice(data_.Path());
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(Player().coins, 1060) << "B's 1053 and A's 7 since its send; A's 900 once";
+  EXPECT_EQ(StoredPlayer()->coins, 1060);
+  StartDevice(deviceB_.Path());
+  Sync()->SynchronizeIfPossible();
+  ASSERT_TRUE(SyncSettles());
+  EXPECT_EQ(Player().coins, 1060) << "B takes the merge over";
 }
 
 }  // namespace

@@ -261,6 +261,27 @@ TEST_F(BoxSlotsTest, ADeviceClockSetBackNeitherStacksBelowZeroNorPostponesTheNex
   EXPECT_EQ(Backend().StackedFreeBoxes(*boxes), 1);
 }
 
+TEST_F(BoxSlotsTest, WithTheServerTimeKnownMovingTheDeviceClockBackAndForthStacksNoFreeBox) {
+  ServerTime& clock = KnownServerTime(kServerStart);
+  while (Backend().StackedFreeBoxes(*boxes) > 0) Backend().OnFreeBoxGiven(*boxes);
+  // The claim is booked on the server's time, on the device's time of day.
+  EXPECT_EQ(Backend().model().lastTimeWhenFreeBoxGiven,
+            (kServerStart + TimeSpan(engine::Clock::LocalOffsetTicks())).ticks);
+  int given = 0;
+  for (int move = 0; move < 10; ++move) {
+    engine::Clock::Advance(TimeSpan::FromHours(move % 2 == 0 ? 9 : -9));
+    while (Backend().StackedFreeBoxes(*boxes) > 0) {
+      Backend().OnFreeBoxGiven(*boxes);
+      ++given;
+    }
+  }
+  EXPECT_EQ(given, 0) << "no real time passed";
+  EXPECT_EQ(Backend().TimeLeftTillFreeBox(*boxes), TimeSpan::FromMinutes(240));
+  // Real time, as the server clock counts it, still fills the stack.
+  clock.currentState->cumulativeTimeInSecoundsSinceLastGotServerTime = 241 * 60;
+  EXPECT_EQ(Backend().StackedFreeBoxes(*boxes), 1);
+}
+
 TEST_F(BoxSlotsTest, TheDescribedContentsAreTheSlotsOwnVariationWithTheRealCoinRange) {
   LootBoxSpace& space = *Backend().FirstFreeSpace(*boxes);
   space.PlaceBoxInSpace(0, int(Subtype::FreeBox), 0, true, false);

@@ -112,9 +112,11 @@ TEST_F(WholeLoopTest, AWonBoxOpensOnTheServerClockAndEverythingItGaveIsSaved) {
   ASSERT_TRUE(crates.ok());
   const std::int64_t xadollars = Wallet().CurrencyCount(CurrencyType::xadollars);
   const std::int64_t coins = Wallet().CurrencyCount(CurrencyType::coins);
-  // One of the full stack claimed: the anchor is one period back.
+  // One of the full stack claimed: the anchor is one period back on the
+  // server's time (the device's time of day).
+  const DateTime serverNow = ServerTime::instance()->currentTime() + TimeSpan(engine::Clock::LocalOffsetTicks());
   const std::int64_t anchor =
-      (DateTime::Now() - TimeSpan(boxes->durationForFreeBox().ticks * (boxes->stackSizeForFreeBox - 1))).ticks;
+      (serverNow - TimeSpan(boxes->durationForFreeBox().ticks * (boxes->stackSizeForFreeBox - 1))).ticks;
 
   Restart();
   XaPlayerSettings* again = XaPlayerSettings::instance();

@@ -1,6 +1,7 @@
 // The box widgets, the box dialog and the box-opening show in a small scene:
 // main tabs, the registered dialog and show, slots on a known server clock.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <functional>
 
@@ -92,6 +93,11 @@ class BoxScreensTest : public shop_test::ShopTest {
     clock.currentState = std::make_shared<ServerTime::State>();
     clock.currentState->serverTimeStatus = ServerTime::ServerTimeStatus::GotServerTime;
     clock.currentState->lastKnownServerTime = now;
+  }
+  // Real time passing, as the known server clock counts it (the device's
+  // clock can be moved by the player and does not count).
+  static void ServerClockPasses(TimeSpan span) {
+    ServerTime::instance()->currentState->cumulativeTimeInSecoundsSinceLastGotServerTime += span.TotalSeconds();
   }
   static void UnknownServerTime() {
     ServerTime& clock = *ServerTime::instance();
@@ -418,8 +424,7 @@ TEST_F(BoxScreensTest, TheFreeBoxButtonCountsDownToTheNextBoxAndGivesOneWhenStac
   button->ButtonCallback_OnFreeBoxClick();
   EXPECT_EQ(Coins(), coins) << "nothing stacked, nothing given";
 
-  engine::Clock::SetFixed(profile_test::kNowUtc + slots.TimeLeftTillFreeBox(*boxes).ticks + engine::TimeSpan::TicksPerSecond,
-                          profile_test::kLocalOffset);
+  ServerClockPasses(slots.TimeLeftTillFreeBox(*boxes) + TimeSpan::FromSeconds(1));
   Frames();
   EXPECT_EQ(Text(button->mainLabel), "Free Box");
   EXPECT_TRUE(button->boxesAvailableLook->ActiveSelf());
@@ -484,9 +489,7 @@ TEST_F(BoxScreensTest, EveryWayToABoxsLootIsOneWriteOfThePaymentTheLootAndTheSlo
       {"a bought box", [&] { tile->ButtonCallback_OnClick(); }, [&] { dialog->ButtonCallback_OnOpen(); }},
       {"a free box",
        [&] {
-         engine::Clock::SetFixed(profile_test::kNowUtc + slots.TimeLeftTillFreeBox(*boxes).ticks +
-                                     engine::TimeSpan::TicksPerSecond,
-                                 profile_test::kLocalOffset);
+         ServerClockPasses(slots.TimeLeftTillFreeBox(*boxes) + TimeSpan::FromSeconds(1));
          freeBox->Init(config);
        },
        [&] { freeBox->ButtonCallback_OnFreeBoxClick(); }},
@@ -534,6 +537,85 @@ TEST_F(BoxScreensTest, WithTheServerTimeUnknownOpenNowSellsNothingUntilItIsKnown
   EXPECT_EQ("Open Now:\n" + std::to_string(paid) + "<sprite name=\"UI_Menu_Icon_Coins\"/>", shown)
       << "charged what the button showed";
   EXPECT_FALSE(Space(0).isOccupied());
+}
+
+// A content update destroys the main configuration with its catalogues
+// while the dialog, a slot and the free box wait for their next frame, and
+// the ball catalogue while the show waits for a tap: they stop, sell
+// nothing, give what they gave once, and work again on the next
+// configuration.
+TEST_F(BoxScreensTest, TheBoxScreensOutliveTheirConfigurationDestroyedWhileTheyWait) {
+  struct Scribble {  // freed memory is written over, so a read of it shows
+    Scribble() { mallopt(M_PERTURB, 0x5a); }
+    ~Scribble() { mallopt(M_PERTURB, 0); }
+  } scribble;
+  Wallet().SetCurrency(CurrencyType::xadollars, 100);
+  Place(0, LootBoxesDB::LootBoxType::Box2);
+  LootBoxSpace* space = &Space(0);
+  space->StartOpeningBox();
+  BoxCasesSlot* widget = SlotWidget();
+  widget->Init(config, space);
+  engine::GameObject* freeObject = Child(ui, "FreeBox");
+  auto* freeBox = freeObject->AddComponent<FreeBoxButton>();
+  freeBox->mainLabel = Label(freeObject, "Label");
+  LootBoxesBackend& slots = LootBoxesBackend::Of(*XaPlayerSettings::instance());
+  while (slots.StackedFreeBoxes(*boxes) > 0) slots.OnFreeBoxGiven(*boxes);
+  freeBox->Init(config);
+  widget->Button_OnClick();
+  ASSERT_EQ(dialog->actionType, LootCaseUnlockScreen::ActionType::SpeedUpOpening);
+  Frames();
+  const std::string slotShown = Text(widget->timeLabel), freeShown = Text(freeBox->mainLabel);
+
+  // The update: the configuration and its catalogues are gone.
+  engine::DestroyImmediate(config->GetGameObject());
+  config = nullptr;
+  boxes.reset();
+  ServerClockPasses(TimeSpan::FromMinutes(5));
+  Frames(30);
+  EXPECT_EQ(Text(widget->timeLabel), slotShown) << "the slot stopped counting";
+  EXPECT_EQ(Text(freeBox->mainLabel), freeShown) << "the free box stopped counting";
+  dialog->ButtonCallback_OnOpen();
+  widget->Button_OnClick();
+  freeBox->ButtonCallback_OnFreeBoxClick();
+  EXPECT_EQ(Gold(), 100) << "nothing sold without its box";
+  EXPECT_TRUE(space->isOccupied());
+  EXPECT_FALSE(nav->IsCurrentScreen<LootBoxScreen>());
+
+  // The next configuration: the same slot opens on it.
+  boxes = std::make_unique<LootBoxesDB>();
+  boxes->FromJson({{"boxes",
+                    {{{"name", "Wooden"}, {"type", "Box1"}, {"variations", {{{"seasonLoot", {Contents(65, 10, 20)}}}}}},
+                     {{"name", "Silver"}, {"type", "Box2"},
+                      {"variations", {{{"seasonLoot", {Contents(3600, 10, 20, 2, 5)}}}}}}}}});
+  config = engine::GameObject::Create("config again")->AddComponent<MainConfig>();
+  config->boxesDB = boxes.get();
+  config->balls = balls.get();
+  nav->Pop(true);
+  Frames();
+  widget->Init(config, space);
+  widget->Button_OnClick();
+  ASSERT_EQ(dialog->actionType, LootCaseUnlockScreen::ActionType::SpeedUpOpening);
+  Frames();
+  dialog->ButtonCallback_OnOpen();
+  ASSERT_TRUE(nav->IsCurrentScreen<LootBoxScreen>());
+  EXPECT_GT(100 + show->loot.TotalCurrency(CurrencyType::xadollars) - Gold(), 0) << "paid";
+  EXPECT_FALSE(space->isOccupied());
+  nav->Pop(true);
+  Frames();
+
+  // The show of a ball card whose catalogue goes while it waits for a tap.
+  BocceBallsDB::Ball* ball = AddBall("iron", {10, 20});
+  LootBoxScreen::Show(LootBoxesDB::Loot({Element(Type::Coins, 5), Element(ball, 3)}));
+  const std::int64_t coins = Coins();
+  UntilTapAsked();
+  config->balls = nullptr;
+  balls.reset();
+  for (int taps = 0; taps < 20 && nav->IsCurrentScreen<LootBoxScreen>(); ++taps) {
+    UntilTapAsked();
+    Tap();
+  }
+  EXPECT_FALSE(nav->IsCurrentScreen<LootBoxScreen>()) << "the show ends";
+  EXPECT_EQ(Coins(), coins) << "given once, at the start";
 }
 
 TEST_F(BoxScreensTest, TheDialogShowsACurrencyLineWheneverADrawCanGiveAnyOfIt) {

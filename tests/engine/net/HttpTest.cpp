@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/io/Files.h"
 #include "engine/net/Http.h"
@@ -175,6 +178,72 @@ TEST_F(HttpClientTest, TotalTimeOutEndsASlowReply) {
   EXPECT_EQ(request->Status(), HttpStatus::TimedOut);
   EXPECT_FALSE(request->Error().empty());
   EXPECT_TRUE(request->Body().empty());
+}
+
+TEST(HttpClientReplyBoundTest, AReplyPastItsBoundIsRefusedWithoutReadingIt) {
+  constexpr std::uint64_t kBound = 64 * 1024;
+  doubles::LoopbackHttpServer server;
+  const std::string block(8 * 1024, 'x');
+  // Announces far more than the bound, sends a little, then holds the rest:
+  // only a refusal from the headers ends this before the test gives up.
+  server.Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(std::size_t{10} << 30, "application/octet-stream",
+                             [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write(block.data(), block.size());
+                               server.SleepUnlessStopped(60s);
+                               return false;
+                             });
+  });
+  // No length: chunks past the bound, then the end.
+  server.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+    auto sent = std::make_shared<std::uint64_t>(0);
+    res.set_chunked_content_provider("application/octet-stream", [&, sent](std::size_t, httplib::DataSink& sink) {
+      if (*sent >= 4 * kBound) {
+        sink.done();
+        return true;
+      }
+      *sent += block.size();
+      return sink.write(block.data(), block.size());
+    });
+  });
+  server.Get("/sized", [&](const httplib::Request& req, httplib::Response& res) {
+    res.status = req.has_param("status") ? std::stoi(req.get_param_value("status")) : 200;
+    res.set_content(std::string(std::stoull(req.get_param_value("n")), 'y'), "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+
+  struct Case {
+    std::string path;
+    HttpStatus status;
+    std::uint64_t bytes;
+  };
+  const std::string bound = std::to_string(kBound);
+  const std::vector<Case> cases = {
+      {"announced", HttpStatus::Failed, 0},
+      {"chunked", HttpStatus::Failed, 0},
+      {"sized?n=" + std::to_string(kBound + 1), HttpStatus::Failed, 0},
+      {"sized?status=500&n=" + std::to_string(2 * kBound), HttpStatus::Failed, 0},
+      {"sized?n=" + bound, HttpStatus::Succeeded, kBound},
+      {"sized?status=404&n=" + bound, HttpStatus::HttpError, kBound},
+  };
+  HttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpRequestOptions options;
+    options.url = server.Url(c.path);
+    options.maxReplyBytes = kBound;
+    options.timeout = 0ms;
+    HttpRequestPtr request = client.Send(options);
+    RunUntilDone(client, request);
+    EXPECT_EQ(request->Status(), c.status) << request->Error();
+    EXPECT_EQ(request->DownloadedBytes(), c.bytes);
+    const bool refused = c.status == HttpStatus::Failed;
+    EXPECT_EQ(request->ReplyTooLarge(), refused);
+    if (refused) {
+      EXPECT_EQ(request->Error(), "the reply is larger than the " + bound + " bytes this request takes");
+    }
+  }
+  EXPECT_EQ(client.ActiveCount(), 0u);
 }
 
 TEST_F(HttpClientTest, CancelEndsTheRequestAtOnce) {
