@@ -7,6 +7,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -430,7 +431,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-  if (index < 0 || index >= ChildCount()) throw std::out_of_range("Transform::GetChild: index out of range");
+  ENGINE_ASSERT(index >= 0 && index < ChildCount(), "Transform::GetChild: index out of range");
   return children_[static_cast<size_t>(index)];
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Camera.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Random.h"
@@ -140,7 +141,7 @@ struct FrameGuard {
 bool Loop::InFrame() { return L().inFrame; }
 
 void Loop::Frame(float dt) {
-  if (L().inFrame) throw std::logic_error("Loop::Frame called from inside a frame");
+  ENGINE_ASSERT(!L().inFrame, "Loop::Frame called from inside a frame");
   FrameGuard guard;
   Time::BeginFrame(dt);
   RunHooks(LoopPhase::BeforeUpdate);
@@ -225,7 +226,7 @@ void Loop::Shutdown() {
 }
 
 void Loop::Reset() {
-  if (L().inFrame) throw std::logic_error("Loop::Reset called from inside a frame");
+  ENGINE_ASSERT(!L().inFrame, "Loop::Reset called from inside a frame");
   DestroyEverything();
   ComponentAccess::FreeGraveyard();
   ComponentAccess::CompactRegistry();

@@ -18,6 +18,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 struct ObjectId {
@@ -127,8 +129,7 @@ class Ref {
 
  private:
   T* Checked() const {
-    if (!IsLive()) throw MissingObjectError(IsAbsent() ? "access through an absent handle"
-                                                       : "access to a destroyed object");
+    ENGINE_ASSERT(IsLive(), IsAbsent() ? "access through an absent handle" : "access to a destroyed object");
     return ptr_;
   }
   ObjectId id_{};

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <jpeglib.h>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 namespace {
 
@@ -139,13 +141,13 @@ Texture2D::Texture2D(int width, int height) {
 }
 
 Texture2D::Color32 Texture2D::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the texture");
+  ENGINE_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 color) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the texture");
+  ENGINE_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = color.r;
   p[1] = color.g;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 namespace engine::physics {
 
 struct Entity {
@@ -132,7 +134,7 @@ class TypeList {
  public:
   static constexpr size_t kCapacity = 12;
   void Add(TypeId id) {
-    if (count_ == kCapacity) throw std::logic_error("a query names at most 12 types in each list");
+    ENGINE_ASSERT(count_ < kCapacity, "a query names at most 12 types in each list");
     ids_[count_++] = id;
   }
   const TypeId* begin() const { return ids_; }
@@ -288,18 +290,18 @@ class EntityManager {
   const T* TryGetComponent(Entity e) const {
     return const_cast<EntityManager*>(this)->TryGetComponent<T>(e);
   }
-  // Throws std::logic_error when the entity lacks the component.
+  // The entity must have the component (TryGetComponent asks).
   template <class T>
   T& GetComponent(Entity e) {
     T* c = TryGetComponent<T>(e);
-    if (!c) throw std::logic_error("entity " + Describe(e) + " has no such component");
+    if (!c) engine::AssertFailed("c", "entity " + Describe(e) + " has no such component");
     return *c;
   }
 
   // Adds an empty buffer (or empties a present one).
   template <class T>
   DynamicBuffer<T> AddBuffer(Entity e) {
-    if (!Exists(e)) throw std::logic_error("no entity " + Describe(e) + " to add a buffer to");
+    if (!Exists(e)) engine::AssertFailed("Exists(e)", "no entity " + Describe(e) + " to add a buffer to");
     auto& pool = PoolFor<detail::BufferElements<T>>();
     const size_t before = pool.dense.size();
     auto& slot = pool.Put(e.index, {});
@@ -310,11 +312,11 @@ class EntityManager {
   bool HasBuffer(Entity e) const {
     return HasComponent<detail::BufferElements<T>>(e);
   }
-  // Throws std::logic_error when the entity has no such buffer.
+  // The entity must have the buffer (HasBuffer asks).
   template <class T>
   DynamicBuffer<T> GetBuffer(Entity e) {
     auto* slot = TryGetComponent<detail::BufferElements<T>>(e);
-    if (!slot) throw std::logic_error("entity " + Describe(e) + " has no such buffer");
+    if (!slot) engine::AssertFailed("slot", "entity " + Describe(e) + " has no such buffer");
     return DynamicBuffer<T>(&slot->items);
   }
   template <class T>

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ Routine::~Routine() {
 bool Routine::Step() {
   if (!handle_ || handle_.done()) return false;
   promise_type& p = handle_.promise();
-  if (p.running) throw std::logic_error("a routine was stepped from inside its own step");
+  ENGINE_ASSERT(!p.running, "a routine was stepped from inside its own step");
   p.running = true;
   struct Clear {
     bool& flag;

@@ -765,7 +765,8 @@ TEST_F(XaScrollTest, OnlyAbsentArgumentsAreSkipped) {
   Transform* doomed = Target({450, 300, 0});
   Ref<Transform> gone = doomed;
   engine::DestroyImmediate(doomed->GetGameObject());
-  EXPECT_THROW(Xa::Center(scroll, gone), engine::MissingObjectError);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Xa::Center(scroll, gone), "access to a destroyed object");
 }
 
 }  // namespace

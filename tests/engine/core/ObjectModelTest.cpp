@@ -260,7 +260,8 @@ TEST_F(ObjectModelTest, HandlesTellAbsentDestroyedAndLive) {
   EXPECT_TRUE(h == nullptr);  // the engine's null test
   EXPECT_FALSE(static_cast<bool>(h));
   EXPECT_EQ(h.Get(), nullptr);
-  EXPECT_THROW((void)h->Name(), MissingObjectError);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH((void)h->Name(), "access to a destroyed object");
   // The slot is reused by new objects without reviving old handles.
   for (int i = 0; i < 10; ++i) GameObject::Create("n");
   EXPECT_TRUE(h.IsDestroyed());
@@ -461,7 +462,8 @@ TEST_F(ObjectModelTest, TransformsComposeAndReparent) {
   EXPECT_EQ(ct->GetSiblingIndex(), 2);
   EXPECT_EQ(pt->GetChild(0)->Name(), "d");
   EXPECT_EQ(pt->Find("e"), pt->GetChild(1));
-  EXPECT_THROW(pt->GetChild(3), std::out_of_range);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(pt->GetChild(3), "index out of range");
 }
 
 // The world matrix built afresh from the hierarchy, for comparison.

@@ -118,8 +118,9 @@ TEST(Texture2DTest, SizeAndPixelBoundsAreChecked) {
   EXPECT_THROW(Texture2D(-1, 4), std::invalid_argument);
   EXPECT_THROW(Texture2D(Texture2D::kMaxSide + 1, 1), std::invalid_argument);
   Texture2D t(2, 2);
-  EXPECT_THROW(t.GetPixel(2, 0), std::out_of_range);
-  EXPECT_THROW(t.SetPixel(0, -1, {}), std::out_of_range);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(t.GetPixel(2, 0), "pixel outside the texture");
+  EXPECT_DEATH(t.SetPixel(0, -1, {}), "pixel outside the texture");
   EXPECT_THROW(Texture2D().EncodeToPNG(), std::logic_error);
 }
 

@@ -63,7 +63,8 @@ TEST(EntityHandles, ComponentsAndBuffersSurviveOtherEntitiesComingAndGoing) {
     EXPECT_EQ(buffer[0].id, i);
   }
   EXPECT_FALSE(em.HasComponent<Health>(es[3]));
-  EXPECT_THROW(em.GetComponent<Health>(es[3]), std::logic_error);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(em.GetComponent<Health>(es[3]), "has no such component");
   EXPECT_FALSE(em.SetComponent(es[3], Health{1}));
 }
 
@@ -186,8 +187,8 @@ TEST(EntityQueries, ForEachOfAnUnaskedComponent) {
   auto pass = [&] {
     em.CreateQuery().With<Health>().ForEach<Speed>([&](Entity, Speed& s) { speeds.push_back(s.value); });
   };
-  EXPECT_THROW(pass(), std::logic_error);
-  EXPECT_EQ(speeds, (std::vector<float>{1.5f}));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(pass(), "has no such component");
   em.AddComponent(es[1], Speed{2});
   speeds.clear();
   pass();

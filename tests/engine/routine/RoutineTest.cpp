@@ -124,21 +124,16 @@ TEST(RoutineTest, DestroyingMidChainFreesEveryFrame) {
   EXPECT_EQ(alive, 0);
 }
 
-Routine SelfStepper(Routine* self, bool* threw) {
-  try {
-    self->Step();
-  } catch (const std::logic_error&) {
-    *threw = true;
-  }
+Routine SelfStepper(Routine* self) {
+  self->Step();
   co_return;
 }
 
-TEST(RoutineTest, SteppingItselfIsRefused) {
+TEST(RoutineTest, SteppingItselfIsAProgrammerError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   Routine r;
-  bool threw = false;
-  r = SelfStepper(&r, &threw);
-  EXPECT_FALSE(r.Step());
-  EXPECT_TRUE(threw);
+  r = SelfStepper(&r);
+  EXPECT_DEATH(r.Step(), "stepped from inside its own step");
 }
 
 TEST(RoutineTest, WaitSecondsAddsScaledFrameTime) {
