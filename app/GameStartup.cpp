@@ -14,6 +14,7 @@
 #include "src/content/XaApplication.h"
 #include "src/economy/CurrencyShopDB.h"
 #include "src/economy/LootBoxesDB.h"
+#include "src/frontend/Effects.h"
 #include "src/frontend/LoaderScreen.h"
 #include "src/online/MultiplayerRoomsDB.h"
 #include "src/cloudsync/XaFileIOCloudSync.h"
@@ -88,6 +89,8 @@ std::unique_ptr<GameStartup> GameStartup::Start(const std::filesystem::path& dat
   RegisterShopTypes();
   // ... and the rooms catalogue.
   RegisterOnlineTypes();
+  // Scenes may carry the decorative behaviours.
+  RegisterEffectTypes();
   // Cloud-aware saves go through the configured sync mode (local by default);
   // a merged box that finds no free slot gives its loot.
   XaFileIOCloudSync::Install();

@@ -81,17 +81,6 @@ void CheckOnScreen(Vector2 p, const std::string& what) {
     throw FingerFault("the finger cannot press " + what + " at " + At(p) + ": off the screen");
 }
 
-// Hidden from the eye: inactive, or under a fully transparent group.
-bool Visible(const engine::GameObject* go) {
-  if (!go->ActiveInHierarchy()) return false;
-  for (const engine::Transform* t = go->GetTransform(); t; t = t->Parent()) {
-    auto* group = t->GetGameObject()->GetComponent<engine::CanvasGroup>();
-    if (group && group->IsEnabled() && group->alpha <= 0) return false;
-    if (group && group->IsEnabled() && group->ignoreParentGroups) break;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ScriptedFinger::Inject(const Gesture& g) {
@@ -118,23 +107,18 @@ void ScriptedFinger::Inject(const Gesture& g) {
 }
 
 bool ScriptedFinger::Tap(const engine::Button* button) {
-  auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->GetTransform()) : nullptr;
-  if (!rect || !scene_.uiCamera) return false;
-  if (!Visible(button->GetGameObject()))
-    throw FingerFault("the finger cannot tap '" + button->GetGameObject()->Name() + "': it is not shown");
-  if (!button->IsInteractable()) return false;
-  const engine::Rect r = engine::PointerRouter::ScreenRect(*rect, *scene_.uiCamera);
-  const Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-  // Only what a person could tap: on the screen, seen, and the topmost
-  // target under the finger.
+  if (!button || !dynamic_cast<engine::RectTransform*>(button->GetTransform()) || !scene_.uiCamera) return false;
   const engine::GameObject* go = button->GetGameObject();
   const std::string name = "'" + go->Name() + "'";
-  if (!engine::PointerRouter::ViewRect().Contains(centre))
-    throw FingerFault("the finger cannot tap " + name + " at " + At(centre) + ": off the screen");
-  if (const engine::GameObject* hit = engine::PointerRouter::ClickTarget(centre); hit != go)
-    throw FingerFault("the finger cannot tap " + name + " at " + At(centre) + ": " +
-                      (hit ? "'" + hit->Name() + "' lies over it" : "nothing there takes a tap"));
-  if (tapLog_) tapLog_->push_back({go->Name(), r});
+  // Only what a person could tap: on the screen, seen, and the topmost
+  // target under the finger.
+  using Fault = engine::PointerRouter::TapCheck::Fault;
+  const engine::PointerRouter::TapCheck check = engine::PointerRouter::CheckTap(*go, *scene_.uiCamera);
+  if (check.fault == Fault::Hidden) throw FingerFault("the finger cannot tap " + name + ": " + check.why);
+  if (!button->IsInteractable()) return false;
+  if (!check.Ok()) throw FingerFault("the finger cannot tap " + name + " at " + At(check.point) + ": " + check.why);
+  const Vector2 centre = check.point;
+  if (tapLog_) tapLog_->push_back({go->Name(), check.screenRect});
   // Down and up for the same frame: the UI sees the tap in that frame.
   engine::Input::PointerDown(centre);
   engine::Input::PointerUp(centre);

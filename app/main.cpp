@@ -57,7 +57,7 @@ int Usage(const char* problem) {
 #ifdef BOCCE_DEV_TOOLS
                "  --dev-tests   run the developer build's registered in-game tests; exits 1 when one fails\n"
                "  --dev-bots    two test bots play a match through the matchmaker (local, or --service\n"
-               "                matchmaker=ADDRESS); exits 1 when it does not end\n"
+               "                matchmaker=ADDRESS); exits 1 when it does not end within --frames\n"
                "  --dev-launcher\n"
                "                the developer launcher: the stage and rig chooser, Play, and one game of the\n"
                "                test-match sandbox thrown by the shell's finger; exits 1 when it does not end\n"
@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
     engine::Log::SetSink([](engine::LogLevel, std::string_view text) {
       std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
     });
-    const int failed = XarvelGames::Testing::RunRegisteredTests();
+    const int failed = framesGiven ? XarvelGames::Testing::RunRegisteredTests(options.maxFrames)
+                                   : XarvelGames::Testing::RunRegisteredTests();
     engine::Log::SetSink(nullptr);
     std::fflush(stdout);
     return failed;
@@ -250,10 +251,12 @@ int main(int argc, char** argv) {
     return report.error.empty() ? 0 : 1;
   }
   if (runDevBots) {
-    const int failed = devtools::RunBotMatch(options.otherServices.matchmaker, [](const std::string& line) {
+    const auto say = [](const std::string& line) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
-    });
+    };
+    const int failed = framesGiven ? devtools::RunBotMatch(options.otherServices.matchmaker, say, options.maxFrames)
+                                   : devtools::RunBotMatch(options.otherServices.matchmaker, say);
     engine::Log::SetSink(nullptr);
     return failed;
   }

@@ -195,6 +195,44 @@ GameObject* PointerRouter::Raycast(Vector2 screenPoint) {
 
 GameObject* PointerRouter::ClickTarget(Vector2 screenPoint) { return FindUp<PointerClickHandler>(Raycast(screenPoint)); }
 
+PointerRouter::TapCheck PointerRouter::CheckTap(const GameObject& target, const Camera& camera) {
+  TapCheck check;
+  auto* rect = dynamic_cast<const RectTransform*>(target.GetTransform());
+  if (!rect) {
+    check.fault = TapCheck::Fault::NoRectangle;
+    check.why = "it has no rectangle on the screen";
+    return check;
+  }
+  // Hidden from the eye: inactive, or under a fully transparent group.
+  bool shown = target.ActiveInHierarchy();
+  for (const Transform* t = target.GetTransform(); shown && t; t = t->Parent()) {
+    auto* group = t->GetGameObject()->GetComponent<CanvasGroup>();
+    if (group && group->IsEnabled() && group->alpha <= 0) shown = false;
+    if (group && group->IsEnabled() && group->ignoreParentGroups) break;
+  }
+  if (!shown) {
+    check.fault = TapCheck::Fault::Hidden;
+    check.why = "it is not shown";
+    return check;
+  }
+  check.screenRect = ScreenRect(*rect, camera);
+  const Rect& r = check.screenRect;
+  check.point = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  if (!ViewRect().Contains(check.point)) {
+    check.fault = TapCheck::Fault::OffScreen;
+    check.why = "off the screen";
+    return check;
+  }
+  // Named by what lies on top there (a label over a button takes its tap
+  // away as much as another button does).
+  GameObject* top = Raycast(check.point);
+  if (FindUp<PointerClickHandler>(top) != &target) {
+    check.fault = TapCheck::Fault::Covered;
+    check.why = top ? "'" + top->Name() + "' lies over it" : "nothing there takes a tap";
+  }
+  return check;
+}
+
 void PointerRouter::Route() {
   RouterState& s = S();
   Camera* camera = s.camera.Get();

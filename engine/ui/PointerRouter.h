@@ -16,6 +16,8 @@
 // points on the screen, inside the UI camera's part of it, hit anything. A
 // press and release injected for the same frame make a tap in that frame.
 // Without a UI camera nothing is routed.
+#include <string>
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -43,6 +45,21 @@ class PointerRouter {
   // The object a release at the point would click: the first click handler
   // from the topmost target upwards; null when there is none.
   static GameObject* ClickTarget(Vector2 screenPoint);
+
+  // Whether a person could tap `target` (a click handler's object) where
+  // `camera` shows it, as a tap routed here would land: it is shown
+  // (active, under no fully transparent canvas group), the centre of its
+  // rectangle lies in the view, and a release there clicks `target` itself
+  // (so it is in a loaded scene and nothing covers it).
+  struct TapCheck {
+    enum class Fault { None, NoRectangle, Hidden, OffScreen, Covered };
+    Fault fault = Fault::None;
+    Vector2 point;    // the centre of the rectangle
+    Rect screenRect;  // pixels
+    std::string why;  // empty, or e.g. "off the screen", "'Dialog' lies over it"
+    bool Ok() const { return fault == Fault::None; }
+  };
+  static TapCheck CheckTap(const GameObject& target, const Camera& camera);
 
   // One frame's routing (the loop calls it; tests may too).
   static void Route();

@@ -188,6 +188,20 @@ void ServerRequest::CallOnComplete() {
   if (onComplete) onComplete(shared_from_this());
 }
 
+namespace {
+std::function<bool()>& NetworkCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+}  // namespace
+
+void ServerRequest::SetNetworkCheck(std::function<bool()> check) { NetworkCheck() = std::move(check); }
+
+bool ServerRequest::IsNetworkConnected() {
+  const std::function<bool()>& check = NetworkCheck();
+  return check ? check() : engine::Network::IsNetworkConnected();
+}
+
 engine::Routine ServerRequest::RequestRoutine() { return Perform(shared_from_this()); }
 
 namespace {
@@ -206,7 +220,7 @@ engine::HttpRequestPtr SendQuery(const ServerRequest& request, engine::HttpReque
 
 engine::Routine ServerRequest::Perform(std::shared_ptr<ServerRequest> self) {
   self->progress = 0;
-  if (!engine::Network::IsNetworkConnected()) {
+  if (!IsNetworkConnected()) {
     if (!self->TryGetFromCache()) {
       self->status = RequestStatus::Error;
       self->errorMessage = "Not Connected to internet! Please connect and try again";

@@ -129,6 +129,13 @@ class XaServerRequestsBackend::ServerRequest : public std::enable_shared_from_th
   // The reply text of the base parse, or nothing.
   const std::string* ResponseText() const { return GetResponse<std::string>(); }
 
+  // Whether the network is up before a request goes out: the device
+  // bridge's answer once the front end installs its check (this layer lies
+  // below the bridge), the engine's reachability until then; nullptr
+  // brings that back.
+  static void SetNetworkCheck(std::function<bool()> check);
+  static bool IsNetworkConnected();
+
   // The address without the "timestamp" and "sig" parameters.
   static std::string RemoveChangingParams(const std::string& url);
   // The address without every query parameter named exactly `paramName`.

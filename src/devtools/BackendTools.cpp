@@ -109,20 +109,28 @@ ProtoModels::PlayerPositions PlayerPositionRequestTest::BuildPositions() const {
 }
 
 void PlayerPositionRequestTest::GetPlayerPositionList(std::function<void()> onComplete) {
-  onPopulationComplete = std::move(onComplete);
-  if (!devtools::CheckBackend("PlayerPositionRequestTest", allowedBackendHost)) {
-    auto done = std::move(onPopulationComplete);
-    onPopulationComplete = nullptr;
+  onPopulationComplete = onComplete;
+  // The caller's callback runs exactly once, whatever happens: kept apart
+  // from the component, which may be gone when the backend answers.
+  auto pending = std::make_shared<std::function<void()>>(std::move(onComplete));
+  const engine::Ref<PlayerPositionRequestTest> self(this);
+  auto finish = [pending, self] {
+    if (PlayerPositionRequestTest* tool = self.Get()) tool->onPopulationComplete = nullptr;
+    auto done = std::move(*pending);
+    *pending = nullptr;
     if (done) done();
+  };
+  if (!devtools::CheckBackend("PlayerPositionRequestTest", allowedBackendHost)) {
+    finish();
     return;
   }
   lastRequest = std::make_shared<Backend::GetPlayerPositionsRequest>();
   lastRequest->AddData(BuildPositions());
   Backend* backend = Backend::instance();
-  if (!backend) return;
-  backend->GetPlayerPositionList(lastRequest, [this](const Backend::RequestPtr&) {
-    auto done = std::move(onPopulationComplete);
-    onPopulationComplete = nullptr;
-    if (done) done();
-  });
+  if (!backend) {
+    engine::Log::Warning("PlayerPositionRequestTest: no backend to ask");
+    finish();
+    return;
+  }
+  backend->GetPlayerPositionList(lastRequest, [finish](const Backend::RequestPtr&) { finish(); });
 }

@@ -57,5 +57,8 @@ class PlayerPositionRequestTest : public engine::Cloneable<PlayerPositionRequest
 
   // The record with one entry per id of the range (none when it is empty).
   ProtoModels::PlayerPositions BuildPositions() const;
+  // Asks for the positions of the range; calls onComplete exactly once: on
+  // the answer (also after this component is gone), at once when the
+  // backend is refused or there is none.
   void GetPlayerPositionList(std::function<void()> onComplete);
 };

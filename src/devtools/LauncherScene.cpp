@@ -6,6 +6,7 @@
 #include "engine/physics/Conversion.h"
 #include "engine/scenefile/Rendering.h"
 #include "engine/ui/RectTransform.h"
+#include "src/frontend/XaSupportMenu.h"
 #include "src/match/CameraBehaviour.h"
 #include "src/match/MatchOverlays.h"
 #include "src/physics/BocceBall.h"
@@ -182,6 +183,7 @@ void BuildScreen(LauncherScene& out, const MatchScene& scene, engine::GameObject
 
 LauncherScene LauncherScene::Build(const MatchScene& scene) {
   LauncherScene out;
+  XaSupportMenu::InstallNetworkCheck();
   const float width = static_cast<float>(engine::Screen::Width());
   const float height = static_cast<float>(engine::Screen::Height());
   engine::GameObject* ui = engine::GameObject::Create("DeveloperUI");

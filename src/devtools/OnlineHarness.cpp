@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Time.h"
 #include "servers/matchmaker/Matchmaker.h"
 #include "servers/roomserver/RoomHost.h"
 #include "servers/wshost/RoomToken.h"
@@ -89,18 +90,32 @@ engine::Routine BGameClient::ConnectToRoom(ConnectArguments connectArguments) {
       engine::Log::Info(std::string("Connection State ") + StateName(room->connectionState()));
       if (room->connectionState() == RoomServer::ConnectionState::JoinedRoom) {
         acceptedIndex = -1;
-        retrySeconds_ = kFirstRetrySeconds;
         break;
       }
-      co_await engine::WaitSeconds(retrySeconds_);
-      retrySeconds_ = std::min(kMaxRetrySeconds, retrySeconds_ * 2);
+      co_await BackOff();
     }
-    // Play.
+    // Play. A join without a match state is given the pause a failed join
+    // gets for the state to come, then tried again after that pause, so a
+    // room that never sends one is not joined every frame; only a state
+    // seen resets the pause.
+    double stateDue = engine::Time::TimeSinceStart() + retrySeconds_;
     for (;;) {
       RoomServer* r = room.Get();
       if (!r) co_return;
+      if (r->connectionState() != RoomServer::ConnectionState::JoinedRoom) {
+        co_await BackOff();
+        break;
+      }
       const XaBocce::BocceState* state = r->MatchState<XaBocce::BocceState>();
-      if (r->connectionState() != RoomServer::ConnectionState::JoinedRoom || !state) break;
+      if (!state) {
+        if (engine::Time::TimeSinceStart() >= stateDue) {
+          co_await BackOff();
+          break;
+        }
+        co_yield engine::NextFrame{};
+        continue;
+      }
+      retrySeconds_ = kFirstRetrySeconds;
       if (state->Index > acceptedIndex) {
         acceptedIndex = state->Index;
         engine::Log::Info("Changed state " + std::to_string(acceptedIndex));
@@ -139,6 +154,11 @@ engine::Routine BGameClient::ConnectToRoom(ConnectArguments connectArguments) {
       co_yield engine::NextFrame{};
     }
   }
+}
+
+engine::Routine BGameClient::BackOff() {
+  co_await engine::WaitSeconds(retrySeconds_);
+  retrySeconds_ = std::min(kMaxRetrySeconds, retrySeconds_ * 2);
 }
 
 engine::Routine BGameClient::SendTurnComplete(XaBocce::BocceState state, std::string myPlayerId) {
@@ -244,6 +264,7 @@ engine::Routine RoomConnectionTest::ConnectToRoom() {
   bool first = true;
   for (;;) {
     if (!roomServer) co_return;
+    ++connectAttempts_;
     if (first)
       roomServer->ConnectToRoom({roomServerAddress, "Room0", true, "", ""});
     else
@@ -253,9 +274,13 @@ engine::Routine RoomConnectionTest::ConnectToRoom() {
       co_yield engine::NextFrame{};
     if (!roomServer) co_return;
     if (roomServer->connectionState() != RoomServer::ConnectionState::JoinedRoom) {
-      co_yield engine::NextFrame{};
+      // A server that is down is tried again after pauses doubling as the
+      // bot's, not every frame.
+      co_await engine::WaitSeconds(retrySeconds_);
+      retrySeconds_ = std::min(BGameClient::kMaxRetrySeconds, retrySeconds_ * 2);
       continue;
     }
+    retrySeconds_ = BGameClient::kFirstRetrySeconds;
     for (int i = 0; i < 2; ++i) {
       roomServer->SendData(engine::Bytes(kTestDataBytes, 0));
       ++sends;

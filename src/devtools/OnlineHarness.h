@@ -26,9 +26,10 @@ class BGameClient : public engine::Cloneable<BGameClient> {
     bool secure = false;  // wss:// instead of ws://
   };
 
-  // A failed join is tried again after a pause that doubles from
+  // A failed join, a lost room and a join that brings no match state within
+  // the pause are tried again after a pause that doubles from
   // kFirstRetrySeconds up to kMaxRetrySeconds (game time), so a room server
-  // that is down is not hammered every frame.
+  // that is down is not hammered every frame; a match state resets it.
   static constexpr float kFirstRetrySeconds = 0.5f;
   static constexpr float kMaxRetrySeconds = 30;
 
@@ -60,6 +61,8 @@ class BGameClient : public engine::Cloneable<BGameClient> {
 
  private:
   engine::Routine ConnectToRoom(ConnectArguments connectArguments);
+  // Waits the current pause, then doubles it.
+  engine::Routine BackOff();
 
   std::string myPlayerId_;
   float retrySeconds_ = kFirstRetrySeconds;
@@ -98,6 +101,10 @@ class RoomConnectionTest : public engine::Cloneable<RoomConnectionTest> {
   engine::RoutineField action;
   int sends = 0;  // test data sent so far
 
+  // A pass that does not join waits as the bot's failed join does.
+  float retrySeconds() const { return retrySeconds_; }
+  int connectAttempts() const { return connectAttempts_; }
+
   void Init();
   void OnClientMessage(const XaServ::MsgClientMessage& message);
   void PrintDict(const RoomMapType& map);
@@ -109,6 +116,9 @@ class RoomConnectionTest : public engine::Cloneable<RoomConnectionTest> {
 
  private:
   engine::Routine ConnectToRoom();
+
+  float retrySeconds_ = BGameClient::kFirstRetrySeconds;
+  int connectAttempts_ = 0;
 };
 
 namespace devtools {

@@ -166,6 +166,9 @@ void ButtonSelectBall::ButtonCallback_OnClick() {
 // ---------------------------------------------------------------- quality label
 
 void ThrowAnimation::Show(QualityLabel quality, float duration) {
+  // The screen's Init hides this control with the others: the word can only
+  // be seen, and its show only stepped, while the control itself is shown.
+  Xa::Show(this);
   Xa::ChangeText(label, QualityLabelName(quality));
   action = DoShow(duration);
   Xa::UpdateEnumerator(action);

@@ -205,6 +205,12 @@ void TestRunner::OnEnable() { testsAction = DoTests(); }
 void TestRunner::Update() { Xa::UpdateEnumerator(testsAction); }
 
 int RunRegisteredTests(int maxFrames, float dt) {
+  if (TestRunner::GetTests().empty()) {
+    // Nothing ran, so nothing passed either: the product build registers no
+    // class, and a run over none must not read as a green one.
+    engine::Log::Info("Test run ended: no test class is registered, no test was run");
+    return 0;
+  }
   engine::GameObject* holder = engine::GameObject::Create("TestRunner");
   TestRunner* runner = holder->AddComponent<TestRunner>();
   int frames = 0;

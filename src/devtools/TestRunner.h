@@ -178,7 +178,8 @@ class TestRunner : public engine::Cloneable<TestRunner> {
 
 // Runs every registered class on a runner of its own, one frame of `dt`
 // per step, until the run ends or `maxFrames` pass. 0 when every test
-// passed, 1 otherwise. The results are in the engine log.
+// passed, 1 otherwise. The results are in the engine log; with no class
+// registered it says so (and answers 0: nothing failed).
 int RunRegisteredTests(int maxFrames = 100000, float dt = 1.0f / 60.0f);
 
 }  // namespace XarvelGames::Testing

@@ -8,7 +8,7 @@
 #include "src/frontend/NavigationManager.h"
 
 namespace {
-void SetProducer(const engine::Ref<engine::Component>& producer, bool on) { Xa::SetEnabled(producer, on); }
+void SetProducer(const engine::Ref<BlurSource>& producer, bool on) { Xa::SetEnabled(producer, on); }
 }  // namespace
 
 const char* ToString(BlurBackground::SourceType type) {
@@ -159,9 +159,14 @@ engine::Routine BlurBackground::DoBlurIn(BlurBackground* self, Source source, fl
                                          bool disableAfterTransition) {
   for (const Source& s : self->sources) SetProducer(s.source, s.source == source.source);
   Xa::Hide(self->background);
+  if (BlurImage* image = self->background.Get()) image->blurSource = source.source;
   Xa::Show(self->background);
   auto setAlpha = [self](float a) {
     if (engine::Image* image = self->background.Get()) image->color.a = a;
+  };
+  // The strength is the producer's own setting.
+  auto setStrength = [&source](float strength) {
+    if (BlurSource* producer = source.source.Get()) producer->settings.strength = strength;
   };
   setAlpha(self->startAlpha);
   if (duration > 0) {
@@ -170,13 +175,26 @@ engine::Routine BlurBackground::DoBlurIn(BlurBackground* self, Source source, fl
       elapsed += engine::Time::DeltaTime();
       const float t = engine::Mathf::Clamp01(elapsed / duration);
       setAlpha(self->startAlpha + (self->endAlpha - self->startAlpha) * t);
-      self->blurStrength = self->startBlur + (self->endBlur - self->startBlur) * t;
+      setStrength(self->startBlur + (self->endBlur - self->startBlur) * t);
       co_yield engine::NextFrame{};
     }
   } else {
-    self->blurStrength = self->endBlur;
+    setStrength(self->endBlur);
   }
   setAlpha(self->endAlpha);
   co_yield engine::NextFrame{};
   if (disableAfterTransition) SetProducer(source.source, false);
+}
+
+engine::Routine BlurBackground::DoBlurOut(BlurBackground* self, float duration) {
+  engine::Image* image = self->background.Get();
+  const float from = image ? image->color.a : 0;
+  float elapsed = 0;
+  while (duration > 0 && elapsed < duration) {
+    elapsed += engine::Time::DeltaTime();
+    if ((image = self->background.Get())) image->color.a = from * (1 - engine::Mathf::Clamp01(elapsed / duration));
+    co_yield engine::NextFrame{};
+  }
+  if ((image = self->background.Get())) image->color.a = 0;
+  self->GetGameObject()->SetActive(false);
 }

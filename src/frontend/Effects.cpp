@@ -5,6 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/scenefile/ComponentTypes.h"
 #include "src/foundation/Routines.h"
 #include "src/foundation/Xa.h"
 
@@ -214,4 +215,85 @@ void FromToParticleAttractor::Update() {
   }
   prevNumParticlesAlive = numParticlesAlive;
   system->SetParticles(m_Particles, numParticlesAlive);
+}
+
+// ------------------------------------------------------------ scene files
+
+namespace {
+
+void ReadCurve(const engine::FieldReader& f, const char* key, engine::AnimationCurve& curve) {
+  if (!f.Has(key)) return;
+  std::vector<engine::Keyframe> keys;
+  f.ReadObjects(key, [&keys](const engine::FieldReader& k, size_t) {
+    engine::Keyframe key;
+    k.Read("time", key.time);
+    k.Read("value", key.value);
+    k.Read("inTangent", key.inTangent);
+    k.Read("outTangent", key.outTangent);
+    keys.push_back(key);
+  });
+  curve = engine::AnimationCurve(std::move(keys));
+}
+
+}  // namespace
+
+void RegisterEffectTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using engine::ComponentTypes;
+  using engine::FieldReader;
+  ComponentTypes::Register<MovingScript>("MovingScript",
+                                         [](MovingScript& c, const FieldReader& f) { f.Read("velocity", c.velocity); });
+  ComponentTypes::Register<RandomRotateOnEnable>("RandomRotateOnEnable", [](RandomRotateOnEnable& c, const FieldReader& f) {
+    f.Read("rotationAxis", c.rotationAxis);
+    f.Read("minRotation", c.minRotation);
+    f.Read("maxRotation", c.maxRotation);
+  });
+  ComponentTypes::Register<AnimRotateTransform>("AnimRotateTransform", [](AnimRotateTransform& c, const FieldReader& f) {
+    f.Read("timeForOneRotation", c.timeForOneRotation);
+    f.Read("rotationAxis", c.rotationAxis);
+  });
+  ComponentTypes::Register<AlphaAnim>("AlphaAnim", [](AlphaAnim& c, const FieldReader& f) {
+    f.Read("fromAlpha", c.fromAlpha);
+    f.Read("toAlpha", c.toAlpha);
+    f.Read("duration", c.duration);
+  });
+  ComponentTypes::Register<UVOffsetAnim>("UVOffsetAnim",
+                                         [](UVOffsetAnim& c, const FieldReader& f) { f.Read("offsetSpeed", c.offsetSpeed); });
+  ComponentTypes::Register<ResizeSpriteToFitScreen>("ResizeSpriteToFitScreen",
+                                                    [](ResizeSpriteToFitScreen&, const FieldReader&) {});
+  ComponentTypes::Register<DestroyParticleSystemAfterFinish>(
+      "DestroyParticleSystemAfterFinish",
+      [](DestroyParticleSystemAfterFinish& c, const FieldReader& f) { f.Read("ps", c.ps); });
+  ComponentTypes::Register<ShineMove>("ShineMove", [](ShineMove& c, const FieldReader& f) {
+    f.Read("shine", c.shine);
+    f.Read("offsetIsPosition", c.offsetIsPosition);
+    f.Read("offset", c.offset);
+    f.Read("speed", c.speed);
+    f.Read("minDelay", c.minDelay);
+    f.Read("mmaxDelay", c.mmaxDelay);
+  });
+  ComponentTypes::Register<LifetimeParticleAttractor>(
+      "LifetimeParticleAttractor", [](LifetimeParticleAttractor& c, const FieldReader& f) {
+        f.Read("ps", c.ps);
+        f.Read("target", c.target);
+        f.Read("speed", c.speed);
+        f.Read("velocitySpeed", c.velocitySpeed);
+        f.Read("minLifetimeWhenStartActing", c.minLifetimeWhenStartActing);
+        f.Read("useRemainingTime", c.useRemainingTime);
+        f.Read("useCurveForSpeed", c.useCurveForSpeed);
+        ReadCurve(f, "curveForSpeed", c.curveForSpeed);
+        f.Read("useCurveForPosition", c.useCurveForPosition);
+        ReadCurve(f, "curveForPosition", c.curveForPosition);
+      });
+  ComponentTypes::Register<FromToParticleAttractor>(
+      "FromToParticleAttractor", [](FromToParticleAttractor& c, const FieldReader& f) {
+        f.Read("ps", c.ps);
+        f.Read("target", c.target);
+        f.Read("minLifetimeWhenStartActing", c.minLifetimeWhenStartActing);
+        f.Read("useOffsetFromRealPosition", c.useOffsetFromRealPosition);
+        f.Read("useEaseCurve", c.useEaseCurve);
+        ReadCurve(f, "easeCurve", c.easeCurve);
+      });
 }

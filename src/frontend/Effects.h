@@ -17,7 +17,7 @@
 #include "engine/ui/Widgets.h"
 
 // World position moves by velocity each second.
-class MovingScript : public engine::Component {
+class MovingScript : public engine::Cloneable<MovingScript> {
  public:
   engine::Vector3 velocity;
 
@@ -26,7 +26,7 @@ class MovingScript : public engine::Component {
 };
 
 // When enabled: a local rotation by a random angle about an axis.
-class RandomRotateOnEnable : public engine::Component {
+class RandomRotateOnEnable : public engine::Cloneable<RandomRotateOnEnable> {
  public:
   engine::Vector3 rotationAxis;
   float minRotation = 0;
@@ -38,7 +38,7 @@ class RandomRotateOnEnable : public engine::Component {
 
 // One full turn about an axis of the object's own frame every
 // timeForOneRotation seconds; nothing for 0 or less.
-class AnimRotateTransform : public engine::Component {
+class AnimRotateTransform : public engine::Cloneable<AnimRotateTransform> {
  public:
   float timeForOneRotation = 1;
   engine::Vector3 rotationAxis{0, 1, 0};
@@ -50,7 +50,7 @@ class AnimRotateTransform : public engine::Component {
 // The UI graphic's alpha swings between two values, ping-pong over
 // `duration` seconds (a ping-pong value above 1 holds toAlpha); restarts
 // when enabled.
-class AlphaAnim : public engine::Component {
+class AlphaAnim : public engine::Cloneable<AlphaAnim> {
  public:
   float fromAlpha = 0;
   float toAlpha = 1;
@@ -68,12 +68,16 @@ class AlphaAnim : public engine::Component {
 // Scrolls the mesh renderer's main texture: the offset runs at offsetSpeed,
 // each component wrapped into (-1, 1) keeping its sign, added to the
 // offset the material had when first enabled.
-class UVOffsetAnim : public engine::Component {
+class UVOffsetAnim : public engine::Cloneable<UVOffsetAnim> {
  public:
   engine::Vector2 offsetSpeed;
   engine::Ref<engine::MeshRenderer> myRenderer;
   engine::Vector2 startOffset;
   engine::Vector2 offset;
+
+  void RemapReferences(const engine::CloneMap& map) override {
+    map.Remap(myRenderer);
+  }
 
  protected:
   void OnEnable() override;
@@ -82,17 +86,21 @@ class UVOffsetAnim : public engine::Component {
 
 // When enabled: the sprite's scale makes it cover the main (orthographic)
 // camera's view.
-class ResizeSpriteToFitScreen : public engine::Component {
+class ResizeSpriteToFitScreen : public engine::Cloneable<ResizeSpriteToFitScreen> {
  protected:
   void OnEnable() override;
 };
 
 // Ends its object once the particle system has finished, or when disabled,
 // whichever comes first (asked once).
-class DestroyParticleSystemAfterFinish : public engine::Component {
+class DestroyParticleSystemAfterFinish : public engine::Cloneable<DestroyParticleSystemAfterFinish> {
  public:
   engine::Ref<engine::ParticleSystem> ps;
   bool isDestroying = false;
+
+  void RemapReferences(const engine::CloneMap& map) override {
+    map.Remap(ps);
+  }
 
  protected:
   void Awake() override;
@@ -105,7 +113,7 @@ class DestroyParticleSystemAfterFinish : public engine::Component {
 
 // Sweeps a highlight from -offset to +offset along local x at `speed`
 // units a second, again and again after one random first delay.
-class ShineMove : public engine::Component {
+class ShineMove : public engine::Cloneable<ShineMove> {
  public:
   engine::Ref<engine::Transform> shine;
   bool offsetIsPosition = false;
@@ -114,6 +122,10 @@ class ShineMove : public engine::Component {
   float minDelay = 0;
   float mmaxDelay = 0;
   engine::RoutineField action;
+
+  void RemapReferences(const engine::CloneMap& map) override {
+    map.Remap(shine);
+  }
 
  protected:
   void Awake() override;
@@ -124,7 +136,7 @@ class ShineMove : public engine::Component {
 };
 
 // Pulls every particle in the last part of its life towards a target.
-class LifetimeParticleAttractor : public engine::Component {
+class LifetimeParticleAttractor : public engine::Cloneable<LifetimeParticleAttractor> {
  public:
   engine::Ref<engine::ParticleSystem> ps;
   std::vector<engine::Particle> m_Particles;
@@ -138,6 +150,11 @@ class LifetimeParticleAttractor : public engine::Component {
   bool useCurveForPosition = false;
   engine::AnimationCurve curveForPosition;
 
+  void RemapReferences(const engine::CloneMap& map) override {
+    map.Remap(ps);
+    map.Remap(target);
+  }
+
  protected:
   void Awake() override;
   void Update() override;
@@ -145,7 +162,7 @@ class LifetimeParticleAttractor : public engine::Component {
 
 // Moves every particle in the last part of its life along a straight line
 // from where its pull began to a target.
-class FromToParticleAttractor : public engine::Component {
+class FromToParticleAttractor : public engine::Cloneable<FromToParticleAttractor> {
  public:
   struct ParticlePropery {
     float remainingLifeTime = 0;
@@ -166,7 +183,17 @@ class FromToParticleAttractor : public engine::Component {
   bool useEaseCurve = false;
   engine::AnimationCurve easeCurve;
 
+  void RemapReferences(const engine::CloneMap& map) override {
+    map.Remap(ps);
+    map.Remap(target);
+  }
+
  protected:
   void Awake() override;
   void Update() override;
 };
+
+// Lets scene files create every behaviour above by its class name, with
+// its fields by name (a curve is a list of {"time", "value", "inTangent",
+// "outTangent"} keys). Done once; the game's start-up calls it.
+void RegisterEffectTypes();

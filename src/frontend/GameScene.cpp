@@ -13,6 +13,7 @@
 #include "src/economy/LootBoxScreen.h"
 #include "src/foundation/ScrollCenter.h"
 #include "src/frontend/SceneParts.h"
+#include "src/frontend/XaSupportMenu.h"
 #include "src/match/GameMechanicsUI.h"
 #include "src/online/MultiplayerRoomsDB.h"
 
@@ -421,6 +422,7 @@ void BuildWalletViews(engine::GameObject* ui, engine::GameObject* tabs, float wi
 
 GameScene GameScene::Build() {
   GameScene scene;
+  XaSupportMenu::InstallNetworkCheck();
   scene.match = MatchScene::Build();
   MainTabsHolder* tabs = scene.match.tabs;
   NavigationManager* nav = scene.match.nav;
@@ -461,7 +463,7 @@ GameScene GameScene::Build() {
   scene.homeTab = MakeButton(t, "HomeTab", {width / 3, bar * 2}, {width / 2, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowMainSection();
   });
-  MakeButton(t, "ShopTab", {width / 3, bar * 2}, {width * 5 / 6, bar}, [tabsRef] {
+  scene.shopTab = MakeButton(t, "ShopTab", {width / 3, bar * 2}, {width * 5 / 6, bar}, [tabsRef] {
     if (MainTabsHolder* h = tabsRef.Get()) h->ButtonCallback_ShowCurrencyShopSection();
   });
 

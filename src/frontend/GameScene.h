@@ -30,8 +30,9 @@ struct GameScene {
   LobbyScene lobby;
   BocceBallsScreen* balls = nullptr;
   MainSection* home = nullptr;
-  engine::Button* ballsTab = nullptr;  // the tab bar's ball collection and home page buttons
+  engine::Button* ballsTab = nullptr;  // the tab bar's ball collection, home page and shop buttons
   engine::Button* homeTab = nullptr;
+  engine::Button* shopTab = nullptr;
   engine::Button* play = nullptr;     // the home page's Play
   engine::Button* openBox = nullptr;  // its box button: the next box of the drop sequence into a free slot
   CurrencyShopScreen* shop = nullptr;

@@ -62,8 +62,11 @@ void MainTabsHolder::Init(MainConfig* newConfig) {
   config = newConfig;
   const int n = static_cast<int>(tabScreens.size());
   if (mainContainer) {
-    const float w = mainContainer->SizeDelta().x;
-    const float h = mainContainer->SizeDelta().y;
+    // The container's rectangle: a container stretched by its anchors has
+    // a size delta that is not its size.
+    const engine::Rect area = mainContainer->GetRect();
+    const float w = area.width;
+    const float h = area.height;
     if (scroll && scroll->content) {
       engine::Vector2 size = scroll->content->SizeDelta();
       size.x = w * static_cast<float>(n);
@@ -90,7 +93,8 @@ void MainTabsHolder::Update() {
   const engine::RectTransform* own = GetGameObject() ? GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
   if (!own) own = mainContainer.Get();
   if (!own) return;
-  const engine::Vector2 size = own->SizeDelta();
+  const engine::Rect rect = own->GetRect();
+  const engine::Vector2 size{rect.width, rect.height};
   const bool changed = sizeSeen_ && (size.x != lastSize_.x || size.y != lastSize_.y);
   lastSize_ = size;
   sizeSeen_ = true;

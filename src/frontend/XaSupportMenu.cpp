@@ -5,6 +5,7 @@
 #include "engine/core/Loop.h"
 #include "engine/core/OpenAddress.h"
 #include "engine/net/Reachability.h"
+#include "src/backend/ServerRequest.h"
 #include "src/content/ConfigBase.h"
 #include "src/foundation/XaDebug.h"
 #include "src/profile/XaFileIO.h"
@@ -37,6 +38,10 @@ XaSupportMenu* XaSupportMenu::instance() {
 void XaSupportMenu::SetInstance(std::unique_ptr<XaSupportMenu> menu) {
   instance();  // the reset hook first
   Stored() = std::move(menu);
+}
+
+void XaSupportMenu::InstallNetworkCheck() {
+  XaServerRequestsBackend::ServerRequest::SetNetworkCheck([] { return instance()->isNetworkConnected(); });
 }
 
 void XaSupportMenu::OpenOnUIThread(std::function<void()> callback) {

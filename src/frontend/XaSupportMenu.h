@@ -22,6 +22,10 @@ class XaSupportMenu {
   // Replaces the process-wide object (tests); nullptr brings the default
   // back. The engine's reset brings it back too.
   static void SetInstance(std::unique_ptr<XaSupportMenu> menu);
+  // Makes the backend's requests ask this bridge (whichever object is
+  // installed when they ask) whether the network is up; the scene builders
+  // call it.
+  static void InstallNetworkCheck();
 
   // Runs a callback on the device's UI thread through OnUIThread when that
   // is set, else at once on the caller's thread.

@@ -95,7 +95,11 @@ void BuildAimingControl(BocceGameScreen* screen, engine::Rect area) {
   drag->GetTransform()->SetSiblingIndex(a->GetTransform()->GetSiblingIndex());
 
   SelectBallPanelUI* panelUI = Child<SelectBallPanelUI>(s, "SelectBallPanel");
-  engine::GameObject* open = engine::GameObject::Create("Open", panelUI->GetTransform());
+  // The open button lies on the screen where the panel flies out, so that
+  // a person can bring the panel back.
+  engine::RectTransform* openRect = Rect(panelUI->GetGameObject(), "Open", {120, 240});
+  openRect->SetLocalPosition({area.XMax() - 80, area.Center().y, 0});
+  engine::GameObject* open = openRect->GetGameObject();
   engine::Ref<SelectBallPanelUI> ref(panelUI);
   open->AddComponent<engine::Button>()->onClick += [ref] {
     if (SelectBallPanelUI* ui = ref.Get()) ui->ButtonCallback_OnOpen();
@@ -292,10 +296,10 @@ MatchScene MatchScene::Build() {
   for (const auto& [name, type] : {std::pair{"BlurBackground", BlurBackground::SourceType::MainCamera},
                                    std::pair{"BlurBackgroundTop", BlurBackground::SourceType::UICamera}}) {
     BlurBackground* blur = Child<BlurBackground>(ui, name, true);
-    blur->background = Child<engine::Image>(blur->GetGameObject(), "Background");
+    blur->background = Child<BlurImage>(blur->GetGameObject(), "Background");
     BlurBackground::Source source;
     source.sourceType = type;
-    source.source = Child<engine::Image>(blur->GetGameObject(), "Producer", true);
+    source.source = Child<BlurSource>(blur->GetGameObject(), "Producer", true);
     blur->sources.push_back(source);
     scene.nav->Register(blur->GetGameObject(), false);
   }

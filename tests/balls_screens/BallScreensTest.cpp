@@ -80,7 +80,7 @@ class BallScreensTest : public ::testing::Test {
     BuildCollection(tabs);
     BuildDetails();
     engine::GameObject* blur = engine::GameObject::Create("BlurBackgroundTop", ui->GetTransform());
-    blur->AddComponent<BlurBackground>()->background = blur->AddComponent<engine::Image>();
+    blur->AddComponent<BlurBackground>()->background = blur->AddComponent<BlurImage>();
     nav->Register(blur, false);
     engine::Loop::Frame(kDt);  // the navigation starts
   }

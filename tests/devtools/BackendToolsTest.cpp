@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "tests/backend/BackendTestSupport.h"
 
@@ -112,6 +113,29 @@ TEST_F(BackendTools, PositionsAskForTheWholeRangeAndCallBackOnce) {
   EXPECT_EQ(calls, 1);
   ASSERT_NE(positions->lastRequest, nullptr);
   EXPECT_NE(positions->lastRequest->status, XaServerRequestsBackend::ServerRequest::RequestStatus::NotSent);
+}
+
+// The callback runs once whatever happens: with no backend to ask, and when
+// the tool is gone before the answer comes.
+TEST_F(BackendTools, PositionsCallBackOnceWithoutABackendAndAfterTheToolIsGone) {
+  int calls = 0;
+  engine::Application::SetPlaying(false);  // no backend then
+  ASSERT_EQ(XaServerRequestsBackend::instance(), nullptr);
+  Tool<PlayerPositionRequestTest>()->GetPlayerPositionList([&] { ++calls; });
+  engine::Application::SetPlaying(true);
+  EXPECT_EQ(calls, 1);
+
+  calls = 0;
+  auto* positions = Tool<PlayerPositionRequestTest>();
+  positions->startPid = 1;
+  positions->endPid = 2;
+  positions->GetPlayerPositionList([&] { ++calls; });
+  const auto request = positions->lastRequest;
+  engine::DestroyImmediate(positions->GetGameObject());
+  ASSERT_TRUE(RunFramesUntil([&] { return calls > 0; }));
+  RunFramesUntil([] { return false; }, 20);
+  EXPECT_EQ(calls, 1);
+  EXPECT_NE(request->status, XaServerRequestsBackend::ServerRequest::RequestStatus::NotSent);
 }
 
 }  // namespace

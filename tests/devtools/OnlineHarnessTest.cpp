@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "servers/matchmaker/Matchmaker.h"
 #include "servers/wshost/RoomToken.h"
 #include "servers/roomserver/RoomHost.h"
+#include "src/profile/ProtoIO.h"
 #include "tests/common/FramePump.h"
 #include "tests/online/OnlineFixture.h"
 
@@ -116,6 +118,76 @@ TEST_F(OnlineHarness, ABotBacksOffWhileTheRoomServerIsDown) {
   EXPECT_GE(longestPause, 4.0f);
   EXPECT_GT(bot->retrySeconds(), 4.0f);
   EXPECT_LE(bot->retrySeconds(), BGameClient::kMaxRetrySeconds);
+}
+
+// How often a connecting thing tried in twenty seconds of game time (steps
+// of 0.1 s), and the longest pause between two tries.
+struct Tries {
+  int attempts = 0;
+  float longestPause = 0;
+};
+Tries TriesOver20Seconds(const std::function<int()>& attempts) {
+  float gameTime = 0;
+  Tries t;
+  float lastAttemptAt = 0;
+  EXPECT_TRUE(StepFor(
+      [&] {
+        if (attempts() != t.attempts) {
+          t.longestPause = std::max(t.longestPause, gameTime - lastAttemptAt);
+          t.attempts = attempts();
+          lastAttemptAt = gameTime;
+        }
+        gameTime += 0.1f;
+        return gameTime > 20;
+      },
+      60s, 0.1f));
+  return t;
+}
+
+// A room server that lets the bot in but sends no match state: the bot
+// waits for one and joins again only after pauses that double, as after a
+// failed join, not at once every frame.
+TEST_F(OnlineHarness, ABotJoinedWithoutAMatchStateBacksOff) {
+  std::atomic<int> joins{0};
+  online_test::RecordingServer server;
+  server.onFrame = [&](const online_test::Frame& f) {
+    std::optional<XaServ::MessageBase> base;
+    const engine::Bytes bytes(f.payload.begin(), f.payload.end());
+    if (!ProtoIO::LoadFromByteStream<XaServ::MessageBase>(bytes, base) || !base) return;
+    if (base->MsgType != static_cast<int32_t>(XaServ::MessageType::MtMsgJoinRoom)) return;
+    ++joins;
+    XaServ::MsgJoinRoomResponse a;
+    a.MsgType = static_cast<int32_t>(XaServ::MessageType::MtMsgJoinRoomResponse);
+    a.PlayerId = "bot";
+    a.PlayerCount = 1;
+    server.SendRecord(f.session, a);
+  };
+  BGameClient* bot = BGameClient::Create();
+  bot->Connect(BGameClient::ConnectArguments{server.server().HostPort(), "Room 0", "token", "bot"});
+  ASSERT_TRUE(StepFor([&] { return bot->room && bot->room->connectionState() == RoomServer::ConnectionState::JoinedRoom; },
+                      10s));
+  const Tries t = TriesOver20Seconds([&] { return joins.load(); });
+  EXPECT_GE(t.attempts, 2) << "joined again when no state came";
+  EXPECT_LE(t.attempts, 7);
+  EXPECT_GE(t.longestPause, 4.0f);
+  engine::Destroy(bot->GetGameObject());
+}
+
+// The room test against a room server that is down tries again after
+// pauses that double, as the bot's failed join does.
+TEST_F(OnlineHarness, TheRoomTestBacksOffWhileTheRoomServerIsDown) {
+  auto* go = engine::GameObject::Create("RoomTest");
+  go->SetActive(false);
+  auto* test = go->AddComponent<RoomConnectionTest>();
+  test->roomServerAddress = "ws://127.0.0.1:" + std::to_string(online_test::RefusedPort()) + "/";
+  go->SetActive(true);
+  const Tries t = TriesOver20Seconds([&] { return test->connectAttempts(); });
+  EXPECT_GE(t.attempts, 3);
+  EXPECT_LE(t.attempts, 7);
+  EXPECT_GE(t.longestPause, 4.0f);
+  EXPECT_GT(test->retrySeconds(), 4.0f);
+  EXPECT_EQ(test->sends, 0);
+  engine::Destroy(go);
 }
 
 TEST(OnlineHarnessRecords, StartedPlayersAndVectors) {

@@ -193,6 +193,29 @@ TEST_F(SandboxControls, TheQualityLabelAnimatesInAndOutAndARepeatRestartsIt) {
   EXPECT_STREQ(QualityLabelName(QualityLabel::NotSet), "NotSet");
 }
 
+// On the screen, whose start hides every control: the word is seen for its
+// time after a throw, then it leaves.
+TEST_F(SandboxControls, TheQualityWordOnTheScreenShowsForItsTimeAndLeaves) {
+  auto* root = engine::GameObject::Create("Screen");
+  root->SetActive(false);
+  auto* screen = root->AddComponent<GameScreen>();
+  auto* quality = engine::GameObject::Create("Quality", root->GetTransform());
+  screen->throwAnimation = quality->AddComponent<ThrowAnimation>();
+  screen->throwAnimation->animator = quality->AddComponent<engine::Animator>();
+  engine::TextLabel* label = engine::GameObject::Create("Label", quality->GetTransform())->AddComponent<engine::TextLabel>();
+  screen->throwAnimation->label = label;
+  root->SetActive(true);  // Init: the control is hidden
+  ASSERT_FALSE(label->GetGameObject()->ActiveInHierarchy());
+  screen->HideInteractControls();
+  screen->throwAnimation->Show(QualityLabel::Poor, 0.2f);
+  EXPECT_TRUE(label->GetGameObject()->ActiveInHierarchy()) << "seen at once";
+  for (int i = 0; i < 10; ++i) engine::Loop::Frame(0.05f);  // 0.5 s of about 0.8
+  EXPECT_TRUE(label->GetGameObject()->ActiveInHierarchy());
+  for (int i = 0; i < 8; ++i) engine::Loop::Frame(0.05f);
+  EXPECT_FALSE(label->GetGameObject()->ActiveInHierarchy()) << "gone after its time";
+  EXPECT_EQ(screen->throwAnimation->animator->Fired(), (std::vector<std::string>{"InAnimation", "OutAnimation"}));
+}
+
 TEST_F(SandboxControls, TheScreenKeepsTheDisplayAwakeAndHidesItsControls) {
   auto* root = engine::GameObject::Create("Screen");
   root->SetActive(false);

@@ -234,6 +234,15 @@ TEST_F(TestRunnerTest, TestDataAnswersForAbsentAndUnknownTests) {
   EXPECT_FALSE(data.IsTestPassed("C.z.3"));
 }
 
+// With no class registered (as in the product) the run says that nothing
+// ran; it does not report a passed run.
+TEST_F(TestRunnerTest, TheAppEntryWithNoClassSaysNoTestRan) {
+  engine::LogCapture log;
+  EXPECT_EQ(RunRegisteredTests(), 0);
+  EXPECT_TRUE(log.Contains("Test run ended: no test class is registered, no test was run"));
+  EXPECT_FALSE(log.Contains("all passed"));
+}
+
 TEST_F(TestRunnerTest, TheAppEntryAnswersNonZeroWhenATestFails) {
   RegisteredTestClasses() = saved_;  // the class registered at namespace scope
   ASSERT_EQ(TestRunner::GetTests().size(), 1u);

@@ -9,6 +9,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
+#include "engine/scenefile/SceneFile.h"
 #include "src/frontend/Effects.h"
 #include "tests/common/FramePump.h"
 
@@ -166,6 +167,72 @@ TEST(EffectsTest, ParticleEffectsPullToTheTargetAndEndThemselves) {
   lps->particles.clear();
   engine::Loop::Frame(kFrame);
   EXPECT_FALSE(handle.IsLive()) << "finished: the object is gone";
+}
+
+// Scene files create every behaviour by its name with its fields; the
+// shine made from a file sweeps as one made in code does, and a clone keeps
+// the fields with its references moved onto the clone's own objects.
+TEST(EffectsTest, SceneFilesCreateEveryBehaviourWithItsFields) {
+  engine::Loop::Reset();
+  RegisterEffectTypes();
+  const nlohmann::json doc = engine::SceneFile::Parse(R"({"format": "bocce-scene", "version": 1, "objects": [
+    {"name": "Decor", "id": "decor", "components": [
+      {"type": "MovingScript", "fields": {"velocity": [1, 2, 3]}},
+      {"type": "RandomRotateOnEnable", "fields": {"rotationAxis": [0, 0, 1], "minRotation": 10, "maxRotation": 20}},
+      {"type": "AnimRotateTransform", "fields": {"timeForOneRotation": 2, "rotationAxis": [1, 0, 0]}},
+      {"type": "AlphaAnim", "fields": {"fromAlpha": 0.25, "toAlpha": 0.75, "duration": 3}},
+      {"type": "UVOffsetAnim", "fields": {"offsetSpeed": [0.4, 0]}},
+      {"type": "ResizeSpriteToFitScreen"},
+      {"type": "LifetimeParticleAttractor", "fields": {"target": {"ref": "shine"}, "speed": 7, "velocitySpeed": 8,
+        "minLifetimeWhenStartActing": 0.3, "useRemainingTime": true, "useCurveForSpeed": true,
+        "curveForSpeed": [{"time": 0, "value": 0}, {"time": 1, "value": 2}], "useCurveForPosition": true}},
+      {"type": "FromToParticleAttractor", "fields": {"target": {"ref": "shine"}, "minLifetimeWhenStartActing": 0.4,
+        "useOffsetFromRealPosition": true, "useEaseCurve": true, "easeCurve": [{"time": 0, "value": 1}]}}],
+     "children": [
+      {"name": "Shine", "id": "shine", "components": [
+        {"type": "ShineMove", "fields": {"shine": {"ref": "shine"}, "offset": 100, "speed": 200,
+                                         "minDelay": 0, "mmaxDelay": 0, "offsetIsPosition": false}}]},
+      {"name": "Sparks", "components": [{"type": "DestroyParticleSystemAfterFinish"}]}]}]})",
+                                                      "effects");
+  const std::vector<engine::GameObject*> roots = engine::SceneFile::Build(doc, nullptr, nullptr, "effects");
+  ASSERT_EQ(roots.size(), 1u);
+  engine::GameObject* decor = roots[0];
+  engine::Transform* shineObject = decor->GetTransform()->GetChild(0);
+  EXPECT_EQ(decor->GetComponent<MovingScript>()->velocity, engine::Vector3(1, 2, 3));
+  auto* spin = decor->GetComponent<RandomRotateOnEnable>();
+  EXPECT_EQ(spin->rotationAxis, engine::Vector3(0, 0, 1));
+  EXPECT_EQ(spin->maxRotation, 20);
+  EXPECT_EQ(decor->GetComponent<AnimRotateTransform>()->rotationAxis, engine::Vector3(1, 0, 0));
+  EXPECT_EQ(decor->GetComponent<AlphaAnim>()->toAlpha, 0.75f);
+  EXPECT_EQ(decor->GetComponent<UVOffsetAnim>()->offsetSpeed, engine::Vector2(0.4f, 0));
+  EXPECT_NE(decor->GetComponent<ResizeSpriteToFitScreen>(), nullptr);
+  auto* pull = decor->GetComponent<LifetimeParticleAttractor>();
+  EXPECT_EQ(pull->target.Get(), shineObject);
+  EXPECT_EQ(pull->velocitySpeed, 8);
+  EXPECT_TRUE(pull->useRemainingTime);
+  EXPECT_FLOAT_EQ(pull->curveForSpeed.Evaluate(1), 2);
+  EXPECT_TRUE(pull->useCurveForPosition);
+  auto* line = decor->GetComponent<FromToParticleAttractor>();
+  EXPECT_EQ(line->minLifetimeWhenStartActing, 0.4f);
+  EXPECT_TRUE(line->useOffsetFromRealPosition);
+  EXPECT_EQ(line->easeCurve.Length(), 1);
+  EXPECT_NE(decor->GetTransform()->GetChild(1)->GetGameObject()->GetComponent<DestroyParticleSystemAfterFinish>(),
+            nullptr);
+
+  // Half a second of the shine's one-second sweep from -100 to 100.
+  Seconds(0.5f);
+  EXPECT_NEAR(shineObject->LocalPosition().x, 0, 2.0f);
+
+  engine::GameObject* copy = engine::Instantiate(*decor);
+  ASSERT_NE(copy, nullptr);
+  auto* copiedPull = copy->GetComponent<LifetimeParticleAttractor>();
+  ASSERT_NE(copiedPull, nullptr);
+  EXPECT_EQ(copiedPull->target.Get(), copy->GetTransform()->GetChild(0)) << "the clone's own shine";
+  auto* copiedShine = copy->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<ShineMove>();
+  ASSERT_NE(copiedShine, nullptr);
+  EXPECT_EQ(copiedShine->shine.Get(), copy->GetTransform()->GetChild(0));
+  EXPECT_EQ(copiedShine->speed, 200);
+  engine::Loop::Reset();
 }
 
 }  // namespace

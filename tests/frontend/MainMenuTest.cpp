@@ -21,9 +21,11 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Files.h"
 #include "engine/io/Preferences.h"
+#include "engine/net/Reachability.h"
 #include "engine/physics/LoopBinding.h"
 #include "engine/physics/World.h"
 #include "engine/ui/PointerRouter.h"
+#include "src/backend/ServerRequest.h"
 #include "src/content/AvatarsDB.h"
 #include "src/content/ContentTypes.h"
 #include "src/economy/ConfirmPurchaseScreen.h"
@@ -35,6 +37,7 @@
 #include "src/frontend/AvatarScreen.h"
 #include "src/frontend/BlurBackground.h"
 #include "src/frontend/GameScene.h"
+#include "src/frontend/XaSupportMenu.h"
 #include "src/online/FindMatchScreen.h"
 #include "src/physics/PhysicsSystems.h"
 #include "src/physics/PhysicsTypes.h"
@@ -43,6 +46,7 @@
 #include "src/profile/XaPlayerSettings.h"
 #include "servers/login/LoginService.h"
 #include "tests/common/FramePump.h"
+#include "tests/common/Tap.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {
@@ -114,6 +118,18 @@ class MainMenuTest : public ::testing::Test {
     for (const NavigationManager::HistoryObject& h : nav->history) names.push_back(h.sceneObject->Name());
     return names;
   }
+  // A person's tap on what the screen shows, once it shows it (a screen
+  // that slides in is waited for); a failure says why it could not be made.
+  ::testing::AssertionResult Tap(const engine::Component* widget) {
+    Run([&] { return test_common::Tappable(widget, scene.match.uiCamera); }, 5);
+    return test_common::Tap(widget, scene.match.uiCamera);
+  }
+  // The same for a widget in a scroll list: swiped into view first.
+  ::testing::AssertionResult TapInList(const engine::Component* widget) {
+    if (::testing::AssertionResult swiped = test_common::SwipeIntoView(widget, scene.match.uiCamera); !swiped)
+      return swiped;
+    return Tap(widget);
+  }
   MultiplayerRoomsDB::Room* Room(const std::string& id) const { return rooms->GetRoomById(id); }
   RoomsScreenButton* Card(const std::string& id) const {
     return scene.lobby.rooms->GetButtonWithRoom(Room(id));
@@ -137,10 +153,10 @@ TEST_F(MainMenuTest, PlayShowsTheRoomsAndAPracticeCardStartsAMatchAgainstTheComp
   config->avatarsDB->SetSelectedAvatar(config->avatarsDB->avatarsAvailableToPick().at(0));
   ASSERT_TRUE(settings->isAvatarSelected());
   const int64_t coins = WalletManager::instance()->CurrencyCount(CurrencyType::coins);
-  scene.play->onClick.Invoke();
+  ASSERT_TRUE(Tap(scene.play));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "RoomsScreen"}));
   ASSERT_NE(Card("town"), nullptr);
-  Card("town")->ButtonCallback_OnPractice();
+  ASSERT_TRUE(Tap(Card("town")->practiceButton.Get()));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "GameScreen"}));
   EXPECT_FALSE(scene.match.tabs->GetGameObject()->ActiveSelf());
   ASSERT_NE(Match(), nullptr);
@@ -154,28 +170,31 @@ TEST_F(MainMenuTest, PlayShowsTheRoomsAndAPracticeCardStartsAMatchAgainstTheComp
 }
 
 TEST_F(MainMenuTest, ARoomTheWalletCannotPayOpensTheShopAndStartsNoMatch) {
-  MultiplayerRoomsDB::Room* hills = Room("hills");
-  ASSERT_NE(hills, nullptr);
-  ASSERT_GT(hills->fee.cost, WalletManager::instance()->CurrencyCount(hills->fee.currency));
-  scene.play->onClick.Invoke();
-  Card("hills")->ButtonCallback_OnPractice();
+  // An open room, its fee one coin more than the wallet holds.
+  MultiplayerRoomsDB::Room* town = Room("town");
+  ASSERT_NE(town, nullptr);
+  ASSERT_GT(town->fee.cost, 0);
+  ASSERT_TRUE(WalletManager::instance()->SetCurrency(town->fee.currency, town->fee.cost - 1));
+  ASSERT_TRUE(Tap(scene.play));
+  ASSERT_TRUE(TapInList(Card("town")->practiceButton.Get()));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
   EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
   EXPECT_EQ(Match(), nullptr);
-  EXPECT_NE(rooms->LastRoomPlayed(), hills);
+  EXPECT_FALSE(settings->roomDataBackend() && settings->roomDataBackend()->lastRoomPlayedName)
+      << "no room recorded as played";
   for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
   EXPECT_NEAR(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 1.0f, 1e-3) << "on the shop page";
 }
 
 TEST_F(MainMenuTest, WithoutAnAvatarThePickerOpensPreselectedAndBackGoesOnToTheMatch) {
   ASSERT_FALSE(settings->isAvatarSelected());
-  scene.play->onClick.Invoke();
-  Card("town")->ButtonCallback_OnPractice();
+  ASSERT_TRUE(Tap(scene.play));
+  ASSERT_TRUE(Tap(Card("town")->practiceButton.Get()));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "RoomsScreen", "AvatarScreen"}));
   EXPECT_EQ(Match(), nullptr);
   EXPECT_TRUE(settings->isAvatarSelected()) << "a random avatar preselected";
   const std::string preselected = settings->Model()->selectedAvatar.value_or("");
-  scene.match.avatarsBack->onClick.Invoke();
+  ASSERT_TRUE(Tap(scene.match.avatarsBack));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder", "GameScreen"}));
   ASSERT_NE(Match(), nullptr);
   EXPECT_EQ(Match()->players[0]->data.profile.AvatarName, preselected);
@@ -185,12 +204,12 @@ TEST_F(MainMenuTest, WithoutAnAvatarThePickerOpensPreselectedAndBackGoesOnToTheM
 // A picker the room flow left (a focus change popped it) holds no stale
 // way into that match: opened again from the profile, Back only closes it.
 TEST_F(MainMenuTest, APickerLeftByTheRoomFlowForgetsItsMatch) {
-  scene.play->onClick.Invoke();
-  Card("town")->ButtonCallback_OnPractice();
+  ASSERT_TRUE(Tap(scene.play));
+  ASSERT_TRUE(Tap(Card("town")->practiceButton.Get()));
   ASSERT_EQ(nav->history.back().sceneObject->Name(), "AvatarScreen");
   nav->PopToScreen<MainTabsHolder>(true);
   nav->PushScreen<AvatarScreen>(true);
-  scene.match.avatarsBack->onClick.Invoke();
+  ASSERT_TRUE(Tap(scene.match.avatarsBack));
   EXPECT_EQ(History(), (std::vector<std::string>{"MainTabsHolder"}));
   EXPECT_EQ(Match(), nullptr);
 }
@@ -234,6 +253,28 @@ TEST_F(MainMenuTest, AnOnlineMatchEndedWithNextMatchSearchesTheSameRoomAgain) {
   EXPECT_TRUE(scene.match.tabs->GetGameObject()->ActiveSelf());
 }
 
+// The backend asks the device bridge whether the network is up: a bridge
+// that says it is down keeps every request at home, whatever the engine's
+// own reachability says.
+TEST_F(MainMenuTest, TheBackendAsksTheDeviceBridgeWhetherTheNetworkIsUp) {
+  auto bridge = std::make_unique<XaSupportMenuScripted>();
+  XaSupportMenuScripted* scripted = bridge.get();
+  XaSupportMenu::SetInstance(std::move(bridge));
+  ASSERT_TRUE(engine::Network::IsNetworkConnected());
+  auto ask = [] {
+    auto request = std::make_shared<XaServerRequestsBackend::ServerRequest>();
+    engine::Routine run = request->RequestRoutine();
+    while (run.Step()) {
+    }
+    return request->errorMessage.value_or("");
+  };
+  scripted->networkConnected = false;
+  EXPECT_EQ(ask(), "Not Connected to internet! Please connect and try again");
+  scripted->networkConnected = true;
+  EXPECT_EQ(ask(), "The request has no address") << "on its way once the bridge sees the network";
+  XaSupportMenu::SetInstance(nullptr);
+}
+
 TEST_F(MainMenuTest, AMatchThatCannotBeSetUpGivesTheActiveTabsBack) {
   RoomSelected noArena{PlayType::Practice, nullptr};
   scene.home->PracticeGame(noArena);
@@ -252,7 +293,7 @@ TEST_F(MainMenuTest, TheComputersProfileAndTheOpenBoxButton) {
   LootBoxesBackend* backend = LootBoxesBackend::instance();
   int placed = 0;
   while (backend->FirstFreeSpace(*boxes) && placed < 10) {
-    scene.home->ButtonCallback_OnOpenBox();
+    ASSERT_TRUE(Tap(scene.openBox));
     ++placed;
   }
   EXPECT_GT(placed, 0);
@@ -262,7 +303,7 @@ TEST_F(MainMenuTest, TheComputersProfileAndTheOpenBoxButton) {
     for (LootBoxSpace* s : backend->LootSpaces(*boxes)) types.push_back(s->boxType());
     return types;
   }();
-  scene.home->ButtonCallback_OnOpenBox();  // "NO FREE SPACE": nothing changes
+  ASSERT_TRUE(Tap(scene.openBox));  // "NO FREE SPACE": nothing changes
   std::vector<int> after;
   for (LootBoxSpace* s : backend->LootSpaces(*boxes)) after.push_back(s->boxType());
   EXPECT_EQ(after, before);
@@ -273,8 +314,8 @@ TEST_F(MainMenuTest, TheComputersProfileAndTheOpenBoxButton) {
 // template would act on the template's), and the slots stand side by side.
 TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
   ASSERT_NE(scene.openBox, nullptr);
-  ASSERT_TRUE(scene.openBox->Press());
-  ASSERT_TRUE(scene.openBox->Press());
+  ASSERT_TRUE(Tap(scene.openBox));
+  ASSERT_TRUE(Tap(scene.openBox));
   engine::Loop::Frame(1 / 60.0f);
   std::vector<float> xs;
   for (int i = 0; i < 4; ++i) {
@@ -285,12 +326,12 @@ TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
   }
   for (size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i], xs[i - 1] + 100) << "slot " << i << " right of the one before";
 
-  ASSERT_TRUE(scene.BoxSlotButton(1)->Press());
+  ASSERT_TRUE(Tap(scene.BoxSlotButton(1)));
   engine::Loop::Frame(1 / 60.0f);
   ASSERT_TRUE(nav->IsCurrentScreen<LootCaseUnlockScreen>());
   ASSERT_NE(scene.boxDialog->initArgs.space, nullptr);
   EXPECT_EQ(scene.boxDialog->initArgs.space->index, 1);
-  ASSERT_TRUE(scene.boxDialogBack->Press());
+  ASSERT_TRUE(Tap(scene.boxDialogBack));
   engine::Loop::Frame(1 / 60.0f);
   EXPECT_TRUE(nav->IsCurrentScreen<MainTabsHolder>());
 
@@ -299,14 +340,15 @@ TEST_F(MainMenuTest, EachClonedSlotAndShopTileButtonActsOnItsOwnWidget) {
   for (CurrencyShopItem* tile : scene.shop->container->GetGameObject()->GetComponentsInChildren<CurrencyShopItem>())
     if (tile->hasItem && tile->shopItem.group == CurrencyShopDB::Group::Boxes) boxTiles.push_back(tile);
   ASSERT_GE(boxTiles.size(), 2u) << "the shop sells two boxes";
+  ASSERT_TRUE(Tap(scene.shopTab));
   for (CurrencyShopItem* tile : boxTiles) {
     SCOPED_TRACE(tile->shopItem.name);
-    ASSERT_TRUE(tile->GetGameObject()->GetComponent<engine::Button>()->Press());
+    ASSERT_TRUE(TapInList(tile->GetGameObject()->GetComponent<engine::Button>()));
     engine::Loop::Frame(1 / 60.0f);
     ASSERT_TRUE(nav->IsCurrentScreen<LootCaseUnlockScreen>());
     EXPECT_TRUE(scene.boxDialog->initArgs.hasShopItem);
     EXPECT_EQ(scene.boxDialog->initArgs.shopItem.name, tile->shopItem.name);
-    ASSERT_TRUE(scene.boxDialogBack->Press());
+    ASSERT_TRUE(Tap(scene.boxDialogBack));
     engine::Loop::Frame(1 / 60.0f);
   }
 }
@@ -329,7 +371,8 @@ TEST_F(MainMenuTest, TheMenusShowTheWalletAndABoughtPackIsConfirmedOnTheScreen) 
     if (tile->hasItem && tile->shopItem.name == "Chips for Gold") pack = tile;
   ASSERT_NE(pack, nullptr);
   const std::int64_t before = wallet.CurrencyCount(CurrencyType::coins);
-  ASSERT_TRUE(pack->GetGameObject()->GetComponent<engine::Button>()->Press());
+  ASSERT_TRUE(Tap(scene.shopTab));
+  ASSERT_TRUE(TapInList(pack->GetGameObject()->GetComponent<engine::Button>()));
   engine::Loop::Frame(1 / 60.0f);
   EXPECT_EQ(wallet.CurrencyCount(CurrencyType::coins), before + pack->shopItem.getsCurrency.cost);
   EXPECT_EQ(coins->countLabel->Text(), std::to_string(before + pack->shopItem.getsCurrency.cost));
@@ -341,10 +384,10 @@ TEST_F(MainMenuTest, TheMenusShowTheWalletAndABoughtPackIsConfirmedOnTheScreen) 
       << "the confirmation goes after its time";
 
   // A tap on a counter opens the shop at that currency.
-  scene.match.tabs->ButtonCallback_ShowMainSection();
+  ASSERT_TRUE(Tap(scene.homeTab));
   for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
   ASSERT_LT(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 0.9f);
-  ASSERT_TRUE(gold->GetGameObject()->GetComponent<engine::Button>()->Press());
+  ASSERT_TRUE(Tap(gold->GetGameObject()->GetComponent<engine::Button>()));
   for (int i = 0; i < 60; ++i) engine::Loop::Frame(1 / 60.0f);
   EXPECT_NEAR(scene.match.tabs->scroll->HorizontalNormalizedPosition(), 1.0f, 1e-3) << "on the shop page";
 }

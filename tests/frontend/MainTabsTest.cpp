@@ -120,6 +120,24 @@ TEST_F(MainTabsTest, ANewSizeLaysThePagesOutAgainAndKeepsTheNearestPageButNotWhi
   EXPECT_EQ(handedOver.size(), 2u);
 }
 
+// A container stretched over its parent by its anchors: the pages take its
+// rectangle's size (its size delta is only the difference to the parent's).
+TEST_F(MainTabsTest, PagesTakeTheSizeOfAStretchedContainersRectangle) {
+  engine::GameObject* frame = engine::GameObject::Create("Frame", tabs->GetGameObject()->GetTransform());
+  auto* frameRect = frame->AddComponent<engine::RectTransform>();
+  frameRect->SetSizeDelta({600, 400});
+  auto* inner = engine::GameObject::Create("Inner", frame->GetTransform())->AddComponent<engine::RectTransform>();
+  inner->StretchOverParent();
+  inner->SetSizeDelta({-100, 0});  // 50 in from each side
+  tabs->mainContainer = inner;
+  tabs->OnConfigLoaded(config);
+  EXPECT_FLOAT_EQ(content->SizeDelta().x, 1500);
+  EXPECT_FLOAT_EQ(X(0), -500);
+  EXPECT_FLOAT_EQ(X(2), 500);
+  EXPECT_FLOAT_EQ(pages[1]->GetComponent<engine::RectTransform>()->SizeDelta().x, 500);
+  EXPECT_FLOAT_EQ(pages[1]->GetComponent<engine::RectTransform>()->SizeDelta().y, 400);
+}
+
 TEST_F(MainTabsTest, ScrollToSnapsToThePageOfAComponentOverFrames) {
   tabs->OnConfigLoaded(config);
   engine::GameObject* deep = engine::GameObject::Create("Tile", pages[2]->GetTransform());

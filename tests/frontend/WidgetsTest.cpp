@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kFrame = 0.1f;
 
-struct Producer : engine::Component {};
 
 class BlurTest : public ::testing::Test {
  protected:
@@ -24,10 +23,10 @@ class BlurTest : public ::testing::Test {
   BlurBackground* Layer(const std::string& name, BlurBackground::SourceType type) {
     engine::GameObject* go = engine::GameObject::Create(name);
     auto* layer = go->AddComponent<BlurBackground>();
-    auto* producer = engine::GameObject::Create(name + "Source")->AddComponent<Producer>();
+    auto* producer = engine::GameObject::Create(name + "Source")->AddComponent<BlurSource>();
     producer->SetEnabled(false);
     layer->sources.push_back({type, producer, true});
-    layer->background = engine::GameObject::Create(name + "Image", go->GetTransform())->AddComponent<engine::Image>();
+    layer->background = engine::GameObject::Create(name + "Image", go->GetTransform())->AddComponent<BlurImage>();
     go->SetActive(false);
     nav->Register(go, false);
     return layer;
@@ -56,18 +55,36 @@ TEST_F(BlurTest, PoppingToTheOtherTypeShowsItsLayerAtOnce) {
   BlurBackground::Pop();
   EXPECT_FALSE(main->GetGameObject()->ActiveSelf());
   EXPECT_TRUE(top->GetGameObject()->ActiveSelf());
-  EXPECT_FLOAT_EQ(top->blurStrength, top->endBlur);
+  EXPECT_FLOAT_EQ(top->sources[0].source->settings.strength, top->endBlur);
 }
 
 TEST_F(BlurTest, AnimatedBlurInReachesTheEndStrengthAndFreezesTheProducer) {
   BlurBackground::Push(BlurBackground::SourceType::UICamera, false);
-  auto* producer = top->sources[0].source.Get();
+  BlurSource* producer = top->sources[0].source.Get();
   EXPECT_TRUE(producer->IsEnabled());
-  EXPECT_LT(top->blurStrength, top->endBlur);
+  EXPECT_EQ(top->background->blurSource.Get(), producer) << "the image shows that producer's picture";
+  EXPECT_LT(producer->settings.strength, top->endBlur);
   for (int i = 0; i < 10; ++i) engine::Loop::Frame(kFrame);
-  EXPECT_FLOAT_EQ(top->blurStrength, 16);
+  EXPECT_FLOAT_EQ(producer->settings.strength, 16) << "the strength is the producer's";
   EXPECT_FALSE(producer->IsEnabled()) << "disableAfterTransition switches the producer off";
   EXPECT_FALSE(top->action.HasRoutine());
+}
+
+// The fade-out takes the image from its alpha to 0 over its time, then the
+// layer goes.
+TEST_F(BlurTest, TheFadeOutTakesTheImageToClearOverItsTimeThenHidesTheLayer) {
+  BlurBackground::Push(BlurBackground::SourceType::UICamera, true);
+  engine::Loop::Frame(kFrame);
+  ASSERT_FLOAT_EQ(top->background->color.a, 1);
+  top->action = BlurBackground::DoBlurOut(top, 0.5f);
+  engine::Loop::Frame(kFrame);  // 0.1 of 0.5 s
+  EXPECT_NEAR(top->background->color.a, 0.8f, 1e-4);
+  EXPECT_TRUE(top->GetGameObject()->ActiveSelf());
+  for (int i = 0; i < 3; ++i) engine::Loop::Frame(kFrame);
+  EXPECT_NEAR(top->background->color.a, 0.2f, 1e-4);
+  for (int i = 0; i < 3; ++i) engine::Loop::Frame(kFrame);
+  EXPECT_FLOAT_EQ(top->background->color.a, 0);
+  EXPECT_FALSE(top->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(BlurTest, MissingLayerIsLoggedAndStillCounted) {

@@ -44,6 +44,7 @@
 #include "src/physics/RenderState.h"
 #include "tests/common/FramePump.h"
 #include "tests/common/PhysicsMaterial.h"
+#include "tests/common/Tap.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace match_test {
@@ -282,6 +283,21 @@ class MatchFixture : public ::testing::Test {
       ++*next;
       return RestAt(p.first, p.second);
     };
+  }
+
+  // A person's tap on what the screen shows, once it shows it (within
+  // `maxFrames`: a widget that flies in is waited for); a failure says why
+  // it could not be made.
+  ::testing::AssertionResult Tap(const engine::Component* widget, int maxFrames = 600) {
+    test_common::FramesUntil([&] { return test_common::Tappable(widget, scene.uiCamera); },
+                             {.dt = kDt, .maxFrames = maxFrames});
+    return test_common::Tap(widget, scene.uiCamera, kDt);
+  }
+  // The same for a widget in a scroll list: swiped into view first.
+  ::testing::AssertionResult TapInList(const engine::Component* widget) {
+    if (::testing::AssertionResult swiped = test_common::SwipeIntoView(widget, scene.uiCamera, kDt); !swiped)
+      return swiped;
+    return Tap(widget);
   }
 
   bool WinScreenShown() const { return win->hasInitArgs && win->GetGameObject()->ActiveSelf(); }

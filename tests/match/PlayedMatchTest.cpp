@@ -182,7 +182,7 @@ class PlayedMatchTest : public TouchFixture {
       EXPECT_EQ(win->initArgs.winnerIndex, closest->playerIndex);
     }
 
-    win->ButtonCallback_OnTapToClick();
+    ASSERT_TRUE(Tap(scene.winTap));
     engine::Loop::Frame(kDt);
     ExpectTornDown();
   }
@@ -249,7 +249,7 @@ TEST_F(PlayedMatchTest, TheTutorialTeachesThrowsEndsAsAWinAndIsSavedAsShown) {
   EXPECT_EQ(dialog->args.okText, "OK");
   EXPECT_EQ(dialog->args.showType, Dialog::ShowType::OnlyOk);
   EXPECT_EQ(ga->gameContainer->currentTurnParams(), nullptr) << "the first turn waits for the dialog";
-  ASSERT_TRUE(scene.dialogOk->Press());
+  ASSERT_TRUE(Tap(scene.dialogOk));
   auto* rules = dynamic_cast<PracticeAimingGameType*>(ga->gameType.get());
   ASSERT_NE(rules, nullptr);
 
@@ -282,7 +282,7 @@ TEST_F(PlayedMatchTest, TheTutorialTeachesThrowsEndsAsAWinAndIsSavedAsShown) {
   for (size_t i = 1; i < hub->balls.size(); ++i) balls += hub->balls[i]->isThrown() ? 1 : 0;
   EXPECT_EQ(balls, 4) << "four balls after the palina";
   EXPECT_TRUE(SavedShownTutorial());
-  win->ButtonCallback_OnTapToClick();
+  ASSERT_TRUE(Tap(scene.winTap));
   engine::Loop::Frame(kDt);
   ExpectTornDown();
 }
@@ -292,15 +292,15 @@ TEST_F(PlayedMatchTest, SkippingTheTutorialMarksItShownAndEndsAsAWin) {
   auto ga = Tutorial(human);
   screen->Show(ga, nav);
   ASSERT_TRUE(Run([&] { return dialog->GetGameObject()->ActiveSelf(); }));
-  ASSERT_TRUE(scene.dialogOk->Press());
+  ASSERT_TRUE(Tap(scene.dialogOk));
   ASSERT_TRUE(Run([&] { return HumanInTurn(*ga) != nullptr; }));
-  screen->ButtonCallback_OnBack();
+  ASSERT_TRUE(Tap(scene.matchExit));
   ASSERT_TRUE(dialog->GetGameObject()->ActiveSelf());
   EXPECT_EQ(dialog->args.header, "Exit Game");
   EXPECT_EQ(dialog->args.main, "Exit game skip tutorial?");
   EXPECT_EQ(dialog->args.okText, "Skip Tutorial");
   EXPECT_EQ(dialog->args.showType, Dialog::ShowType::TapToClose);
-  ASSERT_TRUE(scene.dialogOk->Press());
+  ASSERT_TRUE(Tap(scene.dialogOk));
   ASSERT_TRUE(Run([&] { return WinScreenShown(); }));
   EXPECT_TRUE(SavedShownTutorial());
   ASSERT_EQ(endTypes.size(), 1u);

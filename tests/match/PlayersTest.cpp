@@ -52,7 +52,7 @@ TEST_F(HumanTurnTest, TheTurnOpensThePanelAndAPickFliesTheBallInBeforeTheAimCanS
   EXPECT_EQ(human->GetPlayerControl().State, XaBocce::PlayerControlState::SelectingBall);
   ASSERT_EQ(PanelButtons().size(), human->turn.availableBalls.size());
 
-  ASSERT_TRUE(PanelButtons()[0]->button->Press());
+  ASSERT_TRUE(Tap(PanelButtons()[0]->button.Get()));
   EXPECT_TRUE(human->blPanelState.closing);
   EXPECT_EQ(human->GetPlayerControl().State, XaBocce::PlayerControlState::Aiming) << "not while the ball flies in";
   EXPECT_FALSE(AimingShown());
@@ -67,7 +67,7 @@ TEST_F(HumanTurnTest, TheTurnOpensThePanelAndAPickFliesTheBallInBeforeTheAimCanS
   EXPECT_TRUE(Vector3::Approximately(BPUtil::ToV3(c.Position), hub->InitialBallPosition(), 1e-5f));
 
   // The open button brings the panel back.
-  ASSERT_TRUE(screen->selectBallPanelUI->openButton()->Press());
+  ASSERT_TRUE(Tap(screen->selectBallPanelUI->openButton()));
   EXPECT_TRUE(human->blPanelState.open);
   EXPECT_FALSE(AimingShown());
 }
@@ -408,7 +408,7 @@ TEST_F(NoBallOfferedTest, TheHumanGetsTheDefaultBallInItsPanelAndCanThrowIt) {
   step(1);
   ASSERT_EQ(PanelButtons().size(), 1u);
   EXPECT_EQ(PanelButtons()[0]->ballAndLevel.ball, catalogue->GetDefaultBall());
-  ASSERT_TRUE(PanelButtons()[0]->button->Press());
+  ASSERT_TRUE(Tap(PanelButtons()[0]->button.Get()));
   step(30);
   ASSERT_TRUE(AimingShown());
   const Vector2 ball = BallOnScreen();

@@ -48,10 +48,13 @@ class TouchFixture : public MatchFixture {
   std::vector<SelectBallPanelUIButton*> PanelButtons() const { return screen->selectBallPanelUI->activeButtons(); }
 
   // Presses a ball of the open panel and waits for the fly-in.
-  bool PickBall(size_t index = 0) {
-    if (!FramesUntil([&] { return PanelButtons().size() > index; })) return false;
-    if (!PanelButtons()[index]->button->Press()) return false;
-    return FramesUntil([&] { return AimingShown() && PanelButtons().empty(); });
+  ::testing::AssertionResult PickBall(size_t index = 0) {
+    if (!FramesUntil([&] { return PanelButtons().size() > index; }))
+      return ::testing::AssertionFailure() << "the panel shows no ball " << index;
+    if (::testing::AssertionResult tapped = Tap(PanelButtons()[index]->button.Get()); !tapped) return tapped;
+    if (!FramesUntil([&] { return AimingShown() && PanelButtons().empty(); }))
+      return ::testing::AssertionFailure() << "no aim after the pick";
+    return ::testing::AssertionSuccess();
   }
 
   // A gesture: down at `from`, moved in even steps to `to` over `frames`

@@ -41,7 +41,9 @@ class LobbyTest : public MatchFixture {
  protected:
   void SetUp() override {
     MatchFixture::SetUp();
-    if (nav->IsCurrentScreen<TermsOfServiceDialog>()) scene.consent->ButtonCallback_OnOK();
+    if (nav->IsCurrentScreen<TermsOfServiceDialog>()) {
+      ASSERT_TRUE(Tap(scene.consentOk));
+    }
     engine::Loop::Frame(kDt);
     ASSERT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
     lobby = LobbyScene::Build(nav, tabs->GetTransform()->Parent()->GetGameObject());
@@ -84,6 +86,9 @@ class RoomsScreenTest : public LobbyTest {
     // The edge case's sizes: cards 400 wide, 10 apart, in a view 1000 wide.
     lobby.rooms->buttonPool.template_->GetComponent<engine::RectTransform>()->SetSizeDelta({400, 500});
     lobby.rooms->mainTransform->SetSizeDelta({1000, 700});
+    // Kept in the middle of the screen's width, so that its Back stays
+    // where a person sees it.
+    lobby.rooms->mainTransform->SetLocalPosition({(static_cast<float>(engine::Screen::Width()) - 1000) / 2, 0, 0});
     lobby.rooms->scrollRect->GetGameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({1000, 600});
     lobby.rooms->padding = 10;
   }
@@ -151,7 +156,7 @@ TEST_F(RoomsScreenTest, ThreeVisibleRoomsLieSideBySideAroundTheMiddleOfAWideEnou
   EXPECT_EQ(lobby.rooms->buttonPool.NotUsedObjects().size(), 1u);
   EXPECT_FALSE(lobby.rooms->buttonPool.NotUsedObjects().front()->ActiveSelf());
 
-  lobby.roomsBack->Press();
+  ASSERT_TRUE(Tap(lobby.roomsBack));
   engine::Loop::Frame(kDt);
   EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"MainTabsHolder"}));
   EXPECT_TRUE(BlurBackground::stack().empty()) << "the picker's blur goes with it";
@@ -227,17 +232,18 @@ TEST_F(RoomsScreenTest, ACardShowsItsRoomAndALockOnlyWhileTheTrophiesAreMissing)
   };
   EXPECT_TRUE(shown(park, RoomsScreenButton::TabType::Prize));
   EXPECT_FALSE(shown(park, RoomsScreenButton::TabType::Rules));
-  park->rulesTabButton->Press();
+  ASSERT_TRUE(Tap(park->rulesTabButton.Get()));
   EXPECT_TRUE(shown(park, RoomsScreenButton::TabType::Rules));
   EXPECT_FALSE(shown(park, RoomsScreenButton::TabType::Prize));
   EXPECT_TRUE(shown(lobby.rooms->btns[1].Get(), RoomsScreenButton::TabType::Prize)) << "only that card's tab";
 }
 
 TEST_F(RoomsScreenTest, EachCardsButtonsChooseThatCardsRoom) {
+  XaPlayerSettings::instance()->DataForRoom("r1")->maxTrophiesWon = 50;  // no card locked
   Show(nullptr);
-  lobby.rooms->btns[1]->playButton->Press();
-  lobby.rooms->btns[2]->practiceButton->Press();
-  lobby.rooms->btns[0]->playButton->Press();
+  ASSERT_TRUE(TapInList(lobby.rooms->btns[1]->playButton.Get()));
+  ASSERT_TRUE(TapInList(lobby.rooms->btns[2]->practiceButton.Get()));
+  ASSERT_TRUE(TapInList(lobby.rooms->btns[0]->playButton.Get()));
   ASSERT_EQ(picked.size(), 3u);
   EXPECT_EQ(picked[0].room, db.GetRoomById("r2"));
   EXPECT_EQ(picked[0].playType, PlayType::Play);
@@ -306,7 +312,9 @@ class FindMatchScreenTest : public LobbyTest {
     // before there was a login service: that request ends on the Retry view,
     // and Retry asks again.
     ASSERT_TRUE(RunUntil([&] { return loader->isShowingRetry() || !loader->currentLoading; }));
-    if (loader->isShowingRetry()) loader->ButtonCallback_OnRetry();
+    if (loader->isShowingRetry()) {
+      ASSERT_TRUE(Tap(scene.loaderRetry));
+    }
     loader->GetConfig([this](MainConfig* c) { config = c; }, MainConfig::MainConfigLoadType::Local);
     ASSERT_TRUE(RunUntil([&] { return config != nullptr && !loader->GetGameObject()->ActiveSelf(); }));
     ASSERT_TRUE(XaUser::instance()->isLoggedIn());

@@ -70,7 +70,7 @@ class BoxScreensTest : public shop_test::ShopTest {
     BuildDialog();
     BuildShow();
     engine::GameObject* blur = Child(ui, "BlurBackgroundTop");
-    blur->AddComponent<BlurBackground>()->background = blur->AddComponent<engine::Image>();
+    blur->AddComponent<BlurBackground>()->background = blur->AddComponent<BlurImage>();
     nav->Register(blur, false);
     engine::GameObject* shopPage = Child(tabsObject, "Shop");
     shopPage->AddComponent<CurrencyShopScreen>();

@@ -297,6 +297,42 @@ TEST_F(PointerRouterTest, ChangesBetweenPressesCountAtTheNextPress) {
 
 // Only the screen, and only the UI camera's part of it, can be pressed: a
 // button reaching past the edge is pressed where it shows, never beyond.
+// What a person could tap: shown, its centre on the screen, and nothing
+// over it; each refusal says why.
+TEST_F(PointerRouterTest, ATapCheckRefusesWhatAPersonCouldNotTap) {
+  int clicks = 0;
+  Button* ok = CountingButton("OK", 400, 300, 200, 80, clicks);
+  Button* off = CountingButton("Off", -300, 300, 200, 80, clicks);
+  Button* hidden = CountingButton("Hidden", 100, 100, 100, 50, clicks);
+  hidden->GetGameObject()->SetActive(false);
+  Button* faded = CountingButton("Faded", 700, 100, 100, 50, clicks);
+  faded->GetGameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  Button* under = CountingButton("Under", 400, 500, 200, 80, clicks);
+  CountingButton("Over", 400, 500, 300, 100, clicks);
+  using Fault = PointerRouter::TapCheck::Fault;
+  struct Case {
+    Button* button;
+    Fault fault;
+    std::string why;
+  };
+  const Case cases[] = {
+      {ok, Fault::None, ""},
+      {off, Fault::OffScreen, "off the screen"},
+      {hidden, Fault::Hidden, "it is not shown"},
+      {faded, Fault::Hidden, "it is not shown"},
+      {under, Fault::Covered, "'Over' lies over it"},
+  };
+  for (const Case& c : cases) {
+    const PointerRouter::TapCheck check = PointerRouter::CheckTap(*c.button->GetGameObject(), *camera);
+    EXPECT_EQ(check.fault, c.fault) << c.button->GetGameObject()->Name();
+    EXPECT_EQ(check.why, c.why) << c.button->GetGameObject()->Name();
+  }
+  const PointerRouter::TapCheck check = PointerRouter::CheckTap(*ok->GetGameObject(), *camera);
+  EXPECT_EQ(check.point, Vector2(400, 300));
+  EXPECT_EQ(check.screenRect, engine::Rect(300, 260, 200, 80));
+  EXPECT_EQ(clicks, 0) << "a check taps nothing";
+}
+
 TEST_F(PointerRouterTest, APressOffTheScreenOrOutsideTheCamerasPartHitsNothing) {
   int clicks = 0;
   // From x -200 to 200: half of it lies left of the screen.
