@@ -222,9 +222,10 @@ ShellSession::Options SessionOptions(const Options& options) {
 
 MainConfig* WalkToMainTabs(const MatchScene& scene, ScriptedFinger& finger, const std::function<void()>& step,
                            const std::function<bool(int)>& onFirstConfig, std::string& error) {
-  (void)finger;  // it acts inside `step`, before each frame
+  // The finger acts inside `step`, before each frame.
   MainConfig* loaded = nullptr;
   bool wasRetry = false;
+  int retryTapsSeen = finger.RetryTaps();
   bool configSeen = false;
   int retryViews = 0;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -248,8 +249,12 @@ MainConfig* WalkToMainTabs(const MatchScene& scene, ScriptedFinger& finger, cons
       configSeen = true;
       if (onFirstConfig && onFirstConfig(frame)) return scene.tabs->config.Get();
     }
+    // A Retry answered before the next frame never hides the view: a tap
+    // that finds Retry again is a new view too.
     const bool retry = scene.loader->isShowingRetry();
-    if (retry && !wasRetry && ++retryViews > 3) {
+    const bool tappedAgain = finger.RetryTaps() != retryTapsSeen;
+    retryTapsSeen = finger.RetryTaps();
+    if (retry && (!wasRetry || tappedAgain) && ++retryViews > 3) {
       error = "the loader stays on its Retry view: no login or no main configuration (the reason is logged above)";
       return nullptr;
     }

@@ -202,7 +202,10 @@ void ScriptedFinger::BeforeFrame() {
   }
   // The loader's Retry view: wait a second, then try again.
   if (scene_.loaderRetry && scene_.loaderRetry->GetGameObject()->ActiveInHierarchy()) {
-    if (++dialogFrames_ >= 60 && Tap(scene_.loaderRetry)) dialogFrames_ = 0;
+    if (++dialogFrames_ >= 60 && Tap(scene_.loaderRetry)) {
+      dialogFrames_ = 0;
+      ++retryTaps_;
+    }
     return;
   }
   // The result: watch the entrance, then tap to continue once it is

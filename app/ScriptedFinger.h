@@ -107,6 +107,8 @@ class ScriptedFinger {
   int ballPicks() const { return picks_; }
   // Throws whose roll it has judged its feel by.
   int judgedThrows() const { return judged_; }
+  // Taps on the loader's Retry so far.
+  int RetryTaps() const { return retryTaps_; }
 
  private:
   enum class Step { Idle, WaitAim, Play };
@@ -150,6 +152,7 @@ class ScriptedFinger {
   int pick_ = -1;           // the panel button drawn, until it is tapped
   engine::Rect pickRect_;  // where it lay the frame before
   int dialogFrames_ = 0;
+  int retryTaps_ = 0;
   bool leave_ = false;
   int heldFrames_ = 0;
   bool pulled_ = false;
