@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 void DefaultHandler(const AssertFailure& f) {
-  std::fprintf(stderr, "%s:%u: assertion failed: %.*s: %.*s\n", f.where.file_name(),
-               static_cast<unsigned>(f.where.line()), static_cast<int>(f.condition.size()), f.condition.data(),
+  std::fprintf(stderr, "%s:%d: assertion failed: %.*s: %.*s\n", f.file, f.line,
+               static_cast<int>(f.condition.size()), f.condition.data(),
                static_cast<int>(f.message.size()), f.message.data());
   std::fflush(stderr);
 }
@@ -22,8 +22,8 @@ AssertHandler SetAssertHandler(AssertHandler handler) {
   return gHandler.exchange(handler ? handler : &DefaultHandler);
 }
 
-void AssertFailed(std::string_view condition, std::string_view message, std::source_location where) {
-  gHandler.load()(AssertFailure{condition, message, where});
+void AssertFailed(std::string_view condition, std::string_view message, const char* file, int line) {
+  gHandler.load()(AssertFailure{condition, message, file, line});
   std::abort();
 }
 

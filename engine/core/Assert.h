@@ -6,7 +6,6 @@
 // assert handler, which by default writes the failure to standard error and
 // aborts. A test or a tool may install a handler of its own (one that throws,
 // say); when a handler returns, the program still aborts.
-#include <source_location>
 #include <string_view>
 
 namespace engine {
@@ -14,7 +13,8 @@ namespace engine {
 struct AssertFailure {
   std::string_view condition;
   std::string_view message;
-  std::source_location where;
+  const char* file;
+  int line;
 };
 
 using AssertHandler = void (*)(const AssertFailure&);
@@ -22,11 +22,10 @@ using AssertHandler = void (*)(const AssertFailure&);
 // Installs `handler` (nullptr restores the default); returns the previous one.
 AssertHandler SetAssertHandler(AssertHandler handler);
 
-[[noreturn]] void AssertFailed(std::string_view condition, std::string_view message,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void AssertFailed(std::string_view condition, std::string_view message, const char* file, int line);
 
 }  // namespace engine
 
 // Checked in every build: the cost is one predictable branch.
 #define ENGINE_ASSERT(condition, message) \
-  ((condition) ? static_cast<void>(0) : ::engine::AssertFailed(#condition, (message)))
+  ((condition) ? static_cast<void>(0) : ::engine::AssertFailed(#condition, (message), __FILE__, __LINE__))

@@ -294,14 +294,15 @@ class EntityManager {
   template <class T>
   T& GetComponent(Entity e) {
     T* c = TryGetComponent<T>(e);
-    if (!c) engine::AssertFailed("c", "entity " + Describe(e) + " has no such component");
+    if (!c) engine::AssertFailed("c", "entity " + Describe(e) + " has no such component", __FILE__, __LINE__);
     return *c;
   }
 
   // Adds an empty buffer (or empties a present one).
   template <class T>
   DynamicBuffer<T> AddBuffer(Entity e) {
-    if (!Exists(e)) engine::AssertFailed("Exists(e)", "no entity " + Describe(e) + " to add a buffer to");
+    if (!Exists(e))
+      engine::AssertFailed("Exists(e)", "no entity " + Describe(e) + " to add a buffer to", __FILE__, __LINE__);
     auto& pool = PoolFor<detail::BufferElements<T>>();
     const size_t before = pool.dense.size();
     auto& slot = pool.Put(e.index, {});
@@ -316,7 +317,7 @@ class EntityManager {
   template <class T>
   DynamicBuffer<T> GetBuffer(Entity e) {
     auto* slot = TryGetComponent<detail::BufferElements<T>>(e);
-    if (!slot) engine::AssertFailed("slot", "entity " + Describe(e) + " has no such buffer");
+    if (!slot) engine::AssertFailed("slot", "entity " + Describe(e) + " has no such buffer", __FILE__, __LINE__);
     return DynamicBuffer<T>(&slot->items);
   }
   template <class T>

@@ -14,7 +14,7 @@ struct Seen : std::runtime_error {
 };
 
 void ThrowingHandler(const engine::AssertFailure& f) {
-  throw Seen(std::string(f.condition) + "|" + std::string(f.message) + "|" + std::to_string(f.where.line()));
+  throw Seen(std::string(f.condition) + "|" + std::string(f.message) + "|" + std::to_string(f.line));
 }
 
 void ReturningHandler(const engine::AssertFailure&) {}
